@@ -1,0 +1,13 @@
+// Feeds arbitrary bytes to the GEM font loader; warnings are discarded.
+#include "gem_loader.h"
+
+#include <cstddef>
+#include <cstdint>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    warning_sink quiet{"fuzz", [](const std::string &) {}};
+    loaded_font font;
+    load_font({data, size}, "fuzz.fnt", quiet, font);
+    return 0;
+}

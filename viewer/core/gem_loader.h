@@ -1,0 +1,82 @@
+// Loading a GEM font file into the viewer's in-memory font: byte-order
+// detection, header checks, in-memory repairs with warnings, decompression
+// and glyph extraction into a 32-bit padded 1-bit image.
+#pragma once
+
+#include "gem_format.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <span>
+#include <string>
+#include <vector>
+
+struct CharBox {
+    std::int16_t x_min = 0;
+    std::int16_t x_max = 0;
+    std::int16_t width = 0;
+    std::int16_t above = 0;
+    std::int16_t below = 0;
+};
+
+struct FontInfo {
+    char name[32] = {};  // NUL-terminated, trimmed; also the window title
+    std::int32_t cellwidth = 0;   // max_cell_width
+    std::int32_t cellheight = 0;  // form_height
+    std::int32_t width = 0;       // max_char_width
+    std::int32_t height = 0;      // top
+    std::int32_t top = 0;
+    std::int32_t ascent = 0;
+    std::int32_t half = 0;
+    std::int32_t descent = 0;
+    std::int32_t bottom = 0;
+    std::int32_t left_offset = 0;
+    std::int32_t right_offset = 0;
+    std::int32_t point = 0;
+    std::int32_t first_ade = 0;
+    std::int32_t last_ade = 0;
+    std::int32_t thicken = 0;
+    std::int32_t ul_size = 0;
+    std::int32_t lighten = 0;
+    std::int32_t skew = 0;
+    std::int32_t monospaced = 0;
+    std::int32_t font_id = 0;
+    std::vector<CharBox> chars;  // entry i: character first_ade + i
+};
+
+// Everything a successful load yields.
+struct loaded_font {
+    FontInfo info;
+    std::vector<std::uint16_t> offsets;       // last_ade - first_ade + 2 entries, host order
+    std::vector<std::uint8_t> glyph_bitmap;   // cellheight rows of glyph_stride bytes
+    std::int32_t glyph_stride = 0;            // form_width rounded up to 4 bytes
+    gem::byte_order order = gem::byte_order::motorola;
+    std::uint16_t flags = 0;                  // after the in-memory repairs
+
+    // Pixel column x of row r of glyph_bitmap (false outside the image).
+    bool pixel(std::uint32_t x, std::uint32_t r) const;
+};
+
+// Where load warnings go. Each warning arrives as one complete line, program
+// name first ("glyphvue: warning: PATH: ...\n").
+struct warning_sink {
+    std::string program = "glyphvue";
+    std::function<void(const std::string &line)> emit;
+};
+
+// A sink that writes to the standard error stream under `program`.
+warning_sink stderr_warnings(std::string program);
+
+// Largest expanded form or glyph image accepted, in bytes.
+inline constexpr std::uint64_t MAX_IMAGE_BYTES = 256ull << 20;
+
+// Loads a font from the bytes of a file. `path` is used only in warnings.
+// Returns 0 on success, EINVAL when the file is rejected, ENOMEM when its
+// form or glyph image would exceed MAX_IMAGE_BYTES.
+int load_font(std::span<const std::uint8_t> file, const std::string &path,
+              const warning_sink &warnings, loaded_font &out);
+
+// Reads an open file whole and loads it; a read failure returns its errno.
+int load_font_file(std::FILE *file, const std::string &path,
+                   const warning_sink &warnings, loaded_font &out);

@@ -1,0 +1,40 @@
+// Builds small GEM font files for tests: header fields, offset table,
+// optional horizontal table and the form, laid out one after another.
+#pragma once
+
+#include "gem_format.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct font_builder {
+    gem::header h;
+    gem::byte_order order = gem::byte_order::motorola;
+    std::vector<std::uint16_t> offsets;  // last_ade - first_ade + 2 entries
+    std::vector<std::uint16_t> hor;      // written before the offset table when not empty
+    std::vector<std::uint8_t> form;      // form_width * form_height bytes (or the compressed stream)
+    std::size_t gap = 0;                 // zero bytes between offset table and form
+    bool auto_layout = true;             // compute hor_table, off_table, dat_table
+
+    // A font of characters first..last, each `cell_w` pixels wide and
+    // `height` rows high, packed side by side; flags match `order`.
+    static font_builder monospaced(std::uint16_t first, std::uint16_t last, std::uint16_t cell_w,
+                                   std::uint16_t height,
+                                   gem::byte_order order = gem::byte_order::motorola);
+
+    void set_name(const std::string &name);
+    // Sets pixel (x, y) of the form, x counted from the character's start column.
+    void set_pixel(std::uint16_t code, std::uint32_t x, std::uint32_t y);
+    // Serialises the font; with auto_layout, fixes the table offsets first.
+    std::vector<std::uint8_t> bytes();
+};
+
+// A minimal encoder for the compressed form (the inverse of gem::decode_form),
+// used to build compressed fixtures: XORs each row with the one above, then
+// codes alternating zero and one runs.
+std::vector<std::uint8_t> compress_form(const std::vector<std::uint8_t> &form,
+                                        std::uint32_t form_width, std::uint32_t form_height);
+
+// Writes bytes to a file (for seeds and file-based tests).
+void write_file(const std::string &path, const std::vector<std::uint8_t> &bytes);
