@@ -13,8 +13,8 @@ font_builder font_builder::monospaced(std::uint16_t first, std::uint16_t last, s
     b.h[hf::point] = 10;
     b.h[hf::first_ade] = first;
     b.h[hf::last_ade] = last;
-    b.h[hf::top] = height ? height - 2 : 0;
-    b.h[hf::ascent] = height ? height - 3 : 0;
+    b.h[hf::top] = height > 2 ? height - 2 : height;
+    b.h[hf::ascent] = height > 3 ? height - 3 : height;
     b.h[hf::half] = height / 2;
     b.h[hf::descent] = 2;
     b.h[hf::bottom] = 2;

@@ -1,0 +1,54 @@
+#include "gem_format.h"
+
+#include <algorithm>
+
+namespace gem {
+
+std::uint32_t get_uint(std::span<const std::uint8_t> bytes, std::size_t at, std::size_t size, byte_order order)
+{
+    std::uint32_t v = 0;
+    for (std::size_t i = 0; i < size; ++i)
+        v = v << 8 | bytes[at + (order == byte_order::motorola ? i : size - 1 - i)];
+    return v;
+}
+
+void put_uint(std::span<std::uint8_t> bytes, std::size_t at, std::size_t size, std::uint32_t value, byte_order order)
+{
+    for (std::size_t i = 0; i < size; ++i) {
+        const std::size_t shift = 8 * (size - 1 - i);
+        bytes[at + (order == byte_order::motorola ? i : size - 1 - i)] = static_cast<std::uint8_t>(value >> shift);
+    }
+}
+
+std::int32_t header::value(hf f) const
+{
+    const field_desc &d = desc(f);
+    const std::uint32_t v = (*this)[f];
+    if (d.is_signed && d.size == 2)
+        return static_cast<std::int16_t>(static_cast<std::uint16_t>(v));
+    return static_cast<std::int32_t>(v);
+}
+
+header read_header(std::span<const std::uint8_t> bytes, byte_order order)
+{
+    header h;
+    for (const field_desc &d : header_layout) {
+        if (d.id == hf::name)
+            std::copy_n(bytes.begin() + d.offset, d.size, h.name.begin());
+        else
+            h[d.id] = get_uint(bytes, d.offset, d.size, order);
+    }
+    return h;
+}
+
+void write_header(const header &h, byte_order order, std::span<std::uint8_t> out)
+{
+    for (const field_desc &d : header_layout) {
+        if (d.id == hf::name)
+            std::copy(h.name.begin(), h.name.end(), out.begin() + d.offset);
+        else
+            put_uint(out, d.offset, d.size, h[d.id], order);
+    }
+}
+
+}  // namespace gem
