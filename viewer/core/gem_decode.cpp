@@ -99,21 +99,20 @@ private:
 // Sets pixels [from, from + n) of the form (MSB of each byte leftmost).
 void set_pixels(std::uint8_t *form, std::uint64_t from, std::uint64_t n)
 {
-    while (n > 0 && (from & 7) != 0) {
-        form[from >> 3] |= static_cast<std::uint8_t>(0x80u >> (from & 7));
-        ++from;
-        --n;
+    if (n == 0)
+        return;
+    const std::uint64_t last = from + n - 1;
+    const std::uint64_t b0 = from >> 3, b1 = last >> 3;
+    const auto head = static_cast<std::uint8_t>(0xFFu >> (from & 7));
+    const auto tail = static_cast<std::uint8_t>(0xFFu << (7 - (last & 7)));
+    if (b0 == b1) {
+        form[b0] |= head & tail;
+        return;
     }
-    if (n >= 8) {
-        std::memset(form + (from >> 3), 0xFF, n >> 3);
-        from += n & ~std::uint64_t{7};
-        n &= 7;
-    }
-    while (n > 0) {
-        form[from >> 3] |= static_cast<std::uint8_t>(0x80u >> (from & 7));
-        ++from;
-        --n;
-    }
+    form[b0] |= head;
+    if (b1 > b0 + 1)
+        std::memset(form + b0 + 1, 0xFF, b1 - b0 - 1);
+    form[b1] |= tail;
 }
 
 }  // namespace
