@@ -1,0 +1,84 @@
+// File access for the converter's commands: file sizes, whole-file reads,
+// byte-file reads and writes with the run time's I/O error codes, and the
+// small path helpers the commands use.
+//
+// Inputs are read whole into memory and outputs written in one piece; a
+// failure of any of them throws a CommandError whose text is what the error
+// report shows.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace tessor {
+
+// Run-time I/O error codes of the byte files.
+enum IoCode : int {
+    ioFileNotFound = 2,
+    ioInvalidFilename = 3,
+    ioTooManyOpenFiles = 4,
+    ioAccessDenied = 5,
+    ioReadBeyondEnd = 100,
+    ioDiskFull = 101,
+    ioInvalidNumericInput = 106,
+};
+
+// A failure that ends a command through the error report.
+class CommandError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// A failed byte-file operation, with its run-time code.
+class IoError : public CommandError {
+public:
+    explicit IoError(int code);
+    int code() const { return code_; }
+
+private:
+    int code_;
+};
+
+// "File not found", ..., "I/O error %d".
+std::string IoErrorDescription(int code);
+// The run-time code for a system error number (errno).
+int IoCodeFromErrno(int err);
+// The text of the error report: the description, with a full stop appended
+// when its last character's code is above that of the full stop.
+std::string ErrorReportText(const std::string &description);
+
+// Size of a file in bytes (low 32 bits), or -1 when it cannot be opened for
+// reading (a directory included).
+std::int32_t GetFileSize(const std::string &path);
+
+// Reads at most `limit` bytes from the start of a byte file. Throws IoError
+// when the file cannot be opened or read. A short file is not an error here:
+// the byte plans report reading past its end (code 100).
+std::vector<std::uint8_t> ReadByteFile(const std::string &path, std::size_t limit);
+
+// The whole-file read through a read-only stream: at most buffer.size()
+// bytes from the start of the file into `buffer`; returns the count read.
+// Throws CommandError "Cannot open file "%s". %s" when it cannot be opened.
+std::size_t ReadWholeFile(const std::string &path, std::span<std::uint8_t> buffer);
+
+// Writes a complete output file. A regular (or new) target is written to a
+// temporary file in its directory that is renamed over it when complete, so a
+// failure leaves the target untouched and no partial file behind. A target
+// that exists and is not a regular file (a device) is written in place.
+// Throws IoError on failure.
+void WriteByteFile(const std::string &path, std::span<const std::uint8_t> bytes);
+
+bool FileExists(const std::string &path);
+// Removes a file if it can; the outcome is ignored.
+void DeleteFile(const std::string &path);
+// The path up to and including its last separator; empty when there is none.
+std::string ExtractFilePath(const std::string &path);
+// `name` with `ext` appended (after a dot) when it has no extension: what a
+// save dialog does with its default extension.
+std::string WithDefaultExt(const std::string &name, const std::string &ext);
+
+}  // namespace tessor

@@ -1,0 +1,390 @@
+#include "FontMain.h"
+
+#include "ByteFiles.h"
+
+#include <filesystem>
+
+namespace fs = std::filesystem;
+
+#ifndef TESSOR_DATA_DIR
+#define TESSOR_DATA_DIR ""
+#endif
+
+namespace tessor {
+
+namespace {
+
+std::string Join(const std::string &dir, const std::string &name)
+{
+    if (dir.empty())
+        return {};
+    const fs::path joined = fs::path(std::u8string(dir.begin(), dir.end())) / std::u8string(name.begin(), name.end());
+    const std::u8string s = joined.u8string();
+    return {s.begin(), s.end()};
+}
+
+std::string Absolute(const std::string &path)
+{
+    std::error_code ec;
+    const fs::path abs = fs::absolute(fs::path(std::u8string(path.begin(), path.end())), ec);
+    if (ec)
+        return path;
+    const std::u8string s = abs.u8string();
+    return {s.begin(), s.end()};
+}
+
+// The first of `dirs` that holds `name`, as a path; empty when none does.
+std::string FindIn(std::initializer_list<const std::string *> dirs, const std::string &name)
+{
+    for (const std::string *dir : dirs) {
+        const std::string path = Join(*dir, name);
+        if (!path.empty() && FileExists(path))
+            return path;
+    }
+    return {};
+}
+
+std::u16string Latin(std::string_view text)
+{
+    return {text.begin(), text.end()};
+}
+
+const std::string missingSuffix = " directory!\r\n\r\nTo continue, please copy above file to program directory.";
+const char *const fontsTmpViewerArgument = "fonts.tmp";  // relative to the viewer's working directory
+
+}  // namespace
+
+Places Places::Default(const std::string &programDir)
+{
+    Places places;
+    std::error_code ec;
+    const std::u8string cwd = fs::current_path(ec).u8string();
+    places.startDir.assign(cwd.begin(), cwd.end());
+    places.programDir = programDir;
+    places.dataDir = TESSOR_DATA_DIR;
+    return places;
+}
+
+FontMain::FontMain(Ui &ui, Places places)
+    : pa(places.startDir), pah(places.startDir), ui_(ui), places_(std::move(places))
+{
+}
+
+std::string FontMain::templatePath() const
+{
+    if (!places_.templateFile.empty())
+        return FileExists(places_.templateFile) ? places_.templateFile : std::string();
+    return FindIn({&places_.startDir, &places_.programDir, &places_.dataDir}, templateFileName);
+}
+
+std::string FontMain::viewerPath() const
+{
+    if (!places_.viewerFile.empty())
+        return FileExists(places_.viewerFile) ? places_.viewerFile : std::string();
+    return FindIn({&places_.startDir, &places_.programDir}, viewerFileName);
+}
+
+std::string FontMain::tempFontPath() const
+{
+    return Join(pah, tempFontName);
+}
+
+void FontMain::command(const std::function<void()> &body)
+{
+    try {
+        body();
+        pa = ExtractFilePath(FileName1);  // the last step of every command
+    } catch (const CommandError &error) {
+        ui_.showError(ErrorReportText(error.what()));
+    }
+}
+
+void FontMain::message(std::string_view text, MessageKind kind)
+{
+    ui_.showMessage(std::string(text), kind);
+}
+
+std::optional<std::string> FontMain::run(const FileDialogSetup &setup)
+{
+    auto chosen = ui_.runFileDialog(setup);
+    if (chosen)
+        *chosen = Absolute(*chosen);
+    return chosen;
+}
+
+void FontMain::trailerCheck(const std::string &path, std::int32_t size)
+{
+    noteLength = ReadWholeFile(path, Note);
+    if (!HasCrLfTrailer(Note, size))
+        bb = 1;
+}
+
+std::vector<std::uint8_t> FontMain::buildTempFont(const Plan &plan, std::span<const std::uint8_t> title)
+{
+    const std::vector<std::uint8_t> templ = ReadByteFile(templatePath(), templateSize);
+    Sources sources{};
+    sources[static_cast<std::size_t>(Src::Template)] = templ;
+    sources[static_cast<std::size_t>(Src::Title)] = title;
+    sources[static_cast<std::size_t>(Src::Input)] = noteBytes();
+    std::vector<std::uint8_t> font = Assemble(plan, sources);
+    WriteByteFile(tempFontPath(), font);
+    return font;
+}
+
+void FontMain::btnOpenClick()
+{
+    command([&] {
+        ui_.setFontName(u"");
+        const FileDialogSetup open{DialogId::OpenDialog1, pa, "Atari font files|*.fnt", "Open Atari font file", ""};
+        DeleteFile(tempFontPath());
+        const std::string viewer = viewerPath();
+        if (viewer.empty())
+            return message("File \"" + std::string(viewerFileName) + "\" is missing in program" + missingSuffix);
+        if (templatePath().empty())
+            return message("File \"8.qtv\" is missing in program" + missingSuffix);
+
+        bb = 0;
+        const auto chosen = run(open);
+        if (!chosen)
+            return message("No any font files were chosen!");
+        FileName1 = *chosen;
+
+        const std::int32_t size = GetFileSize(FileName1);
+        const XkrKind *kind = XkrKindOfSize(size);
+        XKR = kind != nullptr;
+        GDOS = IsGdosSize(size);
+        if (!XKR && !GDOS)
+            return message("This is not Atari font file!");
+
+        if (XKR)
+            ui_.setFontName(Latin(kind->viewLabel));
+        if (!XKR) {
+            // A GDOS font goes to the viewer as it is, with its title shown.
+            btnGDOSTitleClick();
+            ui_.startProgram(viewer, FileName1, pah);
+            return;
+        }
+
+        bb = 0;
+        trailerCheck(FileName1, size);
+        if (bb)
+            return message(kind->corruptedMessage);
+        buildTempFont(ViewFontPlan(*kind), {});
+        ui_.startProgram(viewer, fontsTmpViewerArgument, pah);
+    });
+}
+
+void FontMain::btnXKR2GDOSClick()
+{
+    command([&] {
+        ui_.setFontName(u"");
+        const FileDialogSetup open{DialogId::OpenDialog1, pa, "Atari XKR font files|*.fnt", "Open Atari XKR font file", ""};
+        DeleteFile(tempFontPath());
+        if (templatePath().empty())
+            return message("File \"8.qtv\" is missing in progran" + missingSuffix);
+
+        const auto chosen = run(open);
+        if (!chosen)
+            return message("No any XKR-font files were chosen!");
+        FileName1 = *chosen;
+
+        const std::int32_t size = GetFileSize(FileName1);
+        const XkrKind *kind = XkrKindOfSize(size);
+        XKR = kind != nullptr;
+        if (!XKR)
+            return message("This is corrupted XKR-font");
+
+        ui_.setFontName(std::u16string(kind->defaultTitle));
+
+        bb = 0;
+        trailerCheck(FileName1, size);
+        if (bb)
+            return message(kind->corruptedMessage);
+
+        // The title dialog, shown a second time when its text is too long.
+        TitleDialogResult shown = ui_.runTitleDialog(ui_.fontName());
+        if (shown.setPressed)
+            ui_.setFontName(shown.text);
+        if (shown.text.size() > titleLimit) {
+            message("Font title length is limited to 32 letters.\r\nPlease enter it again!", MessageKind::Prompt);
+            shown = ui_.runTitleDialog(shown.text);
+            if (shown.setPressed)
+                ui_.setFontName(shown.text);
+        }
+        // Still too long after the second showing: the first 32 characters are
+        // the title, and the field shows the title that is used.
+        if (const std::u16string title = ui_.fontName(); title.size() > titleLimit)
+            ui_.setFontName(title.substr(0, titleLimit));
+
+        BtnFontNameClick();
+        const std::vector<std::uint8_t> font = buildTempFont(GdosFontPlan(*kind), b.items());
+
+        const FileDialogSetup save{DialogId::SaveDialog1, pa, "Atari GDOS font files|*.fnt",
+                                   "Save Atari XKR font file as GDOS font", "FNT"};
+        const auto target = run(save);
+        if (!target)
+            return;  // fonts.tmp stays until the next view, conversion or Exit
+        WriteByteFile(*target, font);
+        DeleteFile(tempFontPath());
+    });
+}
+
+void FontMain::btnGDOS2XKRClick()
+{
+    command([&] {
+        ui_.setFontName(u"");
+        const FileDialogSetup open{DialogId::OpenDialog1, pa, "Atari GDOS font files|*.fnt", "Open Atari GDOS font file", ""};
+        const FileDialogSetup save{DialogId::SaveDialog1, pa, "Atari XKR font files|*.fnt",
+                                   "Save Atari GDOS font file as XKR font", "FNT"};
+
+        const auto chosen = run(open);
+        if (!chosen)
+            return message("No any GDOS font files were chosen!");
+        FileName1 = *chosen;
+
+        const std::int32_t size = GetFileSize(FileName1);
+        GDOS = IsGdos256Size(size);
+        if (size == gdos16x32Size)
+            return message("This is 16x32 Atari GDOS font.\r\n\r\nFor the moment relevant XKR-family font is not exist.");
+        if (!GDOS)
+            return message("This is corrupted Atari GDOS font.");
+
+        btnGDOSTitleClick();  // reads the whole font into Note
+
+        const auto target = run(save);
+        if (!target)
+            return;
+        Sources sources{};
+        sources[static_cast<std::size_t>(Src::Input)] = noteBytes();
+        WriteByteFile(*target, Assemble(XkrFontPlan(*XkrKindOfGdosSize(size)), sources));
+    });
+}
+
+void FontMain::btnKbdToTblClick()
+{
+    command([&] {
+        ui_.setFontName(u"");
+        const FileDialogSetup open{DialogId::OpenDialog1, pa, "Atari XKR keyboard files|*.kbd|All files|*.*",
+                                   "Open Atari XKR keyboard file", ""};
+        const auto chosen = run(open);
+        if (!chosen)
+            return message("No any keyboard layout files were chosen!");
+
+        FileName1 = *chosen;
+        const std::int32_t size = GetFileSize(FileName1);
+        XKRKBD = IsXkrKbdSize(size);
+
+        if (size == xkrKbdSize) {
+            bb = 0;
+            trailerCheck(FileName1, size);
+            if (bb)
+                return message("This is corrupted XKR Keyboard layout file!");
+        }
+        if (!XKRKBD)
+            return message("This is corrupted XKR Keyboard layout file!");
+
+        // The keyboard file is read once, before the first table is written, so
+        // a save dialog naming the keyboard file itself still gets its tables.
+        std::vector<std::uint8_t> kbd;
+        if (size == xkrKbdSize)
+            kbd.assign(Note.begin(), Note.begin() + static_cast<std::ptrdiff_t>(noteLength));
+        const auto saveTable = [&](const std::string &target, const Plan &plan) {
+            if (kbd.empty())
+                kbd = ReadByteFile(FileName1, static_cast<std::size_t>(size));
+            Sources sources{};
+            sources[static_cast<std::size_t>(Src::Input)] = kbd;
+            WriteByteFile(target, Assemble(plan, sources));
+        };
+
+        const auto russianSetup = [&] {
+            return FileDialogSetup{DialogId::SaveDialog2, pa, "MiNT TBL Russian keyboard file|*.tbl",
+                                   "Save Russian part of XKR keyboard layout file as MiNT TBL file", "TBL"};
+        };
+
+        if (size == xkrKbdSize || size == xkrKbdBareSize) {
+            pa = ExtractFilePath(FileName1);
+            const FileDialogSetup english{DialogId::SaveDialog1, pa, "MiNT TBL English keyboard file|*.tbl",
+                                          "Save English part of XKR keyboard layout file as MiNT TBL file", "TBL"};
+            const FileDialogSetup russian = russianSetup();
+            message("XKR keyboard file contain English and Russian  parts.\r\n"
+                    "So please set names to save both parts in separate *.tbl files!",
+                    MessageKind::Prompt);
+            if (const auto target = run(english))
+                saveTable(*target, MintTablePlan(Layout::English));
+            if (const auto target = run(russian))
+                saveTable(*target, MintTablePlan(Layout::Russian));
+        } else {
+            pa = ExtractFilePath(FileName1);
+            const FileDialogSetup russian = russianSetup();
+            message("Attention! This special XKR keyboard file contains only Russian part.", MessageKind::Prompt);
+            if (const auto target = run(russian))
+                saveTable(*target, MintTableFromRussianOnlyPlan());
+        }
+    });
+}
+
+void FontMain::btnMiNTToXKRClick()
+{
+    command([&] {
+        ui_.setFontName(u"");
+        message("To create XKR keyboard layout files\r\nwe need to combine English *.tbl and Russian *.tbl files.",
+                MessageKind::Prompt);
+        const FileDialogSetup english{DialogId::OpenDialog1, pa, "Atari MiNT keyboard files|*.tbl",
+                                      "Open Atari MiNT English keyboard file", ""};
+        // The later dialogs start in the directory of the earlier command's file.
+        pa = ExtractFilePath(FileName1);
+        const FileDialogSetup russian{DialogId::OpenDialog2, pa, "Atari MiNT keyboard files|*.tbl",
+                                      "Open Atari MiNT Russian keyboard file", ""};
+        const FileDialogSetup save{DialogId::SaveDialog1, pa, "XKR keyboard file|*.kbd",
+                                   "Save English and Russian MiNT TBL files as XKR keyboard layout file", "KBD"};
+
+        const auto englishFile = run(english);
+        if (!englishFile)
+            return message("No any MiNT English keyboard files were chosen!");
+        FileName1 = *englishFile;
+        const auto russianFile = run(russian);
+        if (!russianFile)
+            return message("No any MiNT Russian keyboard files were chosen!");
+        Filename2 = *russianFile;
+        const auto target = run(save);
+        if (!target)
+            return;
+
+        // Both tables are read before the keyboard file is written, so the
+        // save dialog may name one of them.
+        const std::vector<std::uint8_t> englishTable = ReadByteFile(FileName1, mintTableEnd);
+        const std::vector<std::uint8_t> russianTable = ReadByteFile(Filename2, mintTableEnd);
+        Sources sources{};
+        sources[static_cast<std::size_t>(Src::Input)] = englishTable;
+        sources[static_cast<std::size_t>(Src::Russian)] = russianTable;
+        WriteByteFile(*target, Assemble(XkrKbdPlan(), sources));
+    });
+}
+
+void FontMain::btnExitClick()
+{
+    if (FileExists(tempFontPath()))
+        DeleteFile(tempFontPath());
+    ui_.setFontName(u"");
+    ui_.closeMainWindow();
+}
+
+void FontMain::btnGDOSTitleClick()
+{
+    noteLength = ReadWholeFile(FileName1, Note);
+    std::u16string title;
+    for (int i = NameField<std::u16string>::first; i <= NameField<std::u16string>::last; ++i) {
+        a[i] = std::u16string(1, TitleCharOfByte(Note[static_cast<std::size_t>(i)]));
+        title += a[i];
+    }
+    // The field takes the text up to its first NUL character.
+    ui_.setFontName(title.substr(0, title.find(u'\0')));
+}
+
+void FontMain::BtnFontNameClick()
+{
+    UpdateName = ui_.fontName();
+    b.items() = NameBytesOfTitle(UpdateName);  // title bytes, then zero bytes up to 32
+}
+
+}  // namespace tessor

@@ -1,0 +1,75 @@
+// The converter's commands reach the user only through this interface: file
+// dialogs, message boxes, the font name field, the title dialog, starting the
+// viewer, closing the main window and the error report. The desktop program
+// implements it with real dialogs; a command-line program answers the dialogs
+// from its arguments; the tests script it.
+//
+// Every call is modal: it returns when the user has answered.
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace tessor {
+
+// The main window's four file dialogs. Each command sets all settings anew.
+enum class DialogId { OpenDialog1, OpenDialog2, SaveDialog1, SaveDialog2 };
+
+struct FileDialogSetup {
+    DialogId dialog;
+    std::string initialDir;  // `pa`; empty leaves the folder to the dialog
+    std::string filter;      // description and mask pairs joined by "|": "Atari font files|*.fnt"
+    std::string title;
+    std::string defaultExt;  // save dialogs: extension without its dot, added to a
+                             // name typed without one; empty for open dialogs
+
+    bool isSave() const { return dialog == DialogId::SaveDialog1 || dialog == DialogId::SaveDialog2; }
+};
+
+enum class MessageKind {
+    Prompt,   // announces what the command asks next; the command goes on
+    Problem,  // a check failed or an open dialog was cancelled; the command ends
+};
+
+// How the title dialog was left.
+struct TitleDialogResult {
+    std::u16string text;  // the dialog's field when it closed
+    bool setPressed;      // closed by "Set font name" (else by the system's close command)
+};
+
+class Ui {
+public:
+    virtual ~Ui() = default;
+
+    // Runs an open or save dialog. Returns the chosen file's full path (UTF-8),
+    // with the default extension already added by a save dialog, or nothing
+    // when the user cancelled. An open dialog need not name an existing file,
+    // and a save dialog replaces an existing file without asking.
+    virtual std::optional<std::string> runFileDialog(const FileDialogSetup &setup) = 0;
+
+    // A modal message box with one OK button, captioned with the program's title.
+    virtual void showMessage(const std::string &text, MessageKind kind) = 0;
+
+    // The error report that ends a command after a failed file operation: a box
+    // with an error icon and one OK button. `text` is complete, full stop included.
+    virtual void showError(const std::string &text) = 0;
+
+    // The main window's font name field ("Edit1"), which the user may also edit.
+    virtual std::u16string fontName() = 0;
+    virtual void setFontName(const std::u16string &text) = 0;
+
+    // The title dialog "Set GDOS font name": shows `text` in its field, modally.
+    // The command copies the text into the font name field when setPressed.
+    virtual TitleDialogResult runTitleDialog(const std::u16string &text) = 0;
+
+    // Starts `program` as an independent process, without a shell, with the one
+    // argument `argument` and the working directory `workingDir`. The command
+    // neither waits for it nor looks at the result.
+    virtual void startProgram(const std::string &program, const std::string &argument,
+                              const std::string &workingDir) = 0;
+
+    // Closes the main window, which ends the program (the Exit command).
+    virtual void closeMainWindow() = 0;
+};
+
+}  // namespace tessor
