@@ -69,7 +69,11 @@ struct warning_sink {
 warning_sink stderr_warnings(std::string program);
 
 // Largest expanded form or glyph image accepted, in bytes.
+#ifdef GEMFONT_MAX_IMAGE_BYTES
+inline constexpr std::uint64_t MAX_IMAGE_BYTES = GEMFONT_MAX_IMAGE_BYTES;
+#else
 inline constexpr std::uint64_t MAX_IMAGE_BYTES = 256ull << 20;
+#endif
 
 // Loads a font from the bytes of a file. `path` is used only in warnings.
 // Returns 0 on success, EINVAL when the file is rejected, ENOMEM when its
