@@ -1,0 +1,20 @@
+// glyphvue: shows a GEM font's 16 x 16 character grid.
+#include "startup.h"
+
+#include <QApplication>
+
+#include <optional>
+#include <string>
+
+int main(int argc, char **argv)
+{
+    // The one argument is read before Qt sees the command line, and Qt is
+    // given none of it, so a font path is never taken for a Qt option.
+    std::optional<std::string> arg;
+    if (argc > 1)
+        arg = argv[1];
+    int qt_argc = 1;
+    QApplication app(qt_argc, argv);
+    glyphvue::startup_io io = glyphvue::qt_startup_io();
+    return glyphvue::run(arg, io);
+}

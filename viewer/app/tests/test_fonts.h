@@ -1,0 +1,94 @@
+// Fixture fonts and pictures for the viewer's tests.
+#pragma once
+
+#include "font_builder.h"
+#include "gem_loader.h"
+#include "grid_render.h"
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+// Ink of the pattern fonts: a slanted stripe per character that differs from
+// code to code, so a pixel taken from the wrong column, row or character shows.
+inline bool pattern_ink(int code, int x, int y) { return (code + 3 * x + 5 * y) % 7 == 0; }
+
+inline font_builder pattern_builder(std::uint16_t first, std::uint16_t last, std::uint16_t cell_w,
+                                    std::uint16_t height)
+{
+    font_builder b = font_builder::monospaced(first, last, cell_w, height);
+    for (int code = first; code <= last; ++code)
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < cell_w; ++x)
+                if (pattern_ink(code, x, y))
+                    b.set_pixel(static_cast<std::uint16_t>(code), static_cast<std::uint32_t>(x),
+                                static_cast<std::uint32_t>(y));
+    return b;
+}
+
+inline loaded_font load_fixture(const std::vector<std::uint8_t> &bytes)
+{
+    loaded_font font;
+    const warning_sink quiet{"glyphvue", [](const std::string &) {}};
+    if (load_font(bytes, "fixture.fnt", quiet, font) != 0)
+        throw std::runtime_error("fixture font does not load");
+    return font;
+}
+
+inline loaded_font pattern_font(std::uint16_t first, std::uint16_t last, std::uint16_t cell_w, std::uint16_t height)
+{
+    return load_fixture(pattern_builder(first, last, cell_w, height).bytes());
+}
+
+// A rendered rectangle with its pixels as letters: W white, K black, R red,
+// ? anything else, so failures print readably.
+struct picture {
+    std::int64_t width = 0;
+    std::int64_t height = 0;
+    std::vector<std::uint8_t> rgb;
+
+    char at(std::int64_t x, std::int64_t y) const
+    {
+        const std::uint8_t *p = &rgb[static_cast<std::size_t>((y * width + x) * 3)];
+        if (p[0] == 255 && p[1] == 255 && p[2] == 255)
+            return 'W';
+        if (p[0] == 0 && p[1] == 0 && p[2] == 0)
+            return 'K';
+        if (p[0] == 255 && p[1] == 0 && p[2] == 0)
+            return 'R';
+        return '?';
+    }
+};
+
+inline picture render_rect(const loaded_font &font, const grid_view &view, const grid_rect &rect)
+{
+    picture p{rect.width, rect.height, {}};
+    p.rgb.assign(static_cast<std::size_t>(rect.width) * rect.height * 3, 0x55);  // neither colour
+    render_grid(font, view, rect, p.rgb.data(), static_cast<std::size_t>(rect.width) * 3);
+    return p;
+}
+
+inline picture render_all(const loaded_font &font, const grid_view &view)
+{
+    const grid_size size = layout_size(font.info, view);
+    return render_rect(font, view, {0, 0, static_cast<std::int32_t>(size.width), static_cast<std::int32_t>(size.height)});
+}
+
+// What a pixel of the whole grid must be for a font that has every code
+// 0..255 and pattern ink, worked out from the grid's geometry alone.
+inline char expected_pattern_pixel(const FontInfo &info, const grid_view &view, std::int64_t x, std::int64_t y)
+{
+    const std::int64_t lw = line_width(view);
+    const std::int64_t cw = std::int64_t{info.cellwidth} * view.zoom;
+    const std::int64_t ch = std::int64_t{info.cellheight} * view.zoom;
+    if (lw > 0 && ((y % (ch + lw) < lw && y / (ch + lw) <= 16) || (x % (cw + lw) < lw && x / (cw + lw) <= 16)))
+        return 'R';
+    const std::int64_t c = (x - lw) / (cw + lw);
+    const std::int64_t r = (y - lw) / (ch + lw);
+    if (c > 15 || r > 15)
+        return 'W';
+    const std::int64_t fx = (x - lw) % (cw + lw) / view.zoom;
+    const std::int64_t fy = (y - lw) % (ch + lw) / view.zoom;
+    return pattern_ink(static_cast<int>(16 * r + c), static_cast<int>(fx), static_cast<int>(fy)) ? 'K' : 'W';
+}
