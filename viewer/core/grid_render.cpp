@@ -27,7 +27,13 @@ struct target {
     void fill_span(std::int64_t xa, std::int64_t xb, std::int64_t y, const std::uint8_t (&colour)[3]) const
     {
         std::uint8_t *p = at(xa, y);
-        for (std::int64_t x = xa; x < xb; ++x, p += 3)
+        const std::size_t n = static_cast<std::size_t>(xb - xa);
+        // White and black are one byte value throughout.
+        if (colour[0] == colour[1] && colour[1] == colour[2]) {
+            std::memset(p, colour[0], n * 3);
+            return;
+        }
+        for (std::size_t i = 0; i < n; ++i, p += 3)
             std::memcpy(p, colour, 3);
     }
 };
