@@ -1,0 +1,59 @@
+// tessor-cli: the converter's commands, the viewer's metrics report and the
+// viewer's character grid as a PNG, from a shell.
+//
+// The conversions run the converter's own command handlers behind a Ui whose
+// dialogs are answered by the arguments; the report and the picture come from
+// the viewer's loader, report and renderer. Nothing is converted twice.
+#pragma once
+
+#include "FontMain.h"
+#include "Ui.h"
+
+#include <cstdio>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tessor::cli {
+
+inline constexpr const char *programName = "tessor-cli";
+
+enum ExitStatus : int {
+    exitDone = 0,
+    exitRefused = 1,  // the input was refused, or the font could not be loaded
+    exitUsage = 2,
+    exitIoError = 3,
+};
+
+struct Environment {
+    std::FILE *out = stdout;
+    std::FILE *err = stderr;
+    // Where the template is looked for, as Tessor looks for it: the start
+    // directory (the current directory), the program's directory, the data
+    // directory. The commands themselves start in a private directory.
+    Places places;
+};
+
+// Runs one command line. args[0] is the program's name; the others are taken
+// byte for byte (file names are never re-encoded). Returns the exit status.
+int Run(const std::vector<std::string> &args, const Environment &env);
+
+// Prints the metrics report of `font` on env.out.
+int Info(const std::string &font, const Environment &env);
+
+// Writes the grid of `font` at `zoom`, with or without the grid bars, as a PNG
+// the size of the window's client area.
+int Render(const std::string &font, const std::string &png, int zoom, bool gridHidden, const Environment &env);
+
+// One converter command with its dialogs answered.
+struct Conversion {
+    void (FontMain::*handler)() = nullptr;
+    std::map<DialogId, std::string> answers;  // a dialog without an answer is cancelled
+    std::optional<std::u16string> title;       // the title dialog's text; default: the one proposed
+    std::string templateFile;                  // empty: found as Tessor finds it
+};
+
+int Convert(const Conversion &conversion, const Environment &env);
+
+}  // namespace tessor::cli
