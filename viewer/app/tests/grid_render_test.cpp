@@ -183,6 +183,7 @@ TEST(GridRender, CellShowsOnlyTheCharactersOwnColumns)
 TEST(GridRender, AbsentAndZeroWidthCharactersLeaveAWhiteCell)
 {
     font_builder b = pattern_builder(0, 255, 4, 4);
+    b.set_pixel(68, 0, 0);           // 'D' inked in the column where 'C' will start
     b.offsets[65] = 0xFFFF;          // 'A' absent
     b.offsets[67] = b.offsets[68];   // 'C' zero wide; 'B' now covers its ink
     const loaded_font f = load_fixture(b.bytes());
