@@ -66,7 +66,7 @@ bool IsDirectory(const std::string &path)
 
 [[noreturn]] void ThrowErrno(int err)
 {
-    throw IoError(IoCodeFromErrno(err));
+    throw IoErrorFromErrno(err);
 }
 
 // Writes all bytes and closes; returns 0 or the errno of the failure.
@@ -85,6 +85,16 @@ int WriteAndClose(File &file, std::span<const std::uint8_t> bytes)
 }  // namespace
 
 IoError::IoError(int code) : CommandError(IoErrorDescription(code)), code_(code) {}
+
+IoError::IoError(int code, const std::string &description) : CommandError(description), code_(code) {}
+
+IoError IoErrorFromErrno(int err)
+{
+    const int code = IoCodeFromErrno(err);
+    if (code == err && code != ioFileNotFound)  // no code of its own
+        return IoError(code, "I/O error " + std::to_string(err));
+    return IoError(code);
+}
 
 std::string IoErrorDescription(int code)
 {

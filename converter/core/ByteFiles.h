@@ -37,6 +37,7 @@ public:
 class IoError : public CommandError {
 public:
     explicit IoError(int code);
+    IoError(int code, const std::string &description);
     int code() const { return code_; }
 
 private:
@@ -45,8 +46,12 @@ private:
 
 // "File not found", ..., "I/O error %d".
 std::string IoErrorDescription(int code);
-// The run-time code for a system error number (errno).
+// The run-time code for a system error number (errno); an error without a
+// code of its own keeps its number.
 int IoCodeFromErrno(int err);
+// The I/O error for a system error number. One without a code of its own is
+// "I/O error n" even where n equals a run-time code (EIO is 5).
+IoError IoErrorFromErrno(int err);
 // The text of the error report: the description, with a full stop appended
 // when its last character's code is above that of the full stop.
 std::string ErrorReportText(const std::string &description);

@@ -1,0 +1,158 @@
+// File sizes, error texts and safe writes.
+#include "ByteFiles.h"
+#include "CommandFixture.h"
+
+#include <sys/resource.h>
+
+#include <cerrno>
+#include <csignal>
+
+namespace {
+
+using namespace tessor;
+
+TEST(GetFileSizeTest, SizesAndFailures)
+{
+    TempDir dir;
+    WriteFile(dir.path() / "empty", {});
+    WriteFile(dir.path() / "xkr", Bytes(4098, 1));
+    EXPECT_EQ(GetFileSize((dir.path() / "empty").string()), 0);
+    EXPECT_EQ(GetFileSize((dir.path() / "xkr").string()), 4098);
+    EXPECT_EQ(GetFileSize((dir.path() / "absent").string()), -1);
+    EXPECT_EQ(GetFileSize(dir.str()), -1) << "a directory";
+}
+
+struct CodeCase {
+    int err;
+    int code;
+    const char *report;  // what the error report shows
+};
+
+TEST(IoErrors, CodesAndReportTexts)
+{
+    const CodeCase cases[] = {
+        {ENOENT, 2, "File not found."},          {ENAMETOOLONG, 3, "Invalid filename."},
+        {EMFILE, 4, "Too many open files."},     {EACCES, 5, "File access denied."},
+        {EISDIR, 5, "File access denied."},      {ENOSPC, 101, "Disk full."},
+        {EFBIG, 101, "Disk full."},              {EIO, EIO, "I/O error 5."},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(IoCodeFromErrno(c.err), c.code) << c.err;
+        EXPECT_EQ(ErrorReportText(IoErrorFromErrno(c.err).what()), c.report) << c.err;
+    }
+    EXPECT_EQ(ErrorReportText(IoError(100).what()), "Read beyond end of file.");
+    EXPECT_EQ(ErrorReportText(IoError(106).what()), "Invalid numeric input.");
+    EXPECT_EQ(ErrorReportText(IoError(999).what()), "I/O error 999.");
+    // The full stop comes only after a character above '.' (46).
+    EXPECT_EQ(ErrorReportText("Done."), "Done.");
+    EXPECT_EQ(ErrorReportText("Stop!"), "Stop!");
+    EXPECT_EQ(ErrorReportText("quoted \""), "quoted \"");
+    EXPECT_EQ(ErrorReportText("blank "), "blank ");
+    EXPECT_EQ(ErrorReportText("a/"), "a/.");
+}
+
+TEST(WholeFileRead, CannotOpen)
+{
+    TempDir dir;
+    std::array<std::uint8_t, 16> buffer{};
+    const std::string path = (dir.path() / "absent.fnt").string();
+    try {
+        ReadWholeFile(path, buffer);
+        FAIL() << "no error";
+    } catch (const CommandError &e) {
+        EXPECT_EQ(std::string(e.what()), "Cannot open file \"" + path + "\". No such file or directory");
+    }
+}
+
+TEST(WholeFileRead, ReadsAtMostTheBuffer)
+{
+    TempDir dir;
+    WriteFile(dir.path() / "f", Pattern(40, 1));
+    std::array<std::uint8_t, 16> buffer{};
+    EXPECT_EQ(ReadWholeFile((dir.path() / "f").string(), buffer), 16u);
+    EXPECT_EQ(Bytes(buffer.begin(), buffer.end()), Slice(Pattern(40, 1), 0, 16));
+}
+
+int CodeOfWrite(const std::string &path, const Bytes &bytes)
+{
+    try {
+        WriteByteFile(path, bytes);
+        return 0;
+    } catch (const IoError &e) {
+        return e.code();
+    }
+}
+
+TEST(SafeWrite, ReplacesCreatesAndFails)
+{
+    TempDir dir;
+    const std::string target = (dir.path() / "out.fnt").string();
+    EXPECT_EQ(CodeOfWrite(target, Pattern(100, 1)), 0);
+    EXPECT_EQ(ReadFile(target), Pattern(100, 1));
+    EXPECT_EQ(CodeOfWrite(target, Pattern(10, 2)), 0) << "an existing file is replaced";
+    EXPECT_EQ(ReadFile(target), Pattern(10, 2));
+    EXPECT_EQ(ListDir(dir.path()), std::vector<std::string>{"out.fnt"});
+
+    EXPECT_EQ(CodeOfWrite((dir.path() / "no dir" / "x").string(), {1}), 2);
+    EXPECT_EQ(CodeOfWrite(dir.str(), {1}), 5) << "a directory";
+    EXPECT_EQ(CodeOfWrite("", {1}), 3);
+    EXPECT_EQ(CodeOfWrite("/dev/full", Pattern(4698, 3)), 101) << "a device is written in place";
+    EXPECT_EQ(ListDir(dir.path()), std::vector<std::string>{"out.fnt"});
+}
+
+// A write that fails half way (here at a file size limit) leaves the old
+// file as it was and no partial file beside it.
+TEST(SafeWrite, FailureLeavesTheTargetUntouched)
+{
+    TempDir dir;
+    const std::string target = (dir.path() / "font.fnt").string();
+    WriteFile(target, Pattern(3000, 4));
+
+    rlimit old{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    rlimit small = old;
+    small.rlim_cur = 1000;
+    auto *previous = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const int code = CodeOfWrite(target, Pattern(4698, 5));
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, previous);
+
+    EXPECT_EQ(code, 101);
+    EXPECT_EQ(ReadFile(target), Pattern(3000, 4));
+    EXPECT_EQ(ListDir(dir.path()), std::vector<std::string>{"font.fnt"});
+}
+
+TEST(Paths, ExtractFilePathAndDefaultExt)
+{
+    EXPECT_EQ(ExtractFilePath("/home/u/fonts/a.fnt"), "/home/u/fonts/");
+    EXPECT_EQ(ExtractFilePath("/a.fnt"), "/");
+    EXPECT_EQ(ExtractFilePath("a.fnt"), "");
+    EXPECT_EQ(ExtractFilePath(""), "");
+    EXPECT_EQ(WithDefaultExt("/d/name", "TBL"), "/d/name.TBL");
+    EXPECT_EQ(WithDefaultExt("/d/name.tbl", "TBL"), "/d/name.tbl");
+    EXPECT_EQ(WithDefaultExt("/d.x/name", "KBD"), "/d.x/name.KBD");
+    EXPECT_EQ(WithDefaultExt("/d/.hidden", "FNT"), "/d/.hidden.FNT");
+}
+
+// ---- Exit -----------------------------------------------------------------------
+
+using ExitCommand = CommandTest;
+
+TEST_F(ExitCommand, DeletesFontsTmpAndCloses)
+{
+    for (bool leftover : {true, false}) {
+        if (leftover)
+            WriteFile(tempFont(), {1});
+        ui.setFontName(u"shown");
+        ui.closed = false;
+        main().btnExitClick();
+        EXPECT_FALSE(std::filesystem::exists(tempFont()));
+        EXPECT_EQ(ui.field, u"");
+        EXPECT_TRUE(ui.closed);
+        EXPECT_TRUE(ui.messages.empty());
+        EXPECT_TRUE(ui.errors.empty());
+    }
+}
+
+}  // namespace

@@ -1,0 +1,66 @@
+// A converter with its start directory, a folder of the user's files and a
+// scripted Ui, for driving the commands.
+#pragma once
+
+#include "FontMain.h"
+#include "ScriptedUi.h"
+#include "TestFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <memory>
+
+// A test name from a case table's `name` field.
+inline constexpr auto CaseName = [](const auto &info) {
+    std::string n = info.param.name;
+    for (char &ch : n)
+        if (!std::isalnum(static_cast<unsigned char>(ch)))
+            ch = '_';
+    return n;
+};
+
+class CommandTest : public ::testing::Test {
+protected:
+    TempDir root;
+    std::filesystem::path start = root.path() / "start";
+    std::filesystem::path files = root.path() / "files";
+    ScriptedUi ui;
+    // A template whose every byte differs from its neighbours', so a wrong
+    // offset shows in the output.
+    Bytes templ = Pattern(tessor::templateSize, 9);
+    std::unique_ptr<tessor::FontMain> fm;
+
+    CommandTest()
+    {
+        std::filesystem::create_directory(start);
+        std::filesystem::create_directory(files);
+    }
+
+    tessor::FontMain &main()
+    {
+        if (!fm) {
+            tessor::Places places;
+            places.startDir = start.string();
+            fm = std::make_unique<tessor::FontMain>(ui, places);
+        }
+        return *fm;
+    }
+
+    void installTemplate(std::size_t size = tessor::templateSize)
+    {
+        templ.resize(size);
+        WriteFile(start / tessor::templateFileName, templ);
+    }
+    void installViewer() { WriteFile(start / tessor::viewerFileName, {'#', '!'}); }
+
+    // Puts a file into the user's folder and returns its path.
+    std::string put(const std::string &name, const Bytes &bytes)
+    {
+        WriteFile(files / name, bytes);
+        return (files / name).string();
+    }
+    std::string userPath(const std::string &name) const { return (files / name).string(); }
+    std::string filesDir() const { return files.string() + "/"; }
+    std::filesystem::path tempFont() const { return start / tessor::tempFontName; }
+};
