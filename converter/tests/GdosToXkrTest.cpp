@@ -18,6 +18,8 @@ struct GdosToXkrCase {
     std::string error{};
 };
 
+void PrintTo(const GdosToXkrCase &c, std::ostream *os) { *os << c.name; }
+
 const GdosToXkrCase cases[] = {
     {.name = "open cancelled", .input = cancel, .messages = {"No any GDOS font files were chosen!"}},
     {.name = "16x32 refused", .input = 16986,
@@ -119,6 +121,8 @@ struct TitleCase {
     Bytes nameField{};
     std::u16string shown{};
 };
+
+void PrintTo(const TitleCase &c, std::ostream *os) { *os << c.name; }
 
 const TitleCase titleCases[] = {
     {"four letters then zeros", Concat({{'F', 'o', 'n', 't'}, Bytes(28, 0)}), u"Font"},

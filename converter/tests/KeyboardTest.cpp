@@ -44,6 +44,8 @@ struct SplitCase {
     std::string error{};
 };
 
+void PrintTo(const SplitCase &c, std::ostream *os) { *os << c.name; }
+
 const SplitCase splitCases[] = {
     {.name = "open cancelled", .size = cancel, .messages = {"No any keyboard layout files were chosen!"}},
     {.name = "0 bytes", .size = 0, .messages = {corrupted}},
@@ -148,6 +150,8 @@ struct JoinCase {
     std::vector<std::string> messages = {combine};
     std::string error{};
 };
+
+void PrintTo(const JoinCase &c, std::ostream *os) { *os << c.name; }
 
 const JoinCase joinCases[] = {
     {.name = "English cancelled", .english = Table::Cancel,

@@ -28,6 +28,8 @@ struct ViewCase {
     std::string error{};
 };
 
+void PrintTo(const ViewCase &c, std::ostream *os) { *os << c.name; }
+
 const ViewCase viewCases[] = {
     {.name = "viewer missing", .input = noDialog, .messages = {missingViewer}, .pa = Pa::Empty, .viewer = false},
     {.name = "template missing before any dialog", .input = noDialog, .messages = {missingTemplate}, .pa = Pa::Empty,

@@ -46,6 +46,8 @@ struct XkrToGdosCase {
     std::size_t templateSize = tessor::templateSize;
 };
 
+void PrintTo(const XkrToGdosCase &c, std::ostream *os) { *os << c.name; }
+
 const XkrToGdosCase cases[] = {
     {.name = "template missing", .input = noDialog,
      .messages = {"File \"8.qtv\" is missing in progran directory!\r\n\r\nTo continue, please copy above file to "
