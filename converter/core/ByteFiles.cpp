@@ -145,7 +145,9 @@ std::string ErrorReportText(const std::string &description)
 
 std::int32_t GetFileSize(const std::string &path)
 {
-    if (IsDirectory(path))
+    // Only a regular file has a size; opening a pipe could block for ever.
+    std::error_code ec;
+    if (!fs::is_regular_file(PathOf(path), ec))
         return -1;
     File file(OpenFile(path, "rb"));
     if (!file)

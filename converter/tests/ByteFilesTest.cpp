@@ -3,6 +3,7 @@
 #include "CommandFixture.h"
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <csignal>
@@ -20,6 +21,8 @@ TEST(GetFileSizeTest, SizesAndFailures)
     EXPECT_EQ(GetFileSize((dir.path() / "xkr").string()), 4098);
     EXPECT_EQ(GetFileSize((dir.path() / "absent").string()), -1);
     EXPECT_EQ(GetFileSize(dir.str()), -1) << "a directory";
+    ASSERT_EQ(mkfifo((dir.path() / "pipe").c_str(), 0600), 0);
+    EXPECT_EQ(GetFileSize((dir.path() / "pipe").string()), -1) << "a pipe, without blocking";
 }
 
 struct CodeCase {
