@@ -154,7 +154,6 @@ std::int32_t GetFileSize(const std::string &path)
         return -1;
     if (std::fseek(file.get(), 0, SEEK_END) != 0)
         return -1;
-    std::error_code ec;
     const auto size = fs::file_size(PathOf(path), ec);
     if (ec)
         return -1;
