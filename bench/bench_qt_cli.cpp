@@ -1,0 +1,138 @@
+// tessor-cli's conversions run in process, from the parsed command line to
+// the written files, on a 4,698-byte GDOS font and a 770-byte XKR keyboard
+// file, each beside a plain read-and-write copy of the same bytes.
+#include "Cli.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<std::uint8_t> RandomBytes(std::size_t n, unsigned seed)
+{
+    std::mt19937 rng(seed);
+    std::vector<std::uint8_t> bytes(n);
+    for (auto &b : bytes)
+        b = static_cast<std::uint8_t>(rng());
+    return bytes;
+}
+
+void Write(const fs::path &path, const std::vector<std::uint8_t> &bytes)
+{
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char *>(bytes.data()),
+                                                 static_cast<std::streamsize>(bytes.size()));
+}
+
+// The inputs of every command, in a private directory.
+struct Workspace {
+    fs::path dir = fs::temp_directory_path() / ("tessor-cli-bench-" + std::to_string(std::random_device{}()));
+    std::FILE *null = std::fopen("/dev/null", "w");
+    tessor::cli::Environment env;
+
+    Workspace()
+    {
+        fs::create_directories(dir);
+        std::vector<std::uint8_t> xkr = RandomBytes(4098, 1);
+        xkr[4096] = 0x0D;
+        xkr[4097] = 0x0A;
+        Write(at("font.xkr"), xkr);
+        Write(at("font.gdos"), RandomBytes(4698, 2));
+        Write(at("08.qtv"), RandomBytes(1806, 3));
+        std::vector<std::uint8_t> kbd = RandomBytes(770, 4);
+        kbd[768] = 0x0D;
+        kbd[769] = 0x0A;
+        Write(at("layout.kbd"), kbd);
+        Write(at("en.tbl"), RandomBytes(393, 5));
+        Write(at("ru.tbl"), RandomBytes(393, 6));
+        env.out = null;
+        env.err = null;
+        env.places.startDir = dir.string();
+    }
+    ~Workspace()
+    {
+        std::fclose(null);
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+    std::string at(const char *name) const { return (dir / name).string(); }
+};
+
+Workspace &Files()
+{
+    static Workspace workspace;
+    return workspace;
+}
+
+void RunCli(benchmark::State &state, const std::vector<std::string> &args)
+{
+    Workspace &w = Files();
+    for (auto _ : state) {
+        if (tessor::cli::Run(args, w.env) != 0)
+            state.SkipWithError("the command failed");
+    }
+}
+
+// The baseline: read a file whole and write it to a new one.
+void Copy(benchmark::State &state, const char *from, const char *to)
+{
+    Workspace &w = Files();
+    const std::string src = w.at(from), dst = w.at(to);
+    std::vector<char> buffer(1 << 16);
+    for (auto _ : state) {
+        std::FILE *in = std::fopen(src.c_str(), "rb");
+        const std::size_t n = std::fread(buffer.data(), 1, buffer.size(), in);
+        std::fclose(in);
+        std::FILE *out = std::fopen(dst.c_str(), "wb");
+        std::fwrite(buffer.data(), 1, n, out);
+        std::fclose(out);
+        benchmark::DoNotOptimize(n);
+    }
+}
+
+void BM_CopyFont(benchmark::State &state) { Copy(state, "font.gdos", "copy.gdos"); }
+
+void BM_Gdos2Xkr(benchmark::State &state)
+{
+    const Workspace &w = Files();
+    RunCli(state, {"tessor-cli", "gdos2xkr", w.at("font.gdos"), w.at("out.xkr")});
+}
+
+void BM_Xkr2Gdos(benchmark::State &state)
+{
+    const Workspace &w = Files();
+    RunCli(state, {"tessor-cli", "xkr2gdos", w.at("font.xkr"), w.at("out.gdos"), "--title", "Bench"});
+}
+
+void BM_CopyKeyboard(benchmark::State &state) { Copy(state, "layout.kbd", "copy.kbd"); }
+
+void BM_Kbd2Tbl(benchmark::State &state)
+{
+    const Workspace &w = Files();
+    RunCli(state, {"tessor-cli", "kbd2tbl", w.at("layout.kbd"), "--english", w.at("out-en.tbl"), "--russian",
+                   w.at("out-ru.tbl")});
+}
+
+void BM_Tbl2Kbd(benchmark::State &state)
+{
+    const Workspace &w = Files();
+    RunCli(state, {"tessor-cli", "tbl2kbd", w.at("en.tbl"), w.at("ru.tbl"), w.at("out.kbd")});
+}
+
+}  // namespace
+
+BENCHMARK(BM_CopyFont);
+BENCHMARK(BM_Gdos2Xkr);
+BENCHMARK(BM_Xkr2Gdos);
+BENCHMARK(BM_CopyKeyboard);
+BENCHMARK(BM_Kbd2Tbl);
+BENCHMARK(BM_Tbl2Kbd);
+
+BENCHMARK_MAIN();
