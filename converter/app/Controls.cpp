@@ -1,0 +1,58 @@
+#include "Controls.h"
+
+#include <QStyleOptionButton>
+#include <QStylePainter>
+
+#include <cmath>
+
+namespace tessor {
+
+Button::Button(const QString &caption, QWidget *parent)
+    : QPushButton(caption, parent)
+{
+}
+
+void Button::setWordWrap(bool on)
+{
+    wordWrap_ = on;
+    update();
+}
+
+void Button::paintEvent(QPaintEvent *event)
+{
+    if (!wordWrap_)
+        return QPushButton::paintEvent(event);
+    // The bevel without a caption, then the caption wrapped inside the
+    // button's content rectangle.
+    QStylePainter painter(this);
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    const QString caption = option.text;
+    option.text.clear();
+    painter.drawControl(QStyle::CE_PushButton, option);
+    const QRect contents = style()->subElementRect(QStyle::SE_PushButtonContents, &option, this);
+    style()->drawItemText(&painter, contents, Qt::AlignCenter | Qt::TextWordWrap | Qt::TextShowMnemonic,
+                          option.palette, isEnabled(), caption, QPalette::ButtonText);
+}
+
+int Design::px(int designed) const
+{
+    return static_cast<int>(std::lround(designed * scale));
+}
+
+QRect Design::rect(int left, int top, int width, int height) const
+{
+    return {px(left), px(top), px(width), px(height)};
+}
+
+QFont Design::font(int height, bool bold, bool italic) const
+{
+    QFont f(QStringLiteral("Tahoma"));
+    f.setStyleHint(QFont::SansSerif);
+    f.setPixelSize(px(height));
+    f.setBold(bold);
+    f.setItalic(italic);
+    return f;
+}
+
+}  // namespace tessor

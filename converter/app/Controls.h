@@ -1,0 +1,44 @@
+// Small pieces shared by the two windows: a push button that can wrap its
+// caption, and the conversion of designed sizes to Qt's pixels.
+#pragma once
+
+#include <QFont>
+#include <QPushButton>
+#include <QRect>
+
+namespace tessor {
+
+// A push button whose caption may wrap onto several lines, centred, as a
+// word-wrapped button of the original form does.
+class Button : public QPushButton {
+    Q_OBJECT
+public:
+    explicit Button(const QString &caption, QWidget *parent = nullptr);
+
+    bool wordWrap() const { return wordWrap_; }
+    void setWordWrap(bool on);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    bool wordWrap_ = false;
+};
+
+// Sizes are designed at some resolution (120 dpi for the main window, 96 for
+// the title dialog); Qt's device-independent pixels are 96 dpi, and Qt's
+// high-DPI scaling then gives the designed size on any screen.
+struct Design {
+    double scale;  // 96 / design dpi
+
+    int px(int designed) const;
+    QRect rect(int left, int top, int width, int height) const;
+    // Tahoma where installed, otherwise the platform's sans serif, with a
+    // character height of `height` designed pixels.
+    QFont font(int height, bool bold = false, bool italic = false) const;
+};
+
+inline constexpr Design at120dpi{0.8};
+inline constexpr Design at96dpi{1.0};
+
+}  // namespace tessor
