@@ -35,6 +35,25 @@ void Button::paintEvent(QPaintEvent *event)
                           option.palette, isEnabled(), caption, QPalette::ButtonText);
 }
 
+int Button::captionRoom() const
+{
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    const QRect contents = style()->subElementRect(QStyle::SE_PushButtonContents, &option, this);
+    return contents.width() - 4;  // a little air at both ends
+}
+
+void FitOnOneLine(QWidget *w, const QString &text, int room)
+{
+    QFont f = w->font();
+    for (int stretch = 100; stretch >= 75; stretch -= 5) {
+        f.setStretch(stretch);
+        if (QFontMetrics(f).horizontalAdvance(text) <= room)
+            break;
+    }
+    w->setFont(f);
+}
+
 int Design::px(int designed) const
 {
     return static_cast<int>(std::lround(designed * scale));

@@ -18,6 +18,9 @@ public:
     bool wordWrap() const { return wordWrap_; }
     void setWordWrap(bool on);
 
+    // The width the caption may take on one line.
+    int captionRoom() const;
+
 protected:
     void paintEvent(QPaintEvent *event) override;
 
@@ -28,6 +31,11 @@ private:
 // Sizes are designed at some resolution (120 dpi for the main window, 96 for
 // the title dialog); Qt's device-independent pixels are 96 dpi, and Qt's
 // high-DPI scaling then gives the designed size on any screen.
+// Narrows the widget's font, down to three quarters of its width, until
+// `text` fits into `room` pixels on one line. The captions are designed for
+// Tahoma; a wider fallback typeface would otherwise be cut off.
+void FitOnOneLine(QWidget *w, const QString &text, int room);
+
 struct Design {
     double scale;  // 96 / design dpi
 

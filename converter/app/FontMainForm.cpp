@@ -108,6 +108,11 @@ TForm1::TForm1(Places places, QWidget *parent)
                                  at120dpi.rect(296, 199, 193, 33), QStringLiteral("Convert MiNT TBL files to XKR KBD"),
                                  false);
 
+    // Captions that must stay on one line: narrowed if the typeface is wider than Tahoma.
+    FitOnOneLine(Label1, Label1->text(), Label1->width());
+    for (Button *b : {btnExit, btnXKR2GDOS, btnGDOS2XKR, btnKbdToTbl, btnMiNTToXKR})
+        FitOnOneLine(b, b->text(), b->captionRoom());
+
     // Tab order: btnOpen, btnExit, btnXKR2GDOS, btnGDOS2XKR, Edit1,
     // btnKbdToTbl, btnMiNTToXKR (the hidden buttons take no focus).
     QWidget *const order[] = {btnOpen, btnExit, btnXKR2GDOS, btnGDOS2XKR, Edit1, btnKbdToTbl, btnMiNTToXKR};

@@ -77,6 +77,16 @@ TForm2::TForm2(TForm1 &form1)
     btnSetName->setAutoDefault(false);
     btnSetName->setDefault(false);
 
+    // The labels size themselves to their text, about their designed centre.
+    for (QLabel *l : {Label1, Label2}) {
+        FitOnOneLine(l, l->text(), l->width());
+        const int needed = QFontMetrics(l->font()).horizontalAdvance(l->text());
+        if (needed > l->width()) {
+            const QPoint centre = l->geometry().center();
+            l->setGeometry(centre.x() - needed / 2, l->y(), needed, l->height());
+        }
+    }
+
     setTabOrder(Edit1, btnSetName);
     Edit1->setFocus();
     connect(btnSetName, &QPushButton::clicked, this, &TForm2::btnSetNameClick);

@@ -42,9 +42,11 @@ struct ViewCase {
     bool viewsFile;         // the viewer gets the file's full path
 };
 
-class ViewCommand : public TessorRun, public ::testing::WithParamInterface<ViewCase> {};
+void PrintTo(const ViewCase &c, std::ostream *os) { *os << c.name; }
 
-TEST_P(ViewCommand, ThroughTheOpenDialog)
+class ViewButton : public TessorRun, public ::testing::WithParamInterface<ViewCase> {};
+
+TEST_P(ViewButton, ThroughTheOpenDialog)
 {
     const ViewCase &c = GetParam();
     if (!c.templ.isEmpty())
@@ -93,7 +95,7 @@ TEST_P(ViewCommand, ThroughTheOpenDialog)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(, ViewCommand, ::testing::Values(
+INSTANTIATE_TEST_SUITE_P(, ViewButton, ::testing::Values(
     ViewCase{"Xkr8x8", "latin.fnt", XkrFont(2050), {}, "XKR 8x8 font", "", true, false},
     ViewCase{"GdosWithBlanksInItsPath", "my fonts/a font.fnt", GdosFont(4698, "Big Serif"), {}, "Big Serif", "", false, true},
     ViewCase{"CorruptedXkr", "bad.fnt", Pattern(4098, 5), {}, "XKR 8x16 font", "This is corrupted 8x8 XKR-font", false, false},
@@ -152,9 +154,11 @@ struct TitleCase {
     const char *field;                          // the font name field afterwards
 };
 
-class XkrToGdos : public TessorRun, public ::testing::WithParamInterface<TitleCase> {};
+void PrintTo(const TitleCase &c, std::ostream *os) { *os << c.name; }
 
-TEST_P(XkrToGdos, TitleDialogThenSaveDialog)
+class XkrToGdosButton : public TessorRun, public ::testing::WithParamInterface<TitleCase> {};
+
+TEST_P(XkrToGdosButton, TitleDialogThenSaveDialog)
 {
     const TitleCase &c = GetParam();
     open();
@@ -195,7 +199,7 @@ TEST_P(XkrToGdos, TitleDialogThenSaveDialog)
 
 const QString longTitle = QStringLiteral("A title of thirty-three letters!!");
 
-INSTANTIATE_TEST_SUITE_P(, XkrToGdos, ::testing::Values(
+INSTANTIATE_TEST_SUITE_P(, XkrToGdosButton, ::testing::Values(
     TitleCase{"TypedTitle", [](ModalScript &s) { s.setTitle(QStringLiteral("Kyrillisch é")); },
               QByteArray("Kyrillisch \xE9").leftJustified(32, '\0'), "Kyrillisch é"},
     TitleCase{"ProposedTitleKept", [](ModalScript &s) { s.setTitle(QStringLiteral("GDOS 8x8 font")); },

@@ -91,7 +91,7 @@ QStringList TabOrder(QWidget *window, QWidget *first)
     return names;
 }
 
-class MainWindow : public TessorRun {
+class TessorWindow : public TessorRun {
 protected:
     void SetUp() override
     {
@@ -100,7 +100,7 @@ protected:
     }
 };
 
-TEST_F(MainWindow, ControlsAsDesigned)
+TEST_F(TessorWindow, ControlsAsDesigned)
 {
     const QString openHint = QStringLiteral("To switch font table borders ON/OFF use 'G'. To ZOOM use 'ARROWUP' and 'ARROWDOWN'. ");
     ExpectControls(form1.get(), {
@@ -115,13 +115,17 @@ TEST_F(MainWindow, ControlsAsDesigned)
         {"btnKbdToTbl", "KBD: XKR-->MiNT ", {296, 160, 193, 33}, "Convert XKR KBD files to MiNT TBL", true, 19, true, true, {}},
         {"btnMiNTToXKR", "KBD: MiNT-->XKR ", {296, 199, 193, 33}, "Convert MiNT TBL files to XKR KBD", true, 19, true, true, {}},
     }, 120);
+    // Whatever the typeface, the one-line captions are not cut off.
+    EXPECT_LE(QFontMetrics(form1->Label1->font()).horizontalAdvance(form1->Label1->text()), form1->Label1->width());
+    for (tessor::Button *b : {form1->btnExit, form1->btnXKR2GDOS, form1->btnGDOS2XKR, form1->btnKbdToTbl, form1->btnMiNTToXKR})
+        EXPECT_LE(QFontMetrics(b->font()).horizontalAdvance(b->text()), b->captionRoom()) << b->objectName().toStdString();
     EXPECT_TRUE(form1->btnOpen->wordWrap());
     EXPECT_TRUE(form1->btnXKR2GDOS->wordWrap());
     EXPECT_EQ(form1->Edit1->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
     EXPECT_FALSE(form1->Edit1->isReadOnly());
 }
 
-TEST_F(MainWindow, FixedDialogWithCloseBoxOnly)
+TEST_F(TessorWindow, FixedDialogWithCloseBoxOnly)
 {
     EXPECT_EQ(form1->windowTitle(), QStringLiteral("Tessors - version 4.2"));
     EXPECT_EQ(form1->size(), QSize(405, 258));  // 506 x 323 at 120 dpi
@@ -133,7 +137,7 @@ TEST_F(MainWindow, FixedDialogWithCloseBoxOnly)
 }
 
 // The picture fills the client area, stretched, beneath every control.
-TEST_F(MainWindow, BackgroundPictureUnderTheControls)
+TEST_F(TessorWindow, BackgroundPictureUnderTheControls)
 {
     EXPECT_EQ(form1->Image1->geometry(), form1->rect());
     EXPECT_TRUE(form1->Image1->hasScaledContents());
@@ -153,7 +157,7 @@ TEST_F(MainWindow, BackgroundPictureUnderTheControls)
         EXPECT_TRUE(shot.save(QString::fromLocal8Bit(path)));
 }
 
-TEST_F(MainWindow, TabOrderSkipsTheHiddenButtons)
+TEST_F(TessorWindow, TabOrderSkipsTheHiddenButtons)
 {
     EXPECT_EQ(TabOrder(form1.get(), form1->btnOpen),
               (QStringList{"btnOpen", "btnExit", "btnXKR2GDOS", "btnGDOS2XKR", "Edit1", "btnKbdToTbl", "btnMiNTToXKR"}));
@@ -161,7 +165,7 @@ TEST_F(MainWindow, TabOrderSkipsTheHiddenButtons)
         EXPECT_EQ(hidden->focusPolicy(), Qt::NoFocus);
 }
 
-TEST_F(MainWindow, TitleDialogAsDesigned)
+TEST_F(TessorWindow, TitleDialogAsDesigned)
 {
     EXPECT_EQ(form2->windowTitle(), QStringLiteral("Set GDOS font name"));
     EXPECT_FALSE(form2->isVisible());
@@ -182,6 +186,8 @@ TEST_F(MainWindow, TitleDialogAsDesigned)
 
     // The field is anchored to all four edges.
     form2->show();
+    if (const QByteArray path = qgetenv("TESSOR_SCREENSHOT"); !path.isEmpty())
+        EXPECT_TRUE(form2->grab().save(QString::fromLocal8Bit(path).replace(QStringLiteral(".png"), QStringLiteral("-title.png"))));
     form2->resize(490, 302);
     EXPECT_EQ(form2->Edit1->geometry(), QRect(24, 56, 445, 127));
     form2->hide();
@@ -190,7 +196,7 @@ TEST_F(MainWindow, TitleDialogAsDesigned)
 // "Set font name" copies the dialog's field into the main window's and
 // closes the dialog; Enter and Escape press nothing and close nothing; the
 // system's close command leaves the main window's field alone.
-TEST_F(MainWindow, TitleDialogDataFlow)
+TEST_F(TessorWindow, TitleDialogDataFlow)
 {
     {
         ModalScript script;
@@ -232,9 +238,11 @@ struct ExitCase {
     bool tempFontAfter;
 };
 
-class Exit : public TessorRun, public ::testing::WithParamInterface<ExitCase> {};
+void PrintTo(const ExitCase &c, std::ostream *os) { *os << c.name; }
 
-TEST_P(Exit, DeletesFontsTmpOnlyThroughTheExitButton)
+class ExitButton : public TessorRun, public ::testing::WithParamInterface<ExitCase> {};
+
+TEST_P(ExitButton, DeletesFontsTmpOnlyThroughTheExitButton)
 {
     const ExitCase &c = GetParam();
     open();
@@ -251,7 +259,7 @@ TEST_P(Exit, DeletesFontsTmpOnlyThroughTheExitButton)
     EXPECT_EQ(field(), c.byExitButton ? QString() : QStringLiteral("XKR 8x8 font"));
 }
 
-INSTANTIATE_TEST_SUITE_P(, Exit, ::testing::Values(
+INSTANTIATE_TEST_SUITE_P(, ExitButton, ::testing::Values(
     ExitCase{"ExitButton", true, true, false},
     ExitCase{"ExitButtonWithoutFontsTmp", false, true, false},
     ExitCase{"CloseBox", true, false, true}),
