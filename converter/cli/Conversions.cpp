@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 
 #include <filesystem>
+#include <optional>
 
 namespace tessor::cli {
 
@@ -39,15 +40,19 @@ int Convert(const Conversion &conversion, const Environment &env)
     Places places = env.places;
     places.templateFile = conversion.templateFile.empty() ? FindTemplate(places) : conversion.templateFile;
 
-    // The commands keep their temporary font in the start directory. A
-    // private one, removed with whatever is left in it, keeps the user's
-    // current directory clean and lets several runs go side by side.
-    QTemporaryDir startDir(QDir::tempPath() + QStringLiteral("/tessor-cli-XXXXXX"));
-    if (!startDir.isValid()) {
-        ui.say("cannot make a temporary directory: " + startDir.errorString().toStdString());
-        return exitIoError;
+    // XKR to GDOS assembles its font in the start directory. A private one,
+    // removed with whatever is left in it, keeps the user's current directory
+    // clean and lets several runs go side by side. The other commands write
+    // nothing there and need none.
+    std::optional<QTemporaryDir> startDir;
+    if (conversion.handler == &FontMain::btnXKR2GDOSClick) {
+        startDir.emplace(QDir::tempPath() + QStringLiteral("/tessor-cli-XXXXXX"));
+        if (!startDir->isValid()) {
+            ui.say("cannot make a temporary directory: " + startDir->errorString().toStdString());
+            return exitIoError;
+        }
+        places.startDir = QFile::encodeName(startDir->path()).toStdString();
     }
-    places.startDir = QFile::encodeName(startDir.path()).toStdString();
 
     FontMain fontMain(ui, places);
     try {

@@ -61,6 +61,8 @@ TEST_F(CliTest, ProgramRunsWithoutADisplayAndLeavesNothingBehind)
         {{"kbd2tbl", "font.xkr"}, 1, "tessor-cli: This is corrupted XKR Keyboard layout file!\n"},
         {{"info"}, 2, "tessor-cli: missing arguments\n"},
         {{"gdos2xkr", "font.gdos", "no/dir/x"}, 3, "tessor-cli: File not found.\n"},
+        // Fails after the temporary font was written: it goes with its directory.
+        {{"xkr2gdos", "font.xkr", "no/dir/x"}, 3, "tessor-cli: File not found.\n"},
     };
     for (const Step &s : steps) {
         SCOPED_TRACE(s.args.join(' ').toStdString());
