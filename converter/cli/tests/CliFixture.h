@@ -116,6 +116,13 @@ protected:
         std::filesystem::create_directories(start);
         WriteFile(templ, templateBytes);
     }
+    ~CliTest() override
+    {
+        // Qt cannot name a file whose name is not valid UTF-8, so it could
+        // not remove the directory that holds one.
+        std::error_code ec;
+        std::filesystem::remove_all(root, ec);
+    }
 
     std::string put(const std::string &name, const Bytes &bytes)
     {
