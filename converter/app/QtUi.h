@@ -38,8 +38,10 @@ public:
     const QString &title() const { return title_; }
     void setTitle(const QString &title) { title_ = title; }
 
-    // The platform's own file dialogs where it has them (the default), or
-    // always Qt's, which tests can reach as widgets.
+    // The platform's own file dialogs, or Qt's, which tests can reach as
+    // widgets. Windows' own dialogs are the default there; elsewhere Qt's are,
+    // since desktop choosers (GTK, portals) refuse a typed name of a file that
+    // does not exist, which an open dialog here must accept.
     void setNativeDialogs(bool on) { nativeDialogs_ = on; }
 
     // Starts the prepared process; by default QProcess::startDetached. Tests
@@ -65,7 +67,11 @@ private:
     TForm2 *form2_ = nullptr;
     QString title_;
     QString startDir_;  // the process's current directory, kept throughout
+#ifdef Q_OS_WIN
     bool nativeDialogs_ = true;
+#else
+    bool nativeDialogs_ = false;
+#endif
 };
 
 }  // namespace tessor
