@@ -3,7 +3,9 @@
 //                   Cyrillic alphabets in several typefaces and colours, set
 //                   at angles on white)
 //   Tessor.png      32 x 32 program icon, and Tessor.ico for Windows
-// Uses the DejaVu fonts (Debian package fonts-dejavu-core). Run offscreen:
+// Uses the DejaVu fonts (Debian packages fonts-dejavu-core, and
+// fonts-dejavu-extra for the condensed sheet). The committed output was made
+// with both; the build only reads it. Run offscreen:
 //   QT_QPA_PLATFORM=offscreen make_art converter/app/art
 #include <QDir>
 #include <QFont>
