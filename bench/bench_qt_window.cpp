@@ -1,6 +1,6 @@
 // Peak memory of the real viewer window zoomed to 64 on a 16 x 32 font, on
 // a 1920 x 1080 desktop, and the time of one full repaint there.
-#include "font_builder.h"
+#include "bench_fonts.h"
 #include "grid_window.h"
 
 #include <QApplication>
@@ -14,20 +14,7 @@
 
 namespace {
 
-loaded_font font_16x32()
-{
-    font_builder b = font_builder::monospaced(0, 255, 16, 32);
-    for (int code = 0; code < 256; ++code)
-        for (std::uint32_t y = 0; y < 32; ++y)
-            for (std::uint32_t x = 0; x < 16; ++x)
-                if ((code + 3 * x + 5 * y) % 7 == 0)
-                    b.set_pixel(static_cast<std::uint16_t>(code), x, y);
-    loaded_font f;
-    const warning_sink quiet{"glyphvue", [](const std::string &) {}};
-    if (load_font(b.bytes(), "bench.fnt", quiet, f) != 0)
-        throw std::runtime_error("bench font does not load");
-    return f;
-}
+loaded_font font_16x32() { return bench_font_16x32(); }
 
 double peak_rss_mb()
 {

@@ -1,7 +1,7 @@
 // Cost of painting a 1920 x 1080 part of the grid at several zooms, for a
 // 16 x 32 font. The renderer works from the glyph bits directly, so the cost
 // should follow the area painted, not the zoom.
-#include "font_builder.h"
+#include "bench_fonts.h"
 #include "gem_loader.h"
 #include "grid_render.h"
 
@@ -14,19 +14,7 @@ namespace {
 
 const loaded_font &font_16x32()
 {
-    static const loaded_font font = [] {
-        font_builder b = font_builder::monospaced(0, 255, 16, 32);
-        for (int code = 0; code < 256; ++code)
-            for (std::uint32_t y = 0; y < 32; ++y)
-                for (std::uint32_t x = 0; x < 16; ++x)
-                    if ((code + 3 * x + 5 * y) % 7 == 0)
-                        b.set_pixel(static_cast<std::uint16_t>(code), x, y);
-        loaded_font f;
-        const warning_sink quiet{"glyphvue", [](const std::string &) {}};
-        if (load_font(b.bytes(), "bench.fnt", quiet, f) != 0)
-            throw std::runtime_error("bench font does not load");
-        return f;
-    }();
+    static const loaded_font font = bench_font_16x32();
     return font;
 }
 
