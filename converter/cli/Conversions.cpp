@@ -5,29 +5,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include <filesystem>
 #include <optional>
 
 namespace tessor::cli {
-
-namespace {
-
-// The template as Tessor finds it: the first of the start, program and data
-// directories that holds it; empty when none does.
-std::string FindTemplate(const Places &places)
-{
-    for (const std::string *dir : {&places.startDir, &places.programDir, &places.dataDir}) {
-        if (dir->empty())
-            continue;
-        const std::filesystem::path path = std::filesystem::path(*dir) / templateFileName;
-        std::error_code ec;
-        if (std::filesystem::is_regular_file(path, ec))
-            return path.string();
-    }
-    return {};
-}
-
-}  // namespace
 
 int Convert(const Conversion &conversion, const Environment &env)
 {
@@ -37,8 +17,9 @@ int Convert(const Conversion &conversion, const Environment &env)
     if (conversion.title)
         ui.answerTitle(*conversion.title);
 
+    // The template is found as Tessor finds it, from the real start directory.
     Places places = env.places;
-    places.templateFile = conversion.templateFile.empty() ? FindTemplate(places) : conversion.templateFile;
+    places.templateFile = conversion.templateFile.empty() ? places.templatePath() : conversion.templateFile;
 
     // XKR to GDOS assembles its font in the start directory. A private one,
     // removed with whatever is left in it, keeps the user's current directory

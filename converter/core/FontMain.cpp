@@ -70,18 +70,28 @@ FontMain::FontMain(Ui &ui, Places places)
 {
 }
 
+std::string Places::templatePath() const
+{
+    if (!templateFile.empty())
+        return FileExists(templateFile) ? templateFile : std::string();
+    return FindIn({&startDir, &programDir, &dataDir}, templateFileName);
+}
+
+std::string Places::viewerPath() const
+{
+    if (!viewerFile.empty())
+        return FileExists(viewerFile) ? viewerFile : std::string();
+    return FindIn({&startDir, &programDir}, viewerFileName);
+}
+
 std::string FontMain::templatePath() const
 {
-    if (!places_.templateFile.empty())
-        return FileExists(places_.templateFile) ? places_.templateFile : std::string();
-    return FindIn({&places_.startDir, &places_.programDir, &places_.dataDir}, templateFileName);
+    return places_.templatePath();
 }
 
 std::string FontMain::viewerPath() const
 {
-    if (!places_.viewerFile.empty())
-        return FileExists(places_.viewerFile) ? places_.viewerFile : std::string();
-    return FindIn({&places_.startDir, &places_.programDir}, viewerFileName);
+    return places_.viewerPath();
 }
 
 std::string FontMain::tempFontPath() const

@@ -31,6 +31,12 @@ struct Places {
 
     // Start directory = the current directory, data directory = the installed one.
     static Places Default(const std::string &programDir = {});
+
+    // The template: templateFile when set, else the first of the start,
+    // program and data directories that holds it; empty when missing.
+    std::string templatePath() const;
+    // The viewer: viewerFile when set, else from the start or program directory.
+    std::string viewerPath() const;
 };
 
 // The viewer's file name on this platform.

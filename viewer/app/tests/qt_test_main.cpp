@@ -1,4 +1,5 @@
-// Runs the Qt tests inside one QApplication on the offscreen platform.
+// Runs a Qt test program's tests inside one QApplication, on the offscreen
+// platform unless another is asked for.
 #include <QApplication>
 
 #include <gtest/gtest.h>
