@@ -1,5 +1,7 @@
 #include "ByteFiles.h"
 
+#include "file_system.h"
+
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -15,17 +17,12 @@ namespace {
 
 fs::path PathOf(const std::string &utf8)
 {
-    return fs::path(std::u8string(utf8.begin(), utf8.end()));
+    return path_from_utf8(utf8);
 }
 
 std::FILE *OpenFile(const std::string &path, const char *mode)
 {
-#ifdef _WIN32
-    std::wstring wmode(mode, mode + std::strlen(mode));
-    return _wfopen(PathOf(path).c_str(), wmode.c_str());
-#else
-    return std::fopen(path.c_str(), mode);
-#endif
+    return open_file(path, mode);
 }
 
 // Closes on scope exit; close() reports a failed close.
@@ -69,6 +66,7 @@ bool IsDirectory(const std::string &path)
     throw IoErrorFromErrno(err);
 }
 
+#ifndef _WIN32
 // Writes all bytes and closes; returns 0 or the errno of the failure.
 int WriteAndClose(File &file, std::span<const std::uint8_t> bytes)
 {
@@ -81,6 +79,7 @@ int WriteAndClose(File &file, std::span<const std::uint8_t> bytes)
         return errno ? errno : EIO;
     return 0;
 }
+#endif
 
 }  // namespace
 
@@ -182,11 +181,12 @@ std::size_t ReadWholeFile(const std::string &path, std::span<std::uint8_t> buffe
     File file(IsDirectory(path) ? nullptr : OpenFile(path, "rb"));
     if (!file) {
         const int err = IsDirectory(path) ? EISDIR : (errno ? errno : EIO);
-        throw CommandError("Cannot open file \"" + path + "\". " + std::strerror(err));
+        throw CommandError("Cannot open file \"" + path + "\". " + error_text(err));
     }
     return std::fread(buffer.data(), 1, buffer.size(), file.get());
 }
 
+#ifndef _WIN32  // Windows: ByteFilesWindows.cpp
 void WriteByteFile(const std::string &path, std::span<const std::uint8_t> bytes)
 {
     if (path.empty())
@@ -241,6 +241,7 @@ void WriteByteFile(const std::string &path, std::span<const std::uint8_t> bytes)
         ThrowErrno(err);
     }
 }
+#endif
 
 bool FileExists(const std::string &path)
 {

@@ -52,6 +52,11 @@ int IoCodeFromErrno(int err);
 // The I/O error for a system error number. One without a code of its own is
 // "I/O error n" even where n equals a run-time code (EIO is 5).
 IoError IoErrorFromErrno(int err);
+#ifdef _WIN32
+// The I/O error for a Windows error code (GetLastError): the errno's one
+// where the codes mean the same, else "I/O error n".
+IoError IoErrorFromWindows(unsigned long error);
+#endif
 // The text of the error report: the description, with a full stop appended
 // when its last character's code is above that of the full stop.
 std::string ErrorReportText(const std::string &description);

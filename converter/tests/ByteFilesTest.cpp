@@ -2,8 +2,10 @@
 #include "ByteFiles.h"
 #include "CommandFixture.h"
 
+#ifndef _WIN32
 #include <sys/resource.h>
 #include <sys/stat.h>
+#endif
 
 #include <cerrno>
 #include <csignal>
@@ -21,8 +23,10 @@ TEST(GetFileSizeTest, SizesAndFailures)
     EXPECT_EQ(GetFileSize((dir.path() / "xkr").string()), 4098);
     EXPECT_EQ(GetFileSize((dir.path() / "absent").string()), -1);
     EXPECT_EQ(GetFileSize(dir.str()), -1) << "a directory";
+#ifndef _WIN32
     ASSERT_EQ(mkfifo((dir.path() / "pipe").c_str(), 0600), 0);
     EXPECT_EQ(GetFileSize((dir.path() / "pipe").string()), -1) << "a pipe, without blocking";
+#endif
 }
 
 struct CodeCase {
@@ -99,10 +103,13 @@ TEST(SafeWrite, ReplacesCreatesAndFails)
     EXPECT_EQ(CodeOfWrite((dir.path() / "no dir" / "x").string(), {1}), 2);
     EXPECT_EQ(CodeOfWrite(dir.str(), {1}), 5) << "a directory";
     EXPECT_EQ(CodeOfWrite("", {1}), 3);
+#ifndef _WIN32
     EXPECT_EQ(CodeOfWrite("/dev/full", Pattern(4698, 3)), 101) << "a device is written in place";
+#endif
     EXPECT_EQ(ListDir(dir.path()), std::vector<std::string>{"out.fnt"});
 }
 
+#ifndef _WIN32
 // A write that fails half way (here at a file size limit) leaves the old
 // file as it was and no partial file beside it.
 TEST(SafeWrite, FailureLeavesTheTargetUntouched)
@@ -125,6 +132,7 @@ TEST(SafeWrite, FailureLeavesTheTargetUntouched)
     EXPECT_EQ(ReadFile(target), Pattern(3000, 4));
     EXPECT_EQ(ListDir(dir.path()), std::vector<std::string>{"font.fnt"});
 }
+#endif
 
 TEST(Paths, ExtractFilePathAndDefaultExt)
 {

@@ -61,6 +61,6 @@ protected:
         return (files / name).string();
     }
     std::string userPath(const std::string &name) const { return (files / name).string(); }
-    std::string filesDir() const { return files.string() + "/"; }
+    std::string filesDir() const { return (files / "").string(); }  // with its trailing separator
     std::filesystem::path tempFont() const { return start / tessor::tempFontName; }
 };

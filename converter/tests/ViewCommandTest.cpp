@@ -142,7 +142,7 @@ TEST(FileLookup, StartDirectoryThenProgramThenData)
     places.programDir = dir("bin");
     places.dataDir = dir("share");
     tessor::FontMain fm(ui, places);
-    const auto in = [&](const std::string &d, const char *name) { return d + "/" + name; };
+    const auto in = [&](const std::string &d, const char *name) { return (std::filesystem::path(d) / name).string(); };
 
     EXPECT_EQ(fm.templatePath(), "");
     EXPECT_EQ(fm.viewerPath(), "");
