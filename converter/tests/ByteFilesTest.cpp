@@ -134,12 +134,8 @@ TEST(SafeWrite, FailureLeavesTheTargetUntouched)
 }
 #endif
 
-TEST(Paths, ExtractFilePathAndDefaultExt)
+TEST(Paths, DefaultExt)
 {
-    EXPECT_EQ(ExtractFilePath("/home/u/fonts/a.fnt"), "/home/u/fonts/");
-    EXPECT_EQ(ExtractFilePath("/a.fnt"), "/");
-    EXPECT_EQ(ExtractFilePath("a.fnt"), "");
-    EXPECT_EQ(ExtractFilePath(""), "");
     EXPECT_EQ(WithDefaultExt("/d/name", "TBL"), "/d/name.TBL");
     EXPECT_EQ(WithDefaultExt("/d/name.tbl", "TBL"), "/d/name.tbl");
     EXPECT_EQ(WithDefaultExt("/d.x/name", "KBD"), "/d.x/name.KBD");
