@@ -42,6 +42,7 @@ cmake -S . -B "$build" -G Ninja "${toolchain[@]}" \
 # is stopped however the run ends.
 export WINEPREFIX="$PWD/$build/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 [ -f "$WINEPREFIX/system.reg" ] || echo "test-windows: creating the Wine prefix $WINEPREFIX"
+mkdir -p "$WINEPREFIX"
 full="$PWD/$build/full-disk"
 cleanup() {
     wineserver --kill 2>/dev/null || true
