@@ -52,6 +52,12 @@ std::int64_t follow_axis(std::int64_t p, std::int64_t cell, std::int64_t lw, std
     return new_lw + c * (new_cell + new_lw) + new_into;
 }
 
+// Moves a scroll bar by `by` pixels, within its range.
+void scroll_by(QScrollBar *bar, std::int64_t by)
+{
+    bar->setValue(static_cast<int>(std::clamp<std::int64_t>(bar->value() + by, bar->minimum(), bar->maximum())));
+}
+
 }  // namespace
 
 int cell_at(const FontInfo &info, const grid_view &view, std::int64_t x, std::int64_t y)
@@ -215,12 +221,14 @@ bool grid_window::viewportEvent(QEvent *event)
     // The tip stays while the pointer is in the cell.
     const grid_size cell = cell_size(font_.info, view_);
     const std::int64_t lw = line_width(view_);
-    const QPoint corner(static_cast<int>(lw + (code % GRID) * (cell.width + lw)),
-                        static_cast<int>(lw + (code / GRID) * (cell.height + lw)));
-    const QRect in_view = QRect(corner - scroll_position(),
-                                QSize(static_cast<int>(std::min<std::int64_t>(cell.width, INT_MAX / 2)),
-                                      static_cast<int>(std::min<std::int64_t>(cell.height, INT_MAX / 2))))
-                              .intersected(viewport()->rect());
+    const QPoint origin = scroll_position();
+    const std::int64_t left = lw + (code % GRID) * (cell.width + lw) - origin.x();
+    const std::int64_t top = lw + (code / GRID) * (cell.height + lw) - origin.y();
+    const QRect port = viewport()->rect();
+    const auto within = [](std::int64_t v, int lo, int hi) { return static_cast<int>(std::clamp<std::int64_t>(v, lo, hi)); };
+    const QRect in_view(QPoint(within(left, 0, port.right()), within(top, 0, port.bottom())),
+                        QPoint(within(left + cell.width - 1, 0, port.right()),
+                               within(top + cell.height - 1, 0, port.bottom())));
     QToolTip::showText(help->globalPos(), cell_text(font_, code), viewport(), in_view);
     return true;
 }
@@ -251,11 +259,11 @@ void grid_window::wheelEvent(QWheelEvent *event)
     QScrollBar *v = verticalScrollBar();
     if (!pixels) {
         const std::int64_t lines = QApplication::wheelScrollLines();
-        move = QPoint(static_cast<int>(move.x() * lines * h->singleStep() / 120),
-                      static_cast<int>(move.y() * lines * v->singleStep() / 120));
+        move = QPoint(static_cast<int>(std::clamp<std::int64_t>(move.x() * lines * h->singleStep() / 120, -MAX_LAYOUT, MAX_LAYOUT)),
+                      static_cast<int>(std::clamp<std::int64_t>(move.y() * lines * v->singleStep() / 120, -MAX_LAYOUT, MAX_LAYOUT)));
     }
-    h->setValue(h->value() - move.x());
-    v->setValue(v->value() - move.y());
+    scroll_by(h, -std::int64_t{move.x()});
+    scroll_by(v, -std::int64_t{move.y()});
     event->accept();
 }
 
@@ -273,9 +281,12 @@ void grid_window::keyPressEvent(QKeyEvent *event)
     QScrollBar *paged = shift ? h : v;
     const int key = event->key();
     if (key == Qt::Key_Up && plain) {
+        // Checked with the grid on, the larger layout, so that G cannot take
+        // the grid past the limit either; the limit stops the zoom long
+        // before INT32_MAX.
         grid_view next = view_;
-        next.zoom = view_.zoom + 1;  // the layout limit stops it long before INT32_MAX
-        const grid_size size = layout_size(font_.info, next);
+        next.zoom = view_.zoom + 1;
+        const grid_size size = layout_size(font_.info, {next.zoom, false});
         if (size.width <= MAX_LAYOUT && size.height <= MAX_LAYOUT)
             change_view(next);
     } else if (key == Qt::Key_Down && plain) {

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 using glyphvue::grid_window;
 
 namespace {
@@ -299,6 +301,33 @@ TEST(GridWindow, ScrolledViewShowsTheRenderersPixels)
     // The bottom right of the layout is the last bar, on a crossed cell.
     EXPECT_EQ(shown.at(shown.width - 1, shown.height - 1), 'R');
     EXPECT_NE(w.scroll_position(), QPoint(0, 0));
+    w.close();
+}
+
+// Scroll positions are ints: zooming stops before the grid grows past them,
+// and the far end of the largest grid is still shown right.
+TEST(GridWindow, ZoomStopsWhereScrollPositionsEnd)
+{
+    font_builder b = pattern_builder(0, 255, 8, 16);
+    b.h[gem::hf::max_cell_width] = 65535;  // cells far wider than the glyphs
+    const loaded_font f = load_fixture(b.bytes());
+    grid_window w(f, QSize(300, 200));
+    w.layout_window();
+    for (int i = 0; i < 3000; ++i)
+        QTest::keyClick(&w, Qt::Key_Up);
+    const int zoom = w.view().zoom;
+    EXPECT_LT(zoom, 3000);
+    EXPECT_LE(layout_size(f.info, {zoom, false}).width, INT_MAX);
+    EXPECT_GT(layout_size(f.info, {zoom + 1, false}).width, INT_MAX);
+    QTest::keyClick(&w, Qt::Key_End);
+    EXPECT_EQ(w.scroll_position().x() + w.viewport()->width(), w.client_size().width);
+    EXPECT_EQ(differences(on_screen(w), expected_view(w, f)), 0);
+    QTest::keyClick(&w, Qt::Key_G);
+    QTest::keyClick(&w, Qt::Key_End);
+    EXPECT_EQ(w.scroll_position().x() + w.viewport()->width(), w.client_size().width);
+    EXPECT_EQ(differences(on_screen(w), expected_view(w, f)), 0);
+    wheel(w, QPoint(-120, -120));
+    EXPECT_EQ(differences(on_screen(w), expected_view(w, f)), 0);
     w.close();
 }
 
