@@ -193,6 +193,8 @@ TEST(GridWindow, LayoutSwitchesBetweenFittingAndScrolling)
     w.layout_window();
     const int bar_w = w.verticalScrollBar()->sizeHint().width();
     const int bar_h = w.horizontalScrollBar()->sizeHint().height();
+    ASSERT_GT(bar_w, 0);
+    ASSERT_GT(bar_h, 0);
     struct step {
         int zoom;
         bool scroll_h, scroll_v;
@@ -221,7 +223,6 @@ TEST(GridWindow, LayoutSwitchesBetweenFittingAndScrolling)
         EXPECT_EQ(w.viewport()->height() + w.verticalScrollBar()->maximum(), w.client_size().height);
         EXPECT_EQ(w.viewport()->size(), s.window - QSize(s.scroll_v ? bar_w : 0, s.scroll_h ? bar_h : 0));
     }
-    EXPECT_EQ(bar_h > 0 && bar_w > 0, true);
     w.close();
 }
 
@@ -404,12 +405,18 @@ TEST(GridWindow, TooltipTellsTheCode)
         EXPECT_EQ(QToolTip::text(), QString::fromUtf8(c.text));
         QToolTip::hideText();
     }
-    // On a bar there is no cell and no tooltip.
-    const QPoint bar = QPoint(0, 0) - w.scroll_position();
+    // On a bar (or past the grid) there is no cell and no tooltip.
     EXPECT_EQ(glyphvue::cell_at(f.info, w.view(), 0, 0), -1);
     EXPECT_EQ(glyphvue::cell_at(f.info, w.view(), 2, 2), 0);
+    EXPECT_EQ(glyphvue::cell_at(f.info, w.view(), 25, 2), 0);  // cell 0 is x 2..25
+    EXPECT_EQ(glyphvue::cell_at(f.info, w.view(), 26, 2), -1);
     EXPECT_EQ(glyphvue::cell_at(f.info, w.view(), 418, 802), -1);
-    (void)bar;
+    w.horizontalScrollBar()->setValue(0);
+    w.verticalScrollBar()->setValue(0);
+    ASSERT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 5000));
+    QHelpEvent help(QEvent::ToolTip, QPoint(26, 60), w.viewport()->mapToGlobal(QPoint(26, 60)));
+    QApplication::sendEvent(w.viewport(), &help);
+    EXPECT_FALSE(QToolTip::isVisible());
     w.close();
 }
 
