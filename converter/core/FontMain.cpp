@@ -1,6 +1,7 @@
 #include "FontMain.h"
 
 #include "ByteFiles.h"
+#include "gem_loader.h"
 
 #include <filesystem>
 
@@ -8,6 +9,9 @@ namespace fs = std::filesystem;
 
 #ifndef TESSOR_DATA_DIR
 #define TESSOR_DATA_DIR ""
+#endif
+#ifndef TESSOR_BIN_DIR
+#define TESSOR_BIN_DIR ""
 #endif
 
 namespace tessor {
@@ -44,6 +48,17 @@ std::string FindIn(std::initializer_list<const std::string *> dirs, const std::s
     return {};
 }
 
+// A GEM font that the viewer's loader accepts, tried quietly. Only a
+// regular file is tried: opening a pipe could wait for ever.
+bool IsViewableGemFont(const std::string &path)
+{
+    std::error_code ec;
+    if (!fs::is_regular_file(fs::path(std::u8string(path.begin(), path.end())), ec))
+        return false;
+    loaded_font font;
+    return load_font_path(path, warning_sink{}, font) == 0;
+}
+
 std::u16string Latin(std::string_view text)
 {
     return {text.begin(), text.end()};
@@ -62,6 +77,7 @@ Places Places::Default(const std::string &programDir)
     places.startDir.assign(cwd.begin(), cwd.end());
     places.programDir = programDir;
     places.dataDir = TESSOR_DATA_DIR;
+    places.binDir = TESSOR_BIN_DIR;
     return places;
 }
 
@@ -81,7 +97,7 @@ std::string Places::viewerPath() const
 {
     if (!viewerFile.empty())
         return FileExists(viewerFile) ? viewerFile : std::string();
-    return FindIn({&startDir, &programDir}, viewerFileName);
+    return FindIn({&programDir, &binDir}, viewerFileName);
 }
 
 std::string FontMain::templatePath() const
@@ -163,8 +179,13 @@ void FontMain::btnOpenClick()
         const XkrKind *kind = XkrKindOfSize(size);
         XKR = kind != nullptr;
         GDOS = IsGdosSize(size);
-        if (!XKR && !GDOS)
-            return message("This is not Atari font file!");
+        if (!XKR && !GDOS) {
+            // GEM fonts come in many more sizes (proportional, compressed,
+            // other ranges); one that the viewer can load is shown like any.
+            GDOS = IsViewableGemFont(FileName1);
+            if (!GDOS)
+                return message("This is not Atari font file!");
+        }
 
         if (XKR)
             ui_.setFontName(Latin(kind->viewLabel));

@@ -43,8 +43,9 @@ public:
 
     // Runs an open or save dialog. Returns the chosen file's full path (UTF-8),
     // with the default extension already added by a save dialog, or nothing
-    // when the user cancelled. An open dialog need not name an existing file,
-    // and a save dialog replaces an existing file without asking.
+    // when the user cancelled. An open dialog need not name an existing file;
+    // a save dialog asks before it names an existing file, and a No returns
+    // to the dialog.
     virtual std::optional<std::string> runFileDialog(const FileDialogSetup &setup) = 0;
 
     // A modal message box with one OK button, captioned with the program's title.

@@ -26,6 +26,7 @@ protected:
     TempDir root;
     std::filesystem::path start = root.path() / "start";
     std::filesystem::path files = root.path() / "files";
+    std::filesystem::path bin = root.path() / "bin";  // the running program's directory
     ScriptedUi ui;
     // A template whose every byte differs from its neighbours', so a wrong
     // offset shows in the output.
@@ -36,6 +37,7 @@ protected:
     {
         std::filesystem::create_directory(start);
         std::filesystem::create_directory(files);
+        std::filesystem::create_directory(bin);
     }
 
     tessor::FontMain &main()
@@ -43,6 +45,7 @@ protected:
         if (!fm) {
             tessor::Places places;
             places.startDir = utf8_from_path(start);
+            places.programDir = utf8_from_path(bin);
             fm = std::make_unique<tessor::FontMain>(ui, places);
         }
         return *fm;
@@ -53,7 +56,7 @@ protected:
         templ.resize(size);
         WriteFile(start / tessor::templateFileName, templ);
     }
-    void installViewer() { WriteFile(start / tessor::viewerFileName, {'#', '!'}); }
+    void installViewer() { WriteFile(bin / tessor::viewerFileName, {'#', '!'}); }
 
     // Puts a file into the user's folder and returns its path. Names and
     // paths are UTF-8, as the converter takes them.

@@ -3,10 +3,6 @@
 #include "ByteFiles.h"
 #include "CommandFixture.h"
 
-#ifndef _WIN32
-#include <unistd.h>
-#endif
-
 namespace {
 
 using tessor::FontMain;
@@ -99,13 +95,11 @@ TEST_F(NonAsciiNames, ViewerGetsTheFontsCyrillicPath)
     EXPECT_EQ(ui.starts[0].argument, userPath("Шрифт.fnt"));
 }
 
-// A read-only file is refused as a plain write would refuse it, and kept.
+#ifdef _WIN32
+// A file with the read-only attribute is refused as a plain write would
+// refuse it, and kept. (POSIX permissions: the table of write targets.)
 TEST(ReadOnlyTarget, IsAccessDeniedAndKept)
 {
-#ifndef _WIN32
-    if (geteuid() == 0)
-        GTEST_SKIP() << "root may write to any file";
-#endif
     TempDir dir;
     const auto target = dir.path() / path_from_utf8("Только чтение.fnt");
     WriteFile(target, Pattern(100, 1));
@@ -121,6 +115,7 @@ TEST(ReadOnlyTarget, IsAccessDeniedAndKept)
     EXPECT_EQ(ReadFile(target), Pattern(100, 1));
     EXPECT_EQ(ListDir(dir.path()).size(), 1u) << "no temporary file left";
 }
+#endif
 
 // The directory part of a path, in the forms the platform's dialogs return.
 TEST(PathForms, ExtractFilePath)

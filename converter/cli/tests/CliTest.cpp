@@ -2,6 +2,7 @@
 // program's for the same inputs, and every exit status with its message.
 #include "CliFixture.h"
 
+#include "fifo_feeder.h"
 #include "font_builder.h"
 #include "font_report.h"
 #include "gem_loader.h"
@@ -10,6 +11,7 @@
 #include <QImage>
 
 #include <cstring>
+#include <optional>
 
 using tessor::FontMain;
 
@@ -443,3 +445,42 @@ TEST_F(CliTest, RenderRefusesAPictureTooLargeToMake)
     EXPECT_NE(r.err.find("the picture is too large"), std::string::npos) << r.err;
     EXPECT_FALSE(std::filesystem::exists(at("big.png")));
 }
+
+#ifndef _WIN32
+// A directory, and a file that never ends (a pipe fed past the viewer's image
+// limit), fail as any font that cannot be loaded: a message naming the file
+// and the system's reason, status 1, nothing written. Reading stops at the
+// limit, so neither the time nor the memory grows without end.
+TEST_F(CliTest, InfoAndRenderRefuseADirectoryAndAnEndlessPipe)
+{
+    struct Case {
+        const char *what;
+        bool pipe;
+        std::vector<std::string> args;  // after the font
+        const char *reason;
+    };
+    const Case cases[] = {
+        {"info of a directory", false, {}, "Is a directory"},
+        {"render of a directory", false, {"grid.png"}, "Is a directory"},
+        {"info of an endless pipe", true, {}, "File too large"},
+        {"render of an endless pipe", true, {"grid.png"}, "File too large"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::optional<fifo_feeder> pipe;
+        std::string font = files.string();
+        if (c.pipe) {
+            pipe.emplace((root / "endless").string(), std::vector<std::uint8_t>{}, 4 * MAX_IMAGE_BYTES);
+            font = pipe->path();
+        }
+        std::vector<std::string> args{c.args.empty() ? "info" : "render", font};
+        for (const std::string &a : c.args)
+            args.push_back(at(a));
+        const CliResult r = run(args);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err, "tessor-cli: cant load font " + font + ": " + c.reason + "\n");
+        EXPECT_EQ(r.out, "");
+        EXPECT_TRUE(filesIn(files).empty());
+    }
+}
+#endif
