@@ -160,7 +160,10 @@ std::FILE *CreateNew(const fs::path &path)
     const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(h), _O_WRONLY | _O_BINARY);
     std::FILE *file = fd < 0 ? nullptr : _fdopen(fd, "wb");
     if (!file) {
-        fd < 0 ? CloseHandle(h) : _close(fd);
+        if (fd < 0)
+            CloseHandle(h);
+        else
+            _close(fd);
         _wremove(path.c_str());
         errno = EIO;
     }
