@@ -62,6 +62,7 @@ public:
             std::fclose(f_);
         f_ = f;
     }
+    std::FILE *release() { return std::exchange(f_, nullptr); }
     int close()
     {
         const int r = std::fclose(f_);
@@ -252,32 +253,6 @@ std::FILE *CreateNew(const fs::path &path)
 #endif
 // ---- End of the platform part.
 
-// Writes all bytes, flushes them to the disk and closes; returns 0 or the
-// errno of the failure.
-int WriteAndClose(File &file, std::span<const std::uint8_t> bytes)
-{
-    errno = 0;
-    if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), file.get()) != bytes.size())
-        return errno ? errno : EIO;
-    if (const int err = FlushToDisk(file.get()))
-        return err;
-    if (file.close() != 0)
-        return errno ? errno : EIO;
-    return 0;
-}
-
-// Writes `bytes` over the file at `path` as a plain write does: opened,
-// truncated and written in place.
-void WriteInPlace(const fs::path &path, std::span<const std::uint8_t> bytes)
-{
-    errno = 0;
-    File file(OpenPath(path, "wb"));
-    if (!file)
-        ThrowErrno(errno ? errno : EIO);
-    if (const int err = WriteAndClose(file, bytes))
-        ThrowErrno(err);
-}
-
 // The file a plain write to `path` would write: symbolic links followed to
 // their end, also when the last one points to a file not made yet.
 fs::path FollowLinks(fs::path path)
@@ -425,41 +400,96 @@ std::size_t ReadWholeFile(const std::string &path, std::span<std::uint8_t> buffe
 
 void WriteByteFile(const std::string &path, std::span<const std::uint8_t> bytes)
 {
+    ByteFileWriter writer(path);
+    writer.write(bytes);
+    writer.commit();
+}
+
+ByteFileWriter::ByteFileWriter(const std::string &path)
+{
     if (path.empty())
         throw IoError(ioInvalidFilename);
     // Through a symbolic link the file it names gets the bytes; the link stays.
-    const fs::path target = FollowLinks(PathOf(path));
+    target_ = FollowLinks(PathOf(path));
     std::error_code ec;
-    const fs::file_status status = fs::status(target, ec);
+    const fs::file_status status = fs::status(target_, ec);
     const bool exists = fs::exists(status);
-    if (exists && !fs::is_regular_file(status))
-        return WriteInPlace(target, bytes);  // devices and the like cannot be replaced by a rename
-    if (exists) {
+    // Devices and the like cannot be replaced by a rename.
+    bool inPlace = exists && !fs::is_regular_file(status);
+    if (exists && !inPlace) {
         // What a plain write may not open, a replacement may not replace.
-        if (const int err = WritableError(target))
+        if (const int err = WritableError(target_))
             ThrowErrno(err);
-        if (HasOtherNames(target))
-            return WriteInPlace(target, bytes);
+        inPlace = HasOtherNames(target_);
     }
-
-    fs::path temp;
-    File file = CreateTemporaryBeside(target, temp);
-    if (!file) {
+    if (!inPlace) {
+        File file = CreateTemporaryBeside(target_, temp_);
+        if (file) {
+            if (exists)
+                KeepAttributes(file.get(), target_);
+            file_ = file.release();
+            return;
+        }
         const int err = errno ? errno : EIO;
+        temp_.clear();
         // A folder we may not add to still lets a plain write change a file in it.
-        if (exists && (err == EACCES || err == EPERM))
-            return WriteInPlace(target, bytes);
-        ThrowErrno(err);
+        if (!exists || (err != EACCES && err != EPERM))
+            ThrowErrno(err);
     }
-    if (exists)
-        KeepAttributes(file.get(), target);
-    int err = WriteAndClose(file, bytes);
-    if (!err)
-        err = Replace(temp, target);
-    if (err) {
-        fs::remove(temp, ec);
-        ThrowErrno(err);
+    errno = 0;
+    file_ = OpenPath(target_, "wb");
+    if (!file_)
+        ThrowErrno(errno ? errno : EIO);
+}
+
+ByteFileWriter::~ByteFileWriter()
+{
+    if (file_)
+        std::fclose(file_);
+    if (!temp_.empty()) {
+        std::error_code ec;
+        fs::remove(temp_, ec);
     }
+}
+
+void ByteFileWriter::fail(int err)
+{
+    if (file_)
+        std::fclose(file_);
+    file_ = nullptr;
+    if (!temp_.empty()) {
+        std::error_code ec;
+        fs::remove(temp_, ec);
+        temp_.clear();
+    }
+    ThrowErrno(err ? err : EIO);
+}
+
+void ByteFileWriter::write(std::span<const std::uint8_t> bytes)
+{
+    if (!file_)
+        fail(EBADF);
+    errno = 0;
+    if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size())
+        fail(errno);
+}
+
+void ByteFileWriter::commit()
+{
+    if (!file_)
+        fail(EBADF);
+    if (const int err = FlushToDisk(file_))
+        fail(err);
+    errno = 0;
+    const int closed = std::fclose(file_);
+    file_ = nullptr;
+    if (closed != 0)
+        fail(errno);
+    if (temp_.empty())
+        return;
+    if (const int err = Replace(temp_, target_))
+        fail(err);
+    temp_.clear();
 }
 
 bool FileExists(const std::string &path)
