@@ -1,10 +1,8 @@
 #include "Cli.h"
 #include "CliUi.h"
+#include "Platform.h"
 
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
-
+#include <cstring>
 #include <optional>
 
 namespace tessor::cli {
@@ -25,14 +23,15 @@ int Convert(const Conversion &conversion, const Environment &env)
     // removed with whatever is left in it, keeps the user's current directory
     // clean and lets several runs go side by side. The other commands write
     // nothing there and need none.
-    std::optional<QTemporaryDir> startDir;
+    std::optional<TemporaryDirectory> startDir;
     if (conversion.handler == &FontMain::btnXKR2GDOSClick) {
-        startDir.emplace(QDir::tempPath() + QStringLiteral("/tessor-cli-XXXXXX"));
-        if (!startDir->isValid()) {
-            ui.say("cannot make a temporary directory: " + startDir->errorString().toStdString());
+        startDir.emplace("tessor-cli-");
+        if (startDir->path().empty()) {
+            ui.say(std::string("cannot make a temporary directory: ") + std::strerror(startDir->error()));
             return exitIoError;
         }
-        places.startDir = QFile::encodeName(startDir->path()).toStdString();
+        const std::u8string dir = startDir->path().u8string();
+        places.startDir.assign(dir.begin(), dir.end());
     }
 
     FontMain fontMain(ui, places);

@@ -6,14 +6,14 @@
 #include "gem_loader.h"
 #include "grid_render.h"
 
-#include <QBuffer>
-#include <QByteArray>
-#include <QImage>
-#include <QImageWriter>
+#include "OutputFile.h"
+#include "Png.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <limits>
+#include <vector>
 #ifndef _WIN32
 #include <locale.h>
 #include <string.h>
@@ -60,6 +60,46 @@ bool LoadFont(const std::string &path, const Environment &env, loaded_font &font
     return false;
 }
 
+// The grid's three colours as palette entries, in the renderer's colours.
+constexpr Rgb gridPalette[] = {{WHITE[0], WHITE[1], WHITE[2]}, {BLACK[0], BLACK[1], BLACK[2]}, {RED[0], RED[1], RED[2]}};
+
+std::uint8_t PaletteIndex(const std::uint8_t *rgb)
+{
+    // White, black and red differ in their first two bytes.
+    if (rgb[0] == BLACK[0])
+        return 1;
+    return rgb[1] == RED[1] ? 2 : 0;
+}
+
+// Renders the whole picture into `writer` a band of rows at a time, so that
+// memory stays the same whatever the picture's size. A band is as many
+// whole rows as fit the buffer; a row wider than the buffer is rendered a
+// piece at a time.
+void RenderBands(const loaded_font &font, const grid_view &view, const grid_size &size, IndexedPngWriter &writer)
+{
+    constexpr std::int64_t bufferPixels = 1 << 20;
+    const std::int64_t pieceWidth = std::min(size.width, bufferPixels);
+    const std::int64_t bandHeight = std::clamp<std::int64_t>(bufferPixels / pieceWidth, 1, size.height);
+    std::vector<std::uint8_t> rgb(static_cast<std::size_t>(pieceWidth * bandHeight * 3));
+    std::vector<std::uint8_t> indices(static_cast<std::size_t>(pieceWidth));
+    for (std::int64_t y = 0; y < size.height; y += bandHeight) {
+        const auto rows = static_cast<std::int32_t>(std::min(bandHeight, size.height - y));
+        // Either one piece spans the row or the band is one row high, so the
+        // pixels reach the writer in row-major order.
+        for (std::int64_t x = 0; x < size.width; x += pieceWidth) {
+            const auto columns = static_cast<std::int32_t>(std::min(pieceWidth, size.width - x));
+            const std::size_t stride = static_cast<std::size_t>(columns) * 3;
+            render_grid(font, view, {x, y, columns, rows}, rgb.data(), stride);
+            for (std::int32_t r = 0; r < rows; ++r) {
+                const std::uint8_t *row = rgb.data() + static_cast<std::size_t>(r) * stride;
+                for (std::int32_t c = 0; c < columns; ++c)
+                    indices[static_cast<std::size_t>(c)] = PaletteIndex(row + 3 * c);
+                writer.addPixels({indices.data(), static_cast<std::size_t>(columns)});
+            }
+        }
+    }
+}
+
 }  // namespace
 
 int Info(const std::string &font, const Environment &env)
@@ -89,30 +129,19 @@ int Render(const std::string &font, const std::string &png, int zoom, bool gridH
         ui.say("cant render font " + describe() + ": the picture is empty");
         return exitRefused;
     }
-    constexpr std::int64_t intMax = std::numeric_limits<int>::max();
-    QImage image;
-    if (size.width <= intMax && size.height <= intMax)
-        image = QImage(static_cast<int>(size.width), static_cast<int>(size.height), QImage::Format_RGB888);
-    if (image.isNull()) {
+    constexpr std::int64_t pngMax = std::numeric_limits<std::int32_t>::max();
+    if (size.width > pngMax || size.height > pngMax) {
         ui.say("cant render font " + describe() + ": the picture is too large");
         return exitRefused;
     }
-    render_grid(loaded, view, {0, 0, image.width(), image.height()}, image.bits(),
-                static_cast<std::size_t>(image.bytesPerLine()));
-
-    // Encoded in memory, then written like the converter's outputs: a failed
-    // write leaves no partial file.
-    QByteArray encoded;
-    QBuffer buffer(&encoded);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "png");
-    if (!writer.write(image)) {
-        ui.say("cant render font " + describe() + ": " + writer.errorString().toStdString());
-        return exitIoError;
-    }
     try {
-        const auto *bytes = reinterpret_cast<const std::uint8_t *>(encoded.constData());
-        WriteByteFile(png, {bytes, static_cast<std::size_t>(encoded.size())});
+        OutputFile file(png);
+        IndexedPngWriter writer([&file](std::span<const std::uint8_t> bytes) { file.write(bytes); },
+                                static_cast<std::uint32_t>(size.width), static_cast<std::uint32_t>(size.height),
+                                gridPalette);
+        RenderBands(loaded, view, size, writer);
+        writer.finish();
+        file.commit();
     } catch (const CommandError &error) {
         ui.say(ErrorReportText(error.what()));
         return exitIoError;
