@@ -1,5 +1,9 @@
 #include "Cli.h"
 
+#include "ByteFiles.h"
+#include "Checks.h"
+#include "CliUi.h"
+#include "Layouts.h"
 #include "Title.h"
 
 #include <CLI/CLI.hpp>
@@ -121,6 +125,8 @@ Conversion Answered(void (FontMain::*handler)(), std::initializer_list<std::pair
     return c;
 }
 
+const char *const kbd2tblUsage = "tessor-cli kbd2tbl KBD [--english OUT.tbl] [--russian OUT.tbl]";
+
 const std::vector<Command> &Commands()
 {
     using enum DialogId;
@@ -134,6 +140,8 @@ const std::vector<Command> &Commands()
         {"xkr2gdos", "tessor-cli xkr2gdos XKR OUT [--title TEXT] [--template FILE]", 2, {&titleOption, &templateOption},
          [](const Parsed &args, const Environment &env) {
              Conversion c = Answered(&FontMain::btnXKR2GDOSClick, {{OpenDialog1, args.file(0)}, {SaveDialog1, args.file(1)}});
+             c.inputs = {args.file(0)};
+             c.outputs = {args.file(1)};
              // The title is text, in the terminal's encoding (UTF-8).
              if (args.isSet(titleOption))
                  c.title = FromUtf8(args.value(titleOption));
@@ -142,24 +150,48 @@ const std::vector<Command> &Commands()
          }},
         {"gdos2xkr", "tessor-cli gdos2xkr GDOS OUT", 2, {},
          [](const Parsed &args, const Environment &env) {
-             return Convert(Answered(&FontMain::btnGDOS2XKRClick, {{OpenDialog1, args.file(0)}, {SaveDialog1, args.file(1)}}),
-                            env);
+             Conversion c = Answered(&FontMain::btnGDOS2XKRClick, {{OpenDialog1, args.file(0)}, {SaveDialog1, args.file(1)}});
+             c.inputs = {args.file(0)};
+             c.outputs = {args.file(1)};
+             return Convert(c, env);
          }},
-        {"kbd2tbl", "tessor-cli kbd2tbl KBD [--english OUT.tbl] [--russian OUT.tbl]", 1, {&englishOption, &russianOption},
+        {"kbd2tbl", kbd2tblUsage, 1, {&englishOption, &russianOption},
          [](const Parsed &args, const Environment &env) {
+             if (!args.isSet(englishOption) && !args.isSet(russianOption))
+                 return UsageError(env, "name a table to write: --english, --russian or both", kbd2tblUsage);
+             // The Russian-only form has no English part to write.
+             if (args.isSet(englishOption) && GetFileSize(args.file(0)) == xkrKbdRussianSize) {
+                 CliUi(env.err).say(args.file(0) + ": the keyboard file holds only the Russian part; nothing written");
+                 return int{exitRefused};
+             }
              Conversion c = Answered(&FontMain::btnKbdToTblClick, {{OpenDialog1, args.file(0)}});
+             c.inputs = {args.file(0)};
              // A table that is not named is a cancelled save dialog.
-             if (args.isSet(englishOption))
+             if (args.isSet(englishOption)) {
                  c.answers[SaveDialog1] = args.value(englishOption);
-             if (args.isSet(russianOption))
+                 c.outputs.push_back(args.value(englishOption));
+             }
+             if (args.isSet(russianOption)) {
                  c.answers[SaveDialog2] = args.value(russianOption);
+                 c.outputs.push_back(args.value(russianOption));
+             }
              return Convert(c, env);
          }},
         {"tbl2kbd", "tessor-cli tbl2kbd ENGLISH.tbl RUSSIAN.tbl OUT.kbd", 3, {},
          [](const Parsed &args, const Environment &env) {
-             return Convert(Answered(&FontMain::btnMiNTToXKRClick,
-                                     {{OpenDialog1, args.file(0)}, {OpenDialog2, args.file(1)}, {SaveDialog1, args.file(2)}}),
-                            env);
+             Conversion c = Answered(&FontMain::btnMiNTToXKRClick,
+                                     {{OpenDialog1, args.file(0)}, {OpenDialog2, args.file(1)}, {SaveDialog1, args.file(2)}});
+             c.inputs = {args.file(0), args.file(1)};
+             c.outputs = {args.file(2)};
+             const int status = Convert(c, env);
+             // A keyboard file keeps the three key maps only: say what else
+             // the tables held (dead keys and other extensions).
+             if (status == exitDone)
+                 for (const std::string &table : c.inputs)
+                     if (const std::uintmax_t lost = NonZeroTail(table, mintTableEnd))
+                         std::fprintf(env.err, "%s: note: %s: %ju bytes after the key maps are not carried over\n",
+                                      programName, table.c_str(), lost);
+             return status;
          }},
     };
     return commands;

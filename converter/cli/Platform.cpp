@@ -1,11 +1,15 @@
 #include "Platform.h"
 
 #include <cerrno>
+#include <cstdint>
+#include <cstring>
 #include <system_error>
 
 #ifdef _WIN32
 #include <windows.h>
 #else
+#include <locale.h>
+#include <string.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <cstdlib>
@@ -36,6 +40,16 @@ std::string ProgramDirectory()
     std::error_code ec;
     const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
     return ec ? std::string() : exe.parent_path().string();
+#endif
+}
+
+std::string SystemErrorText(int err)
+{
+#ifdef _WIN32
+    return std::strerror(err);
+#else
+    static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+    return cLocale ? strerror_l(err, cLocale) : std::strerror(err);
 #endif
 }
 
@@ -87,35 +101,45 @@ TemporaryDirectory::~TemporaryDirectory()
     }
 }
 
+namespace {
+
+// What a name leads to: the volume and file numbers of an existing file.
+struct Identity {
+    std::uint64_t volume = 0, file = 0;
+    bool exists = false;
+    bool operator==(const Identity &) const = default;
+};
+
+Identity IdentityOf(const fs::path &path)
+{
+    Identity id;
+#ifdef _WIN32
+    HANDLE h = CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                           OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        return id;
+    BY_HANDLE_FILE_INFORMATION info;
+    if (GetFileInformationByHandle(h, &info))
+        id = {info.dwVolumeSerialNumber, std::uint64_t{info.nFileIndexHigh} << 32 | info.nFileIndexLow, true};
+    CloseHandle(h);
+#else
+    struct stat st;
+    if (::stat(path.c_str(), &st) == 0)
+        id = {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino), true};
+#endif
+    return id;
+}
+
+}  // namespace
+
 bool SameFile(const fs::path &a, const fs::path &b)
 {
-#ifdef _WIN32
-    // The volume serial number and file index of what each name leads to.
-    struct Identity {
-        DWORD volume = 0, high = 0, low = 0;
-        bool known = false;
-    };
-    const auto identify = [](const fs::path &p) {
-        Identity id;
-        HANDLE h = CreateFileW(p.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                               OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-        if (h == INVALID_HANDLE_VALUE)
-            return id;
-        BY_HANDLE_FILE_INFORMATION info;
-        if (GetFileInformationByHandle(h, &info))
-            id = {info.dwVolumeSerialNumber, info.nFileIndexHigh, info.nFileIndexLow, true};
-        CloseHandle(h);
-        return id;
-    };
-    const Identity ia = identify(a), ib = identify(b);
-    return ia.known && ib.known && ia.volume == ib.volume && ia.high == ib.high && ia.low == ib.low;
-#else
-    // The device and inode numbers of what each name leads to.
-    struct stat sa, sb;
-    if (::stat(a.c_str(), &sa) != 0 || ::stat(b.c_str(), &sb) != 0)
-        return false;
-    return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
-#endif
+    const Identity ia = IdentityOf(a), ib = IdentityOf(b);
+    if (ia.exists || ib.exists)
+        return ia == ib;
+    const auto directoryOf = [](const fs::path &p) { return p.has_parent_path() ? p.parent_path() : fs::path("."); };
+    const Identity da = IdentityOf(directoryOf(a)), db = IdentityOf(directoryOf(b));
+    return da.exists && da == db && a.filename() == b.filename();
 }
 
 }  // namespace tessor::cli

@@ -14,6 +14,9 @@ namespace tessor::cli {
 // The directory that holds the running program; empty when it cannot be told.
 std::string ProgramDirectory();
 
+// The system's text for an error number, in English whatever the locale.
+std::string SystemErrorText(int err);
+
 // std::fopen for a path in any script (the C library's own call on POSIX,
 // where names are bytes; the wide-character one on Windows).
 std::FILE *OpenFile(const std::filesystem::path &path, const char *mode);
@@ -37,9 +40,10 @@ private:
     int error_ = 0;
 };
 
-// Whether `a` and `b` name one and the same existing file, whatever names
-// are used for it (another spelling, a hard link, a symbolic link). A name
-// that does not exist is the same as no other.
+// Whether `a` and `b` name one and the same file, whatever names are used
+// for it (another spelling, a hard link, a symbolic link). Two names of files
+// that do not exist yet are the same when they lead to the same directory
+// and end in the same name; an existing file is never the same as a missing one.
 bool SameFile(const std::filesystem::path &a, const std::filesystem::path &b);
 
 }  // namespace tessor::cli

@@ -10,6 +10,7 @@
 #include <QImage>
 
 #include <cstring>
+#include <regex>
 
 using tessor::FontMain;
 
@@ -96,6 +97,7 @@ TEST_F(CliTest, KeyboardToTablesAnswersEachSaveDialogByItsOption)
         bool english, russian;  // which options are given
         std::string note;       // printed on the error stream
         bool englishWritten, russianWritten;
+        int status = 0;
     };
     const std::string russianOnly =
         "tessor-cli: Attention! This special XKR keyboard file contains only Russian part.\n";
@@ -104,9 +106,10 @@ TEST_F(CliTest, KeyboardToTablesAnswersEachSaveDialogByItsOption)
         {"both parts", WithTrailer(770), true, true, "", true, true},
         {"English only", WithTrailer(770), true, false, "", true, false},
         {"Russian only", Pattern(768, 4), false, true, "", false, true},
-        {"neither", WithTrailer(770), false, false, "", false, false},
         {"Russian-only form", Pattern(384, 5), false, true, russianOnly, false, true},
-        {"Russian-only form ignores --english", Pattern(384, 6), true, true, russianOnly, false, true},
+        // A part that is not there: nothing is written, not even the other part.
+        {"Russian-only form asked for English", Pattern(384, 6), true, true,
+         "tessor-cli: KBD: the keyboard file holds only the Russian part; nothing written\n", false, false, 1},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -127,8 +130,8 @@ TEST_F(CliTest, KeyboardToTablesAnswersEachSaveDialogByItsOption)
             answers[saveRussian] = guiAt("ru.tbl");
         }
         const CliResult r = run(args);
-        EXPECT_EQ(r.status, 0);
-        EXPECT_EQ(r.err, c.note);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(r.err, std::regex_replace(c.note, std::regex("KBD"), kbd));
         runGui(&FontMain::btnKbdToTblClick, answers);
 
         EXPECT_EQ(std::filesystem::exists(at("en.tbl")), c.englishWritten);
@@ -173,13 +176,16 @@ TEST_F(CliTest, NamesAreTakenLiterally)
 TEST_F(CliTest, TemplateIsFoundAsTessorFindsIt)
 {
     const std::string in = put("in.fnt", WithTrailer(1154));
-    // Not in the start directory: the converter's own message.
+    // Found nowhere: the one built into the program, the converter's data file.
     CliResult r = run({"xkr2gdos", in, at("out")});
-    EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err,
-              "tessor-cli: File \"8.qtv\" is missing in progran directory!\n\n"
-              "To continue, please copy above file to program directory.\n");
-    EXPECT_FALSE(std::filesystem::exists(at("out")));
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+    const Bytes builtIn = ReadFile(TESSOR_TEMPLATE_FILE);
+    ASSERT_EQ(builtIn.size(), tessor::templateSize);
+    Bytes withBuiltIn = ReadFile(at("out"));
+    ASSERT_EQ(withBuiltIn.size(), 1754u);
+    EXPECT_EQ(Bytes(withBuiltIn.begin(), withBuiltIn.begin() + 4), Bytes(builtIn.begin(), builtIn.begin() + 4));
+    EXPECT_EQ(Bytes(withBuiltIn.begin() + 36, withBuiltIn.begin() + 602), Bytes(builtIn.begin() + 36, builtIn.begin() + 602));
 
     WriteFile(start / "08.qtv", templateBytes);
     r = run({"xkr2gdos", in, at("out")});
@@ -196,6 +202,65 @@ TEST_F(CliTest, TemplateIsFoundAsTessorFindsIt)
     const Bytes withOther = ReadFile(at("out2"));
     ASSERT_EQ(withOther.size(), 1754u);
     EXPECT_EQ(Bytes(withOther.begin(), withOther.begin() + 4), Bytes(other.begin(), other.begin() + 4));
+}
+
+TEST_F(CliTest, ATemplateThatCannotServeIsRefusedByName)
+{
+    const std::string in = put("in.fnt", WithTrailer(1154));
+    const std::string shortOne = put("short.qtv", Pattern(1805, 1));
+    std::filesystem::create_directory(files / "dir");
+    struct Case {
+        std::string templateFile, err;
+    };
+    const Case cases[] = {
+        {at("none.qtv"), "template " + at("none.qtv") + ": No such file or directory"},
+        {shortOne, "template " + shortOne + ": not a template (1805 bytes, 1806 or more needed)"},
+        {at("dir"), "template " + at("dir") + ": Is a directory"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.templateFile);
+        const CliResult r = run({"xkr2gdos", in, at("out"), "--template", c.templateFile});
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err, "tessor-cli: " + c.err + "\n");
+        EXPECT_FALSE(std::filesystem::exists(at("out")));
+    }
+    // One found in the start directory is checked the same way.
+    WriteFile(start / "08.qtv", Pattern(100, 2));
+    const CliResult r = run({"xkr2gdos", in, at("out")});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "tessor-cli: template " + (start / "08.qtv").string() + ": not a template (100 bytes, 1806 or more needed)\n");
+}
+
+TEST_F(CliTest, AnOutputThatIsAnInputOrAnotherOutputIsRefused)
+{
+    const std::string gdos = put("font.gdos", Pattern(2650, 1));
+    const std::string kbd = put("k.kbd", WithTrailer(770));
+    const std::string table = put("t.tbl", Pattern(393, 2));
+    const std::string shortGdos = "./files/../files/font.gdos";
+    std::filesystem::create_hard_link(files / "font.gdos", files / "hard.gdos");
+    struct Case {
+        std::vector<std::string> args;
+        std::string err;
+    };
+    const Case cases[] = {
+        {{"gdos2xkr", gdos, gdos}, gdos + " is the same file as the input " + gdos},
+        {{"gdos2xkr", gdos, at("hard.gdos")}, at("hard.gdos") + " is the same file as the input " + gdos},
+        {{"render", gdos, gdos}, gdos + " is the same file as the input " + gdos},
+        {{"xkr2gdos", put("x.fnt", WithTrailer(1154)), templ.string(), "--template", templ.string()},
+         templ.string() + " is the same file as the input " + templ.string()},
+        {{"kbd2tbl", kbd, "--english", at("t.out"), "--russian", at("t.out")}, at("t.out") + " and " + at("t.out") + " are the same file"},
+        {{"kbd2tbl", kbd, "--english", table, "--russian", at("./t.tbl")}, at("./t.tbl") + " and " + table + " are the same file"},
+        {{"tbl2kbd", table, table, table}, table + " is the same file as the input " + table},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.args[0] + " " + c.err);
+        const Bytes before = ReadFile(gdos);
+        const CliResult r = run(c.args);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.err, "tessor-cli: " + c.err + "; nothing written\n");
+        EXPECT_EQ(ReadFile(gdos), before);
+        EXPECT_FALSE(std::filesystem::exists(at("t.out")));
+    }
 }
 
 // ---- Refused inputs and I/O errors ------------------------------------------
@@ -244,10 +309,30 @@ TEST_F(CliTest, RefusedInputsPrintTheConvertersMessageAndWriteNothing)
         EXPECT_EQ(r.out, "");
         EXPECT_EQ(filesIn(files), std::vector<std::string>{"input"});
     }
-    // An input that does not exist has no size the converter accepts.
-    const CliResult r = run({"gdos2xkr", at("missing"), at("output")});
-    EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "tessor-cli: This is corrupted Atari GDOS font.\n");
+}
+
+TEST_F(CliTest, InputsThatAreNoFilesAreSaidToBeSo)
+{
+    // Not a "corrupted" font or table: the name and what is wrong with it.
+    std::filesystem::create_directory(files / "dir");
+    const std::string table = put("t.tbl", Pattern(393, 2));
+    struct Case {
+        std::vector<std::string> args;
+        std::string err;
+    };
+    const Case cases[] = {
+        {{"gdos2xkr", at("missing"), at("out")}, at("missing") + ": No such file or directory"},
+        {{"xkr2gdos", at("dir"), at("out")}, at("dir") + ": Is a directory"},
+        {{"kbd2tbl", at("missing"), "--english", at("out")}, at("missing") + ": No such file or directory"},
+        {{"tbl2kbd", table, "/dev/null", at("out")}, "/dev/null: not a regular file"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.args[0]);
+        const CliResult r = run(c.args);
+        EXPECT_EQ(r.status, 3);
+        EXPECT_EQ(r.err, "tessor-cli: " + c.err + "\n");
+        EXPECT_FALSE(std::filesystem::exists(at("out")));
+    }
 }
 
 TEST_F(CliTest, IoErrorsPrintTheErrorReportAndExitWith3)
@@ -264,16 +349,20 @@ TEST_F(CliTest, IoErrorsPrintTheErrorReportAndExitWith3)
         std::vector<std::string> args;
         std::string err;
     };
+    // Every message names the file it concerns, as given on the command line.
     const Case cases[] = {
-        {"output in a missing directory", {"gdos2xkr", gdos, noDir}, "tessor-cli: File not found.\n"},
+        {"output in a missing directory", {"gdos2xkr", gdos, noDir}, "tessor-cli: " + noDir + ": File not found.\n"},
         {"output is a directory", {"xkr2gdos", xkr, at("dir"), "--template", templ.string()},
-         "tessor-cli: File access denied.\n"},
-        {"missing English table", {"tbl2kbd", at("none.tbl"), table, at("out.kbd")}, "tessor-cli: File not found.\n"},
-        {"short English table", {"tbl2kbd", shortTable, table, at("out.kbd")}, "tessor-cli: Read beyond end of file.\n"},
-        {"template too short", {"xkr2gdos", xkr, at("out"), "--template", shortTable},
-         "tessor-cli: Read beyond end of file.\n"},
+         "tessor-cli: " + at("dir") + ": File access denied.\n"},
+        {"short English table", {"tbl2kbd", shortTable, table, at("out.kbd")},
+         "tessor-cli: " + shortTable + ": Read beyond end of file.\n"},
+        {"short Russian table", {"tbl2kbd", table, shortTable, at("out.kbd")},
+         "tessor-cli: " + shortTable + ": Read beyond end of file.\n"},
         {"table in a missing directory", {"kbd2tbl", put("k.kbd", Pattern(768, 4)), "--russian", noDir},
-         "tessor-cli: File not found.\n"},
+         "tessor-cli: " + noDir + ": File not found.\n"},
+        {"full disk", {"gdos2xkr", gdos, "/dev/full"}, "tessor-cli: /dev/full: Disk full.\n"},
+        {"full disk for the picture", {"render", put("s.fnt", font_builder::monospaced(0, 255, 8, 8).bytes()), "/dev/full"},
+         "tessor-cli: /dev/full: Disk full.\n"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -303,6 +392,10 @@ TEST_F(CliTest, WrongUsageExitsWith2AndAUsageLine)
         {{"render", "f", "o", "--zoom"}, "tessor-cli: Missing value after '--zoom'.\n" + renderUsage},
         // Options belong to their command.
         {{"gdos2xkr", "a", "b", "--title", "x"}, "tessor-cli: Unknown option 'title'.\nUsage: tessor-cli gdos2xkr GDOS OUT\n"},
+        {{"gdos2xkr", "a", "b", "--title=x", "-q"}, "tessor-cli: Unknown options: title, q.\nUsage: tessor-cli gdos2xkr GDOS OUT\n"},
+        // A keyboard file split into no table at all.
+        {{"kbd2tbl", "k"}, "tessor-cli: name a table to write: --english, --russian or both\n"
+                           "Usage: tessor-cli kbd2tbl KBD [--english OUT.tbl] [--russian OUT.tbl]\n"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.args[0] + " " + std::to_string(c.args.size()));
