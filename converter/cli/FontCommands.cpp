@@ -2,6 +2,7 @@
 #include "Cli.h"
 #include "Checks.h"
 #include "CliUi.h"
+#include "Layouts.h"
 
 #include "font_report.h"
 #include "gem_loader.h"
@@ -13,29 +14,79 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <limits>
+#include <optional>
+#include <vector>
 
 namespace tessor::cli {
 
 namespace {
 
-// Opens and loads `path` as the viewer does, its warnings on the error
-// stream under our name. Prints the failure and returns false when the font
-// cannot be opened or loaded.
+// The GEM font that shows an XKR font, as the converter's view command builds
+// it: the template block of its size, then its bitmap. Empty when `path` is
+// not an XKR font (its size and CR LF trailer); unset, with the problem
+// printed, when the template cannot serve.
+std::optional<std::vector<std::uint8_t>> XkrFontAsGem(const std::string &path, const Environment &env)
+{
+    const std::int32_t size = GetFileSize(path);
+    const XkrKind *kind = XkrKindOfSize(size);
+    if (!kind)
+        return std::vector<std::uint8_t>();
+    std::vector<std::uint8_t> xkr;
+    try {
+        xkr = ReadByteFile(path, static_cast<std::size_t>(size));
+    } catch (const CommandError &) {
+        return std::vector<std::uint8_t>();  // the loader reports it
+    }
+    if (!HasCrLfTrailer(xkr, size))
+        return std::vector<std::uint8_t>();
+
+    std::vector<std::uint8_t> templ;
+    const std::string found = env.places.templatePath();
+    if (found.empty()) {
+        const auto builtIn = BuiltInTemplate();
+        templ.assign(builtIn.begin(), builtIn.end());
+    } else {
+        if (CheckFiles({{}, {}, found}, env) != exitDone)
+            return std::nullopt;
+        try {
+            templ = ReadByteFile(found, templateSize);
+        } catch (const CommandError &error) {
+            CliUi(env.err).say("template " + found + ": " + ErrorReportText(error.what()));
+            return std::nullopt;
+        }
+    }
+    Sources sources{};
+    sources[static_cast<std::size_t>(Src::Template)] = templ;
+    sources[static_cast<std::size_t>(Src::Input)] = xkr;
+    return Assemble(ViewFontPlan(*kind), sources);
+}
+
+// Loads `path` as the viewer does, an XKR font as the view command shows
+// it, with the warnings on the error stream under our name. Prints the
+// failure and returns false when the font cannot be read or loaded.
 bool LoadFont(const std::string &path, const Environment &env, loaded_font &font)
 {
+    const std::optional<std::vector<std::uint8_t>> xkr = XkrFontAsGem(path, env);
+    if (!xkr)
+        return false;
+    std::FILE *err = env.err;
+    const warning_sink warnings{programName, [err](const std::string &line) {
+                                    std::fputs(line.c_str(), err);
+                                    std::fflush(err);
+                                }};
     int rc = 0;
-    errno = 0;
-    if (std::FILE *file = std::fopen(path.c_str(), "rb")) {
-        std::FILE *err = env.err;
-        const warning_sink warnings{programName, [err](const std::string &line) {
-                                        std::fputs(line.c_str(), err);
-                                        std::fflush(err);
-                                    }};
-        rc = load_font_file(file, path, warnings, font);
-        std::fclose(file);
+    if (!xkr->empty()) {
+        rc = load_font(*xkr, path, warnings, font);
     } else {
-        rc = errno ? errno : EIO;
+        errno = 0;
+        if (std::FILE *file = OpenFile(std::filesystem::path(std::u8string(path.begin(), path.end())), "rb")) {
+            rc = load_font_file(file, path, warnings, font);
+            std::fclose(file);
+        } else {
+            rc = errno ? errno : EIO;
+        }
     }
     if (rc == 0)
         return true;

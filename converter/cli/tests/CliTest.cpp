@@ -162,6 +162,34 @@ TEST_F(CliTest, TablesToKeyboardJoinsTheTablesAsTheConverterDoes)
     EXPECT_EQ(ReadFile(guiAt("joined.kbd")), original);
 }
 
+TEST_F(CliTest, TablesToKeyboardNotesWhatATableHoldsAfterTheKeyMaps)
+{
+    ASSERT_EQ(run({"kbd2tbl", put("orig.kbd", WithTrailer(770, true, 3)), "--english", at("en.tbl"), "--russian", at("ru.tbl")}).status, 0);
+    const Bytes english = ReadFile(at("en.tbl"));
+    ASSERT_GE(english.size(), tessor::mintTableEnd);
+    const Bytes maps(english.begin(), english.begin() + tessor::mintTableEnd);
+    struct Case {
+        const char *name;
+        Bytes tail;     // after the key maps
+        std::string note;
+    };
+    const Case cases[] = {
+        {"nothing", {}, ""},
+        {"zero bytes only", Bytes(20, 0), ""},
+        {"dead keys", {0, 0, 0x41, 0x5e, 0x80, 0}, "tessor-cli: note: TABLE: 6 bytes after the key maps are not carried over\n"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Bytes table = maps;
+        table.insert(table.end(), c.tail.begin(), c.tail.end());
+        const std::string path = put("extended.tbl", table);
+        const CliResult r = run({"tbl2kbd", path, at("ru.tbl"), at("joined.kbd")});
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.err, std::regex_replace(c.note, std::regex("TABLE"), path));
+        EXPECT_TRUE(std::filesystem::exists(at("joined.kbd")));
+    }
+}
+
 TEST_F(CliTest, NamesAreTakenLiterally)
 {
     // No default extension, and a name that is not valid UTF-8 stays as it is.
@@ -462,6 +490,54 @@ TEST_F(CliTest, InfoPrintsTheViewersReportWithWarningsUnderItsOwnName)
     EXPECT_EQ(r.out, metrics_report(path, Load(bytes, path).info));
     EXPECT_EQ(r.out.substr(0, path.size() + 10), path + ": Sample:\n");
     EXPECT_EQ(r.err, "tessor-cli: warning: " + path + ": wrong endian flag in header\n");
+}
+
+TEST_F(CliTest, XkrFontsAreShownThroughTheirTemplateBlockAsTheViewCommandShowsThem)
+{
+    const Bytes templ = LoadableTemplate();
+    WriteFile(start / "08.qtv", templ);
+    struct Case {
+        std::size_t size, block;
+    };
+    for (const Case c : {Case{1154, 0}, Case{2050, 602}, Case{4098, 1204}}) {
+        SCOPED_TRACE(c.size);
+        const Bytes xkr = WithTrailer(c.size, true, static_cast<std::uint32_t>(c.size));
+        const std::string path = put("font.xkr", xkr);
+        Bytes gem(templ.begin() + static_cast<std::ptrdiff_t>(c.block), templ.begin() + static_cast<std::ptrdiff_t>(c.block + 602));
+        gem.insert(gem.end(), xkr.begin(), xkr.end() - 2);
+        const loaded_font font = Load(gem, path);
+
+        CliResult r = run({"info", path});
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.out, metrics_report(path, font.info));
+
+        r = run({"render", path, at("x.png"), "--zoom", "1"});
+        ASSERT_EQ(r.status, 0) << r.err;
+        const grid_size size = layout_size(font.info, {1, false});
+        QImage png = QImage(QString::fromStdString(at("x.png")), "PNG").convertToFormat(QImage::Format_RGB888);
+        ASSERT_EQ(png.width(), size.width);
+        std::vector<std::uint8_t> expected(static_cast<std::size_t>(size.width * size.height * 3));
+        render_grid(font, {1, false}, {0, 0, static_cast<int>(size.width), static_cast<int>(size.height)}, expected.data(),
+                    static_cast<std::size_t>(size.width) * 3);
+        int wrongRows = 0;
+        for (int y = 0; y < png.height(); ++y)
+            wrongRows += std::memcmp(png.constScanLine(y), expected.data() + static_cast<std::size_t>(y) * size.width * 3,
+                                     static_cast<std::size_t>(size.width) * 3) != 0;
+        EXPECT_EQ(wrongRows, 0);
+    }
+
+    // Without CR LF it is no XKR font, and not a GEM font either.
+    const std::string broken = put("broken.xkr", WithTrailer(2050, false));
+    CliResult r = run({"info", broken});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "tessor-cli: cant load font " + broken + ": Invalid argument\n");
+
+    // No template found: the built-in one, whose 8x8 block is a whole font.
+    std::filesystem::remove(start / "08.qtv");
+    const std::string path = put("font.xkr", WithTrailer(2050));
+    r = run({"info", path});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out.rfind(path + ": Tessor 8x8:\n", 0), 0u) << r.out;
 }
 
 TEST_F(CliTest, FontsThatCannotBeLoadedAreReportedWithTheSystemsText)
