@@ -16,6 +16,7 @@
 #include <cstring>
 #include <filesystem>
 #include <limits>
+#include <new>
 #include <optional>
 #include <vector>
 
@@ -82,7 +83,11 @@ bool LoadFont(const std::string &path, const Environment &env, loaded_font &font
     } else {
         errno = 0;
         if (std::FILE *file = OpenFile(std::filesystem::path(std::u8string(path.begin(), path.end())), "rb")) {
-            rc = load_font_file(file, path, warnings, font);
+            try {
+                rc = load_font_file(file, path, warnings, font);
+            } catch (const std::bad_alloc &) {
+                rc = ENOMEM;  // a size the loader believed, such as a directory's
+            }
             std::fclose(file);
         } else {
             rc = errno ? errno : EIO;
