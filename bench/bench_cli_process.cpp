@@ -33,8 +33,9 @@ std::vector<std::uint8_t> LargeProportionalFont()
         b.offsets[i] = at;
         at = static_cast<std::uint16_t>(at + 20 + (i * 37) % 63);
     }
+    at = static_cast<std::uint16_t>((at + 7u) / 8u * 8u);  // the form ends where the last character does
     b.offsets[256] = at;
-    b.h[gem::hf::form_width] = (at + 7u) / 8u;
+    b.h[gem::hf::form_width] = at / 8u;
     b.form.assign(std::size_t{b.h[gem::hf::form_width]} * 71, 0);
     for (std::uint16_t code = 0; code < 256; ++code)
         for (std::uint32_t y = 0; y < 71; ++y)
