@@ -33,7 +33,7 @@ std::vector<std::uint8_t> LargeProportionalFont()
         b.offsets[i] = at;
         at = static_cast<std::uint16_t>(at + 20 + (i * 37) % 63);
     }
-    at = static_cast<std::uint16_t>((at + 7u) / 8u * 8u);  // the form ends where the last character does
+    at = static_cast<std::uint16_t>((at + 15u) / 16u * 16u);  // the form, in whole words, ends with the last character
     b.offsets[256] = at;
     b.h[gem::hf::form_width] = at / 8u;
     b.form.assign(std::size_t{b.h[gem::hf::form_width]} * 71, 0);
