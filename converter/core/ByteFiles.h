@@ -40,9 +40,13 @@ public:
     explicit IoError(int code);
     IoError(int code, const std::string &description);
     int code() const { return code_; }
+    // The file the operation concerned; empty when not told.
+    const std::string &file() const { return file_; }
+    void setFile(const std::string &file) { file_ = file; }
 
 private:
     int code_;
+    std::string file_;
 };
 
 // "File not found", ..., "I/O error %d".

@@ -54,6 +54,13 @@ public:
     // The error report that ends a command after a failed file operation: a box
     // with an error icon and one OK button. `text` is complete, full stop included.
     virtual void showError(const std::string &text) = 0;
+    // The same report for a failed operation on `file`. A front end that can
+    // show the name does; the desktop program shows the text alone.
+    virtual void showFileError(const std::string &file, const std::string &text)
+    {
+        (void)file;
+        showError(text);
+    }
 
     // The main window's font name field ("Edit1"), which the user may also edit.
     virtual std::u16string fontName() = 0;
