@@ -22,6 +22,7 @@ name=tessor-cli-$version-windows-x64
 stage=build/windows/$name
 rm -rf "$stage" && mkdir -p "$stage"
 cp build/windows/converter/cli/tessor-cli.exe converter/data/08.qtv "$stage/"
+x86_64-w64-mingw32-strip "$stage/tessor-cli.exe"
 rm -f "dist/$name.zip"
 (cd build/windows && cmake -E tar cf "$OLDPWD/dist/$name.zip" --format=zip "$name")
 ls -l dist

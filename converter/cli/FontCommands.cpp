@@ -8,7 +8,6 @@
 #include "gem_loader.h"
 #include "grid_render.h"
 
-#include "OutputFile.h"
 #include "Platform.h"
 #include "GridPng.h"
 
@@ -137,7 +136,7 @@ int Render(const std::string &font, const std::string &png, int zoom, bool gridH
         return exitRefused;
     }
     try {
-        OutputFile file(png);
+        ByteFileWriter file(png);
         WriteGridPng(loaded, view, [&file](std::span<const std::uint8_t> bytes) { file.write(bytes); });
         file.commit();
     } catch (const CommandError &error) {
