@@ -12,8 +12,6 @@
 #include <windows.h>
 #include <shellapi.h>
 #else
-#include <locale.h>
-#include <string.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <cstdlib>
@@ -76,16 +74,6 @@ std::string ProgramDirectory()
     std::error_code ec;
     const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
     return ec ? std::string() : exe.parent_path().string();
-#endif
-}
-
-std::string SystemErrorText(int err)
-{
-#ifdef _WIN32
-    return std::strerror(err);
-#else
-    static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
-    return cLocale ? strerror_l(err, cLocale) : std::strerror(err);
 #endif
 }
 

@@ -22,8 +22,6 @@ std::vector<std::string> CommandLine(int argc, char **argv);
 // The directory that holds the running program; empty when it cannot be told.
 std::string ProgramDirectory();
 
-// The system's text for an error number, in English whatever the locale.
-std::string SystemErrorText(int err);
 
 // std::fopen for a path in any script (the C library's own call on POSIX,
 // where names are bytes; the wide-character one on Windows).
