@@ -12,11 +12,19 @@
 
 #include <cstring>
 #include <optional>
-#include <regex>
 
 using tessor::FontMain;
 
 namespace {
+
+// `text` with every `name` replaced by `value`. (Plain text: std::regex
+// trips GCC 12's maybe-uninitialized warning in the sanitizer build.)
+std::string Replaced(std::string text, const std::string &name, const std::string &value)
+{
+    for (auto at = text.find(name); at != std::string::npos; at = text.find(name, at + value.size()))
+        text.replace(at, name.size(), value);
+    return text;
+}
 
 const std::string openXkr = "Open Atari XKR font file";
 const std::string saveGdos = "Save Atari XKR font file as GDOS font";
@@ -133,7 +141,7 @@ TEST_F(CliTest, KeyboardToTablesAnswersEachSaveDialogByItsOption)
         }
         const CliResult r = run(args);
         EXPECT_EQ(r.status, c.status);
-        EXPECT_EQ(r.err, std::regex_replace(c.note, std::regex("KBD"), kbd));
+        EXPECT_EQ(r.err, Replaced(c.note, "KBD", kbd));
         runGui(&FontMain::btnKbdToTblClick, answers);
 
         EXPECT_EQ(std::filesystem::exists(at("en.tbl")), c.englishWritten);
@@ -187,7 +195,7 @@ TEST_F(CliTest, TablesToKeyboardNotesWhatATableHoldsAfterTheKeyMaps)
         const std::string path = put("extended.tbl", table);
         const CliResult r = run({"tbl2kbd", path, at("ru.tbl"), at("joined.kbd")});
         EXPECT_EQ(r.status, 0);
-        EXPECT_EQ(r.err, std::regex_replace(c.note, std::regex("TABLE"), path));
+        EXPECT_EQ(r.err, Replaced(c.note, "TABLE", path));
         EXPECT_TRUE(std::filesystem::exists(at("joined.kbd")));
     }
 }
