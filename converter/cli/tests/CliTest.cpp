@@ -37,6 +37,14 @@ const std::string openEnglishTbl = "Open Atari MiNT English keyboard file";
 const std::string openRussianTbl = "Open Atari MiNT Russian keyboard file";
 const std::string saveKbd = "Save English and Russian MiNT TBL files as XKR keyboard layout file";
 
+// `text` with the first `word` in it replaced by `with`.
+std::string Replaced(std::string text, const std::string &word, const std::string &with)
+{
+    if (const auto at = text.find(word); at != std::string::npos)
+        text.replace(at, word.size(), with);
+    return text;
+}
+
 }  // namespace
 
 // ---- Conversions: the same bytes as the desktop program --------------------
