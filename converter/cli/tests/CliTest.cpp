@@ -17,15 +17,6 @@ using tessor::FontMain;
 
 namespace {
 
-// `text` with every `name` replaced by `value`. (Plain text: std::regex
-// trips GCC 12's maybe-uninitialized warning in the sanitizer build.)
-std::string Replaced(std::string text, const std::string &name, const std::string &value)
-{
-    for (auto at = text.find(name); at != std::string::npos; at = text.find(name, at + value.size()))
-        text.replace(at, name.size(), value);
-    return text;
-}
-
 const std::string openXkr = "Open Atari XKR font file";
 const std::string saveGdos = "Save Atari XKR font file as GDOS font";
 const std::string openGdos = "Open Atari GDOS font file";
