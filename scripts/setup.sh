@@ -9,6 +9,7 @@ packages=(
     libcli11-dev zlib1g-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     fonts-dejavu-core xvfb xauth
+    dpkg-dev file
 )
 
 missing=()

@@ -1,5 +1,7 @@
 #include "Checks.h"
 
+#include "file_system.h"
+
 #include "CliUi.h"
 #include "Layouts.h"
 #include "Platform.h"
@@ -28,9 +30,9 @@ std::string NotARegularFile(const std::string &name)
     std::error_code ec;
     const fs::file_status status = fs::status(PathOf(name), ec);
     if (!fs::exists(status))
-        return SystemErrorText(ec && ec.value() != ENOENT ? ec.value() : ENOENT);
+        return error_text(ec && ec.value() != ENOENT ? ec.value() : ENOENT);
     if (fs::is_directory(status))
-        return SystemErrorText(EISDIR);
+        return error_text(EISDIR);
     if (!fs::is_regular_file(status))
         return "not a regular file";
     return {};

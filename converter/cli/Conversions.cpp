@@ -1,4 +1,6 @@
 #include "Cli.h"
+
+#include "file_system.h"
 #include "ByteFiles.h"
 #include "Checks.h"
 #include "CliUi.h"
@@ -35,7 +37,7 @@ int Convert(const Conversion &conversion, const Environment &env)
     if (conversion.handler == &FontMain::btnXKR2GDOSClick) {
         startDir.emplace("tessor-cli-");
         if (startDir->path().empty()) {
-            ui.say(std::string("cannot make a temporary directory: ") + std::strerror(startDir->error()));
+            ui.say(std::string("cannot make a temporary directory: ") + error_text(startDir->error()));
             return exitIoError;
         }
         const std::u8string dir = startDir->path().u8string();

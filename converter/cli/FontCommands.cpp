@@ -1,3 +1,4 @@
+#include "file_system.h"
 #include "ByteFiles.h"
 #include "Cli.h"
 #include "Checks.h"
@@ -8,7 +9,6 @@
 #include "gem_loader.h"
 #include "grid_render.h"
 
-#include "OutputFile.h"
 #include "Platform.h"
 #include "GridPng.h"
 
@@ -81,21 +81,11 @@ bool LoadFont(const std::string &path, const Environment &env, loaded_font &font
     if (!xkr->empty()) {
         rc = load_font(*xkr, path, warnings, font);
     } else {
-        errno = 0;
-        if (std::FILE *file = OpenFile(std::filesystem::path(std::u8string(path.begin(), path.end())), "rb")) {
-            try {
-                rc = load_font_file(file, path, warnings, font);
-            } catch (const std::bad_alloc &) {
-                rc = ENOMEM;  // a size the loader believed, such as a directory's
-            }
-            std::fclose(file);
-        } else {
-            rc = errno ? errno : EIO;
-        }
+        rc = load_font_path(path, warnings, font);
     }
     if (rc == 0)
         return true;
-    std::fprintf(env.err, "%s: cant load font %s: %s\n", programName, path.c_str(), SystemErrorText(rc).c_str());
+    std::fprintf(env.err, "%s: cant load font %s: %s\n", programName, path.c_str(), error_text(rc).c_str());
     std::fflush(env.err);
     return false;
 }
@@ -137,7 +127,7 @@ int Render(const std::string &font, const std::string &png, int zoom, bool gridH
         return exitRefused;
     }
     try {
-        OutputFile file(png);
+        ByteFileWriter file(png);
         WriteGridPng(loaded, view, [&file](std::span<const std::uint8_t> bytes) { file.write(bytes); });
         file.commit();
     } catch (const CommandError &error) {

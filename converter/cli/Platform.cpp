@@ -2,14 +2,16 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <system_error>
 
 #ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
 #include <windows.h>
+#include <shellapi.h>
 #else
-#include <locale.h>
-#include <string.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <cstdlib>
@@ -19,6 +21,38 @@
 namespace fs = std::filesystem;
 
 namespace tessor::cli {
+
+std::vector<std::string> CommandLine(int argc, char **argv)
+{
+#ifdef _WIN32
+    // Reports and messages are the same bytes as on other systems (no CR
+    // added before LF), and a console shows their UTF-8 names as such.
+    _setmode(_fileno(stdout), _O_BINARY);
+    _setmode(_fileno(stderr), _O_BINARY);
+    static const UINT consoleCodePage = GetConsoleOutputCP();
+    if (consoleCodePage != 0 && SetConsoleOutputCP(CP_UTF8))
+        std::atexit([] { SetConsoleOutputCP(consoleCodePage); });
+    // main's arguments are in the ANSI code page, which cannot hold every
+    // name; the UTF-16 command line can.
+    int count = 0;
+    LPWSTR *wide = CommandLineToArgvW(GetCommandLineW(), &count);
+    if (!wide)
+        return {argv, argv + argc};
+    std::vector<std::string> args;
+    for (int i = 0; i < count; ++i) {
+        const int n = WideCharToMultiByte(CP_UTF8, 0, wide[i], -1, nullptr, 0, nullptr, nullptr);
+        std::string arg(n > 0 ? static_cast<std::size_t>(n) : 1, '\0');
+        WideCharToMultiByte(CP_UTF8, 0, wide[i], -1, arg.data(), n, nullptr, nullptr);
+        arg.resize(arg.size() - 1);
+        args.push_back(std::move(arg));
+    }
+    LocalFree(wide);
+    return args;
+#else
+    // Names are bytes here, taken as they are.
+    return {argv, argv + argc};
+#endif
+}
 
 std::string ProgramDirectory()
 {
@@ -40,16 +74,6 @@ std::string ProgramDirectory()
     std::error_code ec;
     const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
     return ec ? std::string() : exe.parent_path().string();
-#endif
-}
-
-std::string SystemErrorText(int err)
-{
-#ifdef _WIN32
-    return std::strerror(err);
-#else
-    static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
-    return cLocale ? strerror_l(err, cLocale) : std::strerror(err);
 #endif
 }
 

@@ -8,14 +8,20 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace tessor::cli {
+
+// The command line as UTF-8 strings. On POSIX the arguments are taken byte
+// for byte (file names are never re-encoded). Windows hands main its
+// arguments in the ANSI code page, which cannot hold every name, so there the
+// UTF-16 command line is read instead; the standard streams are made binary
+// there too, so that reports are the same bytes as on other systems.
+std::vector<std::string> CommandLine(int argc, char **argv);
 
 // The directory that holds the running program; empty when it cannot be told.
 std::string ProgramDirectory();
 
-// The system's text for an error number, in English whatever the locale.
-std::string SystemErrorText(int err);
 
 // std::fopen for a path in any script (the C library's own call on POSIX,
 // where names are bytes; the wide-character one on Windows).

@@ -8,8 +8,7 @@
 
 int main(int argc, char **argv)
 {
-    // The arguments are taken byte for byte; file names are never re-encoded.
-    const std::vector<std::string> args(argv, argv + argc);
+    const std::vector<std::string> args = tessor::cli::CommandLine(argc, argv);
     tessor::cli::Environment env;
     env.places = tessor::Places::Default(tessor::cli::ProgramDirectory());
     return tessor::cli::Run(args, env);

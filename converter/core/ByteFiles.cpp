@@ -1,5 +1,7 @@
 #include "ByteFiles.h"
 
+#include "file_system.h"
+
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -8,9 +10,16 @@
 #include <system_error>
 #include <utility>
 
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+#undef DeleteFile  // windows.h makes it DeleteFileW; ours is tessor::DeleteFile
+#else
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 namespace fs = std::filesystem;
 
@@ -20,27 +29,17 @@ namespace {
 
 fs::path PathOf(const std::string &utf8)
 {
-    return fs::path(std::u8string(utf8.begin(), utf8.end()));
+    return path_from_utf8(utf8);
 }
 
 std::FILE *OpenFile(const std::string &path, const char *mode)
 {
-#ifdef _WIN32
-    std::wstring wmode(mode, mode + std::strlen(mode));
-    return _wfopen(PathOf(path).c_str(), wmode.c_str());
-#else
-    return std::fopen(path.c_str(), mode);
-#endif
+    return open_file(path, mode);
 }
 
 std::FILE *OpenPath(const fs::path &path, const char *mode)
 {
-#ifdef _WIN32
-    std::wstring wmode(mode, mode + std::strlen(mode));
-    return _wfopen(path.c_str(), wmode.c_str());
-#else
-    return std::fopen(path.c_str(), mode);
-#endif
+    return open_file(utf8_from_path(path), mode);
 }
 
 // Closes on scope exit; close() reports a failed close.
@@ -63,6 +62,7 @@ public:
             std::fclose(f_);
         f_ = f;
     }
+    std::FILE *release() { return std::exchange(f_, nullptr); }
     int close()
     {
         const int r = std::fclose(f_);
@@ -87,6 +87,113 @@ bool IsDirectory(const std::string &path)
 
 // ---- Platform part: what a plain write may do, and making a write durable.
 
+// Hard links share one file: a plain write changes it under every name,
+// a replacement only under one.
+bool HasOtherNames(const fs::path &path)
+{
+    std::error_code ec;
+    const auto links = fs::hard_link_count(path, ec);
+    return !ec && links > 1;
+}
+
+#ifdef _WIN32
+
+// Windows' error codes where they mean what a POSIX errno means, so that the
+// same failure has the same text on every platform.
+int ErrnoFromWindows(DWORD error)
+{
+    static constexpr struct {
+        DWORD error;
+        int err;
+    } mapped[] = {
+        {ERROR_FILE_NOT_FOUND, ENOENT},     {ERROR_PATH_NOT_FOUND, ENOENT},
+        {ERROR_INVALID_DRIVE, ENOENT},      {ERROR_BAD_NETPATH, ENOENT},
+        {ERROR_BAD_NET_NAME, ENOENT},       {ERROR_INVALID_NAME, EINVAL},
+        {ERROR_BAD_PATHNAME, EINVAL},       {ERROR_DIRECTORY, ENOTDIR},
+        {ERROR_FILENAME_EXCED_RANGE, ENAMETOOLONG},
+        {ERROR_TOO_MANY_OPEN_FILES, EMFILE},
+        {ERROR_ACCESS_DENIED, EACCES},      {ERROR_SHARING_VIOLATION, EACCES},
+        {ERROR_LOCK_VIOLATION, EACCES},     {ERROR_WRITE_PROTECT, EROFS},
+        {ERROR_CURRENT_DIRECTORY, EACCES},  {ERROR_FILE_EXISTS, EEXIST},
+        {ERROR_ALREADY_EXISTS, EEXIST},     {ERROR_DISK_FULL, ENOSPC},
+        {ERROR_HANDLE_DISK_FULL, ENOSPC},   {ERROR_FILE_TOO_LARGE, EFBIG},
+    };
+    for (const auto &m : mapped)
+        if (m.error == error)
+            return m.err;
+    return EIO;
+}
+
+int LastError()
+{
+    return ErrnoFromWindows(GetLastError());
+}
+
+HANDLE HandleOf(std::FILE *file)
+{
+    return reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file)));
+}
+
+int WritableError(const fs::path &path)
+{
+    // A read-only file refuses a plain write; Wine running as root would
+    // open it all the same, so the attribute is asked first.
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY))
+        return EACCES;
+    const HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                 nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        return LastError();
+    CloseHandle(h);
+    return 0;
+}
+
+std::FILE *CreateNew(const fs::path &path)
+{
+    // CREATE_NEW: every Windows version has it, unlike an "x" mode for fopen
+    // in the C run time that MinGW links.
+    const HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) {
+        errno = LastError();
+        return nullptr;
+    }
+    const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(h), _O_WRONLY | _O_BINARY);
+    std::FILE *file = fd < 0 ? nullptr : _fdopen(fd, "wb");
+    if (!file) {
+        if (fd < 0)
+            CloseHandle(h);
+        else
+            _close(fd);
+        _wremove(path.c_str());
+        errno = EIO;
+    }
+    return file;
+}
+
+int FlushToDisk(std::FILE *file)
+{
+    if (std::fflush(file) != 0)
+        return errno ? errno : EIO;
+    // Devices have nothing to flush.
+    if (!FlushFileBuffers(HandleOf(file)) && GetFileType(HandleOf(file)) == FILE_TYPE_DISK)
+        return LastError();
+    return 0;
+}
+
+// Permissions on Windows are the folder's; a read-only file was refused.
+void KeepAttributes(std::FILE *, const fs::path &) {}
+
+int Replace(const fs::path &temp, const fs::path &target)
+{
+    if (!MoveFileExW(temp.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        return LastError();
+    return 0;
+}
+
+#else
+
+
 // 0 when the existing file `path` could be opened for writing, as a plain
 // write would open it (permissions, read-only mounts, a program's running
 // image); else the errno of the refusal. Nothing is changed.
@@ -97,15 +204,6 @@ int WritableError(const fs::path &path)
         return errno ? errno : EACCES;
     ::close(fd);
     return 0;
-}
-
-// Hard links share one file: a plain write changes it under every name,
-// a replacement only under one.
-bool HasOtherNames(const fs::path &path)
-{
-    std::error_code ec;
-    const auto links = fs::hard_link_count(path, ec);
-    return !ec && links > 1;
 }
 
 // Flushes a written file to the disk, so that a crash after the rename
@@ -145,33 +243,15 @@ int Replace(const fs::path &temp, const fs::path &target)
     return 0;
 }
 
+// A new file for writing that never takes the name of an existing one
+// (errno EEXIST then).
+std::FILE *CreateNew(const fs::path &path)
+{
+    return OpenPath(path, "wbx");
+}
+
+#endif
 // ---- End of the platform part.
-
-// Writes all bytes, flushes them to the disk and closes; returns 0 or the
-// errno of the failure.
-int WriteAndClose(File &file, std::span<const std::uint8_t> bytes)
-{
-    errno = 0;
-    if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), file.get()) != bytes.size())
-        return errno ? errno : EIO;
-    if (const int err = FlushToDisk(file.get()))
-        return err;
-    if (file.close() != 0)
-        return errno ? errno : EIO;
-    return 0;
-}
-
-// Writes `bytes` over the file at `path` as a plain write does: opened,
-// truncated and written in place.
-void WriteInPlace(const fs::path &path, std::span<const std::uint8_t> bytes)
-{
-    errno = 0;
-    File file(OpenPath(path, "wb"));
-    if (!file)
-        ThrowErrno(errno ? errno : EIO);
-    if (const int err = WriteAndClose(file, bytes))
-        ThrowErrno(err);
-}
 
 // The file a plain write to `path` would write: symbolic links followed to
 // their end, also when the last one points to a file not made yet.
@@ -202,11 +282,11 @@ File CreateTemporaryBeside(const fs::path &target, fs::path &temp)
         char suffix[24];
         std::snprintf(suffix, sizeof suffix, ".%08x.part", seed + counter.fetch_add(1) * 2654435761u);
         std::string name = ".";
-        name += target.filename().string();
+        name += utf8_from_path(target.filename());
         name += suffix;
-        temp = dir / name;
+        temp = dir / path_from_utf8(name);
         errno = 0;
-        file.reset(OpenPath(temp, "wbx"));
+        file.reset(CreateNew(temp));
         if (!file && errno != EEXIST)
             break;
     }
@@ -313,48 +393,103 @@ std::size_t ReadWholeFile(const std::string &path, std::span<std::uint8_t> buffe
     File file(IsDirectory(path) ? nullptr : OpenFile(path, "rb"));
     if (!file) {
         const int err = IsDirectory(path) ? EISDIR : (errno ? errno : EIO);
-        throw CommandError("Cannot open file \"" + path + "\". " + std::strerror(err));
+        throw CommandError("Cannot open file \"" + path + "\". " + error_text(err));
     }
     return std::fread(buffer.data(), 1, buffer.size(), file.get());
 }
 
 void WriteByteFile(const std::string &path, std::span<const std::uint8_t> bytes)
 {
+    ByteFileWriter writer(path);
+    writer.write(bytes);
+    writer.commit();
+}
+
+ByteFileWriter::ByteFileWriter(const std::string &path)
+{
     if (path.empty())
         throw IoError(ioInvalidFilename);
     // Through a symbolic link the file it names gets the bytes; the link stays.
-    const fs::path target = FollowLinks(PathOf(path));
+    target_ = FollowLinks(PathOf(path));
     std::error_code ec;
-    const fs::file_status status = fs::status(target, ec);
+    const fs::file_status status = fs::status(target_, ec);
     const bool exists = fs::exists(status);
-    if (exists && !fs::is_regular_file(status))
-        return WriteInPlace(target, bytes);  // devices and the like cannot be replaced by a rename
-    if (exists) {
+    // Devices and the like cannot be replaced by a rename.
+    bool inPlace = exists && !fs::is_regular_file(status);
+    if (exists && !inPlace) {
         // What a plain write may not open, a replacement may not replace.
-        if (const int err = WritableError(target))
+        if (const int err = WritableError(target_))
             ThrowErrno(err);
-        if (HasOtherNames(target))
-            return WriteInPlace(target, bytes);
+        inPlace = HasOtherNames(target_);
     }
-
-    fs::path temp;
-    File file = CreateTemporaryBeside(target, temp);
-    if (!file) {
+    if (!inPlace) {
+        File file = CreateTemporaryBeside(target_, temp_);
+        if (file) {
+            if (exists)
+                KeepAttributes(file.get(), target_);
+            file_ = file.release();
+            return;
+        }
         const int err = errno ? errno : EIO;
+        temp_.clear();
         // A folder we may not add to still lets a plain write change a file in it.
-        if (exists && (err == EACCES || err == EPERM))
-            return WriteInPlace(target, bytes);
-        ThrowErrno(err);
+        if (!exists || (err != EACCES && err != EPERM))
+            ThrowErrno(err);
     }
-    if (exists)
-        KeepAttributes(file.get(), target);
-    int err = WriteAndClose(file, bytes);
-    if (!err)
-        err = Replace(temp, target);
-    if (err) {
-        fs::remove(temp, ec);
-        ThrowErrno(err);
+    errno = 0;
+    file_ = OpenPath(target_, "wb");
+    if (!file_)
+        ThrowErrno(errno ? errno : EIO);
+}
+
+ByteFileWriter::~ByteFileWriter()
+{
+    if (file_)
+        std::fclose(file_);
+    if (!temp_.empty()) {
+        std::error_code ec;
+        fs::remove(temp_, ec);
     }
+}
+
+void ByteFileWriter::fail(int err)
+{
+    if (file_)
+        std::fclose(file_);
+    file_ = nullptr;
+    if (!temp_.empty()) {
+        std::error_code ec;
+        fs::remove(temp_, ec);
+        temp_.clear();
+    }
+    ThrowErrno(err ? err : EIO);
+}
+
+void ByteFileWriter::write(std::span<const std::uint8_t> bytes)
+{
+    if (!file_)
+        fail(EBADF);
+    errno = 0;
+    if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size())
+        fail(errno);
+}
+
+void ByteFileWriter::commit()
+{
+    if (!file_)
+        fail(EBADF);
+    if (const int err = FlushToDisk(file_))
+        fail(err);
+    errno = 0;
+    const int closed = std::fclose(file_);
+    file_ = nullptr;
+    if (closed != 0)
+        fail(errno);
+    if (temp_.empty())
+        return;
+    if (const int err = Replace(temp_, target_))
+        fail(err);
+    temp_.clear();
 }
 
 bool FileExists(const std::string &path)

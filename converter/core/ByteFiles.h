@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <span>
 #include <stdexcept>
@@ -84,6 +85,29 @@ std::size_t ReadWholeFile(const std::string &path, std::span<std::uint8_t> buffe
 // that is not a regular file (a device), has other names (hard links) or sits
 // in a folder we may not add to is written in place. Throws IoError on failure.
 void WriteByteFile(const std::string &path, std::span<const std::uint8_t> bytes);
+
+// The same write, piece by piece, for outputs made as they are written: the
+// target is replaced by commit() only (or, where WriteByteFile writes in
+// place, written as the pieces come). Until commit(), and after any failure,
+// a replaced target is as it was and the temporary file is removed when the
+// writer goes. Every failure throws IoError.
+class ByteFileWriter {
+public:
+    explicit ByteFileWriter(const std::string &path);
+    ByteFileWriter(const ByteFileWriter &) = delete;
+    ByteFileWriter &operator=(const ByteFileWriter &) = delete;
+    ~ByteFileWriter();
+
+    void write(std::span<const std::uint8_t> bytes);
+    void commit();
+
+private:
+    [[noreturn]] void fail(int err);
+
+    std::filesystem::path target_;
+    std::filesystem::path temp_;  // empty when writing in place
+    std::FILE *file_ = nullptr;
+};
 
 bool FileExists(const std::string &path);
 // Removes a file if it can; the outcome is ignored.

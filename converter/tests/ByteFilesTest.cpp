@@ -2,8 +2,10 @@
 #include "ByteFiles.h"
 #include "CommandFixture.h"
 
+#ifndef _WIN32
 #include <sys/resource.h>
 #include <sys/stat.h>
+#endif
 
 #include <cerrno>
 #include <csignal>
@@ -25,8 +27,10 @@ TEST(GetFileSizeTest, SizesAndFailures)
     EXPECT_EQ(GetFileSize((dir.path() / "xkr").string()), 4098);
     EXPECT_EQ(GetFileSize((dir.path() / "absent").string()), -1);
     EXPECT_EQ(GetFileSize(dir.str()), -1) << "a directory";
+#ifndef _WIN32
     ASSERT_EQ(mkfifo((dir.path() / "pipe").c_str(), 0600), 0);
     EXPECT_EQ(GetFileSize((dir.path() / "pipe").string()), -1) << "a pipe, without blocking";
+#endif
 }
 
 struct CodeCase {
@@ -103,10 +107,13 @@ TEST(SafeWrite, ReplacesCreatesAndFails)
     EXPECT_EQ(CodeOfWrite((dir.path() / "no dir" / "x").string(), {1}), 2);
     EXPECT_EQ(CodeOfWrite(dir.str(), {1}), 5) << "a directory";
     EXPECT_EQ(CodeOfWrite("", {1}), 3);
+#ifndef _WIN32
     EXPECT_EQ(CodeOfWrite("/dev/full", Pattern(4698, 3)), 101) << "a device is written in place";
+#endif
     EXPECT_EQ(ListDir(dir.path()), std::vector<std::string>{"out.fnt"});
 }
 
+#ifndef _WIN32
 // A write that fails half way (here at a file size limit) leaves the old
 // file as it was and no partial file beside it.
 TEST(SafeWrite, FailureLeavesTheTargetUntouched)
@@ -129,7 +136,9 @@ TEST(SafeWrite, FailureLeavesTheTargetUntouched)
     EXPECT_EQ(ReadFile(target), Pattern(3000, 4));
     EXPECT_EQ(ListDir(dir.path()), std::vector<std::string>{"font.fnt"});
 }
+#endif
 
+#ifndef _WIN32
 // Runs a piece of a test as an ordinary user: root may write any file, so
 // a test of refused writes drops to "nobody" for a while when it runs as root.
 class AsOrdinaryUser {
@@ -280,12 +289,10 @@ TEST(SafeWrite, TargetsAsAPlainWriteWouldTreatThem)
     }
 }
 
-TEST(Paths, ExtractFilePathAndDefaultExt)
+#endif
+
+TEST(Paths, DefaultExt)
 {
-    EXPECT_EQ(ExtractFilePath("/home/u/fonts/a.fnt"), "/home/u/fonts/");
-    EXPECT_EQ(ExtractFilePath("/a.fnt"), "/");
-    EXPECT_EQ(ExtractFilePath("a.fnt"), "");
-    EXPECT_EQ(ExtractFilePath(""), "");
     EXPECT_EQ(WithDefaultExt("/d/name", "TBL"), "/d/name.TBL");
     EXPECT_EQ(WithDefaultExt("/d/name.tbl", "TBL"), "/d/name.tbl");
     EXPECT_EQ(WithDefaultExt("/d.x/name", "KBD"), "/d.x/name.KBD");

@@ -5,6 +5,7 @@
 #include "FontMain.h"
 #include "ScriptedUi.h"
 #include "TestFiles.h"
+#include "file_system.h"
 
 #include <gtest/gtest.h>
 
@@ -43,8 +44,8 @@ protected:
     {
         if (!fm) {
             tessor::Places places;
-            places.startDir = start.string();
-            places.programDir = bin.string();
+            places.startDir = utf8_from_path(start);
+            places.programDir = utf8_from_path(bin);
             fm = std::make_unique<tessor::FontMain>(ui, places);
         }
         return *fm;
@@ -57,13 +58,14 @@ protected:
     }
     void installViewer() { WriteFile(bin / tessor::viewerFileName, {'#', '!'}); }
 
-    // Puts a file into the user's folder and returns its path.
+    // Puts a file into the user's folder and returns its path. Names and
+    // paths are UTF-8, as the converter takes them.
     std::string put(const std::string &name, const Bytes &bytes)
     {
-        WriteFile(files / name, bytes);
-        return (files / name).string();
+        WriteFile(files / path_from_utf8(name), bytes);
+        return userPath(name);
     }
-    std::string userPath(const std::string &name) const { return (files / name).string(); }
-    std::string filesDir() const { return files.string() + "/"; }
+    std::string userPath(const std::string &name) const { return utf8_from_path(files / path_from_utf8(name)); }
+    std::string filesDir() const { return utf8_from_path(files / ""); }  // with its trailing separator
     std::filesystem::path tempFont() const { return start / tessor::tempFontName; }
 };

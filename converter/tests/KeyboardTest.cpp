@@ -1,6 +1,8 @@
 // XKR keyboard files and MiNT keyboard tables, both directions.
 #include "CommandFixture.h"
 
+#include <algorithm>
+
 namespace {
 
 const Bytes mintHeader{0x27, 0x72, 0x00, 0x13};
@@ -70,6 +72,8 @@ class KbdToTbl : public CommandTest, public ::testing::WithParamInterface<SplitC
 TEST_P(KbdToTbl, Scenario)
 {
     const SplitCase &c = GetParam();
+    if (std::count(c.saves.begin(), c.saves.end(), To::DevFull) && FullDiskPath().empty())
+        GTEST_SKIP() << "no full disk here";
     main().FileName1 = "/earlier/x.fnt";
     main().pa = "/earlier/";
     const Bytes kbd = c.size >= 0 ? KbdFile(c.size, c.trailer) : Bytes{};
@@ -79,7 +83,7 @@ TEST_P(KbdToTbl, Scenario)
     std::vector<std::string> targets;
     for (std::size_t i = 0; i < c.saves.size(); ++i) {
         const To to = c.saves[i];
-        targets.push_back(to == To::KbdItself ? kbdPath : to == To::DevFull ? "/dev/full" : userPath(names[i]));
+        targets.push_back(to == To::KbdItself ? kbdPath : to == To::DevFull ? FullDiskPath() : userPath(names[i]));
         ui.answers.push_back(to == To::Cancel ? std::nullopt : std::optional(targets.back()));
     }
 

@@ -1,6 +1,7 @@
 #include "TestFiles.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <random>
 #include <stdexcept>
@@ -68,6 +69,16 @@ Bytes Concat(std::initializer_list<Bytes> parts)
     for (const Bytes &p : parts)
         out.insert(out.end(), p.begin(), p.end());
     return out;
+}
+
+std::string FullDiskPath()
+{
+#ifdef _WIN32
+    const char *drive = std::getenv("TESSOR_FULL_DRIVE");
+    return drive && *drive ? std::string(drive) + "\\out.fnt" : std::string();
+#else
+    return "/dev/full";
+#endif
 }
 
 Bytes XkrFile(std::size_t size, bool crLf, std::uint8_t seed)

@@ -183,7 +183,7 @@ TEST(FileLookup, TemplateFromStartProgramOrDataViewerOnlyFromProgramOrInstalled)
     places.dataDir = dir("share");
     places.binDir = dir("installed");
     tessor::FontMain fm(ui, places);
-    const auto in = [&](const std::string &d, const char *name) { return d + "/" + name; };
+    const auto in = [&](const std::string &d, const char *name) { return (std::filesystem::path(d) / name).string(); };
 
     EXPECT_EQ(fm.templatePath(), "");
     EXPECT_EQ(fm.viewerPath(), "");

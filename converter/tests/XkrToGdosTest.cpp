@@ -99,6 +99,8 @@ class XkrToGdos : public CommandTest, public ::testing::WithParamInterface<XkrTo
 TEST_P(XkrToGdos, Scenario)
 {
     const XkrToGdosCase &c = GetParam();
+    if (c.save == Save::DevFull && FullDiskPath().empty())
+        GTEST_SKIP() << "no full disk here";
     if (c.haveTemplate)
         installTemplate(c.templateSize);
     WriteFile(tempFont(), {1, 2, 3});
@@ -114,7 +116,7 @@ TEST_P(XkrToGdos, Scenario)
         ui.answers.push_back(userPath("typed.fnt"));
     }
     const std::string target = c.save == Save::ExistingFile ? existing
-                               : c.save == Save::DevFull    ? "/dev/full"
+                               : c.save == Save::DevFull    ? FullDiskPath()
                                                             : userPath("out.fnt");
     if (c.save == Save::Cancel)
         ui.answers.push_back(std::nullopt);

@@ -1,5 +1,6 @@
 #include "startup.h"
 
+#include "file_system.h"
 #include "font_report.h"
 #include "grid_window.h"
 #include "view_args.h"
@@ -10,20 +11,8 @@
 #include <QMessageBox>
 
 #include <cerrno>
-#include <clocale>
-#include <cstring>
-#include <locale.h>
-#include <string.h>
 
 namespace glyphvue {
-
-std::string error_text(int code)
-{
-    // QApplication switches the C library to the user's locale; the texts
-    // stay those of the C locale, like every other word the viewer prints.
-    static const locale_t c_locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
-    return c_locale ? strerror_l(code, c_locale) : std::strerror(code);
-}
 
 int load_path(const std::string &path, std::FILE *err, loaded_font &out)
 {

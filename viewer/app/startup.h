@@ -36,10 +36,6 @@ struct startup_io {
 // The open dialog and message box of the real program.
 startup_io qt_startup_io();
 
-// The system's standard text for an error code, in English whatever the
-// locale (the viewer's messages are not translated).
-std::string error_text(int code);
-
 // Opens `path` for binary reading and loads it, warnings to `err`.
 // Returns 0 or the error code: the one opening left, or the loader's.
 int load_path(const std::string &path, std::FILE *err, loaded_font &out);

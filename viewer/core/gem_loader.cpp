@@ -1,5 +1,6 @@
 #include "gem_loader.h"
 
+#include "file_system.h"
 #include "gem_decode.h"
 
 #include <algorithm>
@@ -360,10 +361,10 @@ int load_font_path(const std::string &path, const warning_sink &warnings, loaded
 {
     // Some systems open a directory for reading; none can read a font from it.
     std::error_code ec;
-    if (std::filesystem::is_directory(std::filesystem::path(path), ec))
+    if (std::filesystem::is_directory(path_from_utf8(path), ec))
         return EISDIR;
     errno = 0;
-    std::FILE *file = std::fopen(path.c_str(), "rb");
+    std::FILE *file = open_file(path, "rb");
     if (!file)
         return errno ? errno : EIO;
     const int rc = load_font_file(file, path, warnings, out);

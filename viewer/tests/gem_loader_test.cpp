@@ -1,4 +1,5 @@
 #include "fifo_feeder.h"
+#include "file_system.h"
 #include "font_builder.h"
 #include "load_helper.h"
 
@@ -387,7 +388,7 @@ TEST(GemLoader, FileWrapperReadsAndReportsWarnings)
     auto b = sample_font();
     b.gap = 2;
     write_file(path.string(), b.bytes());
-    std::FILE *f = std::fopen(path.c_str(), "rb");
+    std::FILE *f = open_file(utf8_from_path(path), "rb");
     ASSERT_NE(f, nullptr);
     std::vector<std::string> seen;
     warning_sink sink{"tessor-cli", [&](const std::string &line) { seen.push_back(line); }};

@@ -1,0 +1,29 @@
+# Cross build for 64-bit Windows with Debian's MinGW-w64 (POSIX thread model).
+# Test programs run through Wine, in a private prefix inside the build folder
+# so that no user's ~/.wine is touched:
+#   cmake -S . -B build/windows --toolchain cmake/mingw-w64.cmake ...
+set(CMAKE_SYSTEM_NAME Windows)
+set(CMAKE_SYSTEM_PROCESSOR x86_64)
+
+set(TESSOR_MINGW x86_64-w64-mingw32)
+set(CMAKE_C_COMPILER ${TESSOR_MINGW}-gcc-posix)
+set(CMAKE_CXX_COMPILER ${TESSOR_MINGW}-g++-posix)
+set(CMAKE_RC_COMPILER ${TESSOR_MINGW}-windres)
+
+set(CMAKE_FIND_ROOT_PATH /usr/${TESSOR_MINGW})
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+
+# Every program is linked statically (C and C++ run time, threads, zlib): one
+# .exe that runs on a Windows machine with nothing else installed.
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
+set(ZLIB_USE_STATIC_LIBS ON)
+
+# wine: quiet, without the Mono and Gecko installers a new prefix would ask for.
+set(TESSOR_WINEPREFIX "${CMAKE_BINARY_DIR}/wineprefix")
+set(CMAKE_CROSSCOMPILING_EMULATOR
+    ${CMAKE_COMMAND} -E env
+    "WINEPREFIX=${TESSOR_WINEPREFIX}" WINEDEBUG=-all "WINEDLLOVERRIDES=mscoree,mshtml="
+    wine)

@@ -1,0 +1,139 @@
+// The built tessor-cli as a whole process, started the way a shell starts it
+// on each platform (on Windows with a UTF-16 command line): file names
+// outside ASCII, exit statuses, error texts, bytes unchanged on their way,
+// a read-only target, and the template found beside the program.
+#include "RunProgram.h"
+
+#include "file_system.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <random>
+
+#ifndef _WIN32
+#include <unistd.h>
+#endif
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+Bytes Read(const fs::path &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), {});
+}
+
+void Write(const fs::path &path, const Bytes &bytes)
+{
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char *>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+// An XKR 8x16 font: every byte value in its bitmap (0x1A and lone CR and LF
+// bytes among them), then the CR LF trailer.
+Bytes Xkr8x16()
+{
+    Bytes bytes(4098);
+    for (std::size_t i = 0; i < 4096; ++i)
+        bytes[i] = static_cast<std::uint8_t>(i * 7 + i / 256);
+    bytes[4096] = 0x0D;
+    bytes[4097] = 0x0A;
+    return bytes;
+}
+
+class WholeProgram : public ::testing::Test {
+protected:
+    fs::path root = fs::temp_directory_path() / ("tessor-cli-run-" + std::to_string(std::random_device{}()));
+    fs::path dir = root / path_from_utf8("Шрифты пользователя");
+    const fs::path program = path_from_utf8(TESSOR_CLI_EXE);
+
+    WholeProgram() { fs::create_directories(dir); }
+    ~WholeProgram() override
+    {
+        std::error_code ec;
+        fs::permissions(root, fs::perms::owner_all, fs::perm_options::add, ec);
+        fs::remove_all(root, ec);
+    }
+    fs::path at(const std::string &utf8) const { return dir / path_from_utf8(utf8); }
+    ProgramRun run(const std::vector<std::string> &args) const { return RunProgram(program, args, dir); }
+};
+
+TEST_F(WholeProgram, CyrillicNamesConvertRenderAndReport)
+{
+    fs::copy_file(path_from_utf8(TESSOR_TEMPLATE_FILE), at("08.qtv"));
+    Write(at("Шрифт 8x16.fnt"), Xkr8x16());
+
+    struct Step {
+        std::vector<std::string> args;
+        int status;
+        std::string out;  // how the standard output starts
+        std::string err;  // what the error stream holds
+    };
+    const Step steps[] = {
+        {{"xkr2gdos", "Шрифт 8x16.fnt", "Шрифт.gdos", "--title", "Mine"}, 0, "", ""},
+        {{"info", "Шрифт.gdos"}, 0, "Шрифт.gdos: Mine:\n", ""},
+        {{"render", "Шрифт.gdos", "Сетка.png"}, 0, "", ""},
+        {{"gdos2xkr", "Шрифт.gdos", "Обратно.fnt"}, 0, "", ""},
+        {{"info", "Нет такого.fnt"}, 1, "", "tessor-cli: cant load font Нет такого.fnt: No such file or directory\n"},
+        {{"info"}, 2, "", ""},
+        {{"gdos2xkr", "Шрифт.gdos", "Нет/папки.fnt"}, 3, "", "File not found."},
+    };
+    for (const Step &s : steps) {
+        SCOPED_TRACE(s.args.empty() ? "" : s.args[0] + " " + (s.args.size() > 1 ? s.args[1] : ""));
+        const ProgramRun r = run(s.args);
+        EXPECT_EQ(r.status, s.status) << r.err;
+        EXPECT_EQ(r.out.substr(0, s.out.size()), s.out);
+        EXPECT_NE(r.err.find(s.err), std::string::npos) << r.err;
+    }
+    EXPECT_EQ(Read(at("Шрифт.gdos")).size(), 4698u);
+    EXPECT_EQ(Read(at("Обратно.fnt")), Xkr8x16()) << "the bitmap and its CR LF trailer, byte for byte";
+    const Bytes png = Read(at("Сетка.png"));
+    ASSERT_GE(png.size(), 8u);
+    EXPECT_EQ(Bytes(png.begin(), png.begin() + 8), (Bytes{0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A}));
+    EXPECT_FALSE(fs::exists(at("Нет"))) << "a failed write creates no folder";
+}
+
+// A template beside the program is used when the current directory has none.
+TEST_F(WholeProgram, TemplateFoundBesideTheProgram)
+{
+    const fs::path bin = root / path_from_utf8("Программа");
+    fs::create_directory(bin);
+    const fs::path copy = bin / program.filename();
+    fs::copy_file(program, copy);
+    // A template whose 8x16 block is marked, so the output shows which was used.
+    Bytes templ = Read(path_from_utf8(TESSOR_TEMPLATE_FILE));
+    ASSERT_GE(templ.size(), 1806u);
+    const std::size_t mark = 1204 + 601;  // the 8x16 block's last byte, copied as it is
+    templ[mark] ^= 0xFF;
+    Write(bin / "08.qtv", templ);
+    Write(at("font.fnt"), Xkr8x16());
+
+    const ProgramRun r = RunProgram(copy, {"xkr2gdos", "font.fnt", "out.gdos"}, dir);
+    EXPECT_EQ(r.status, 0) << r.err;
+    const Bytes out = Read(at("out.gdos"));
+    ASSERT_EQ(out.size(), 4698u);
+    EXPECT_EQ(out[mark - 1204], templ[mark]);
+}
+
+TEST_F(WholeProgram, ReadOnlyTargetIsRefusedAndKept)
+{
+#ifndef _WIN32
+    if (geteuid() == 0)
+        GTEST_SKIP() << "root may write to any file";
+#endif
+    Write(at("in.gdos"), Bytes(4698, 0x11));  // a GDOS 8x16 font by its size
+    Write(at("Только чтение.fnt"), {1, 2, 3});
+    fs::permissions(at("Только чтение.fnt"), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    const ProgramRun r = run({"gdos2xkr", "in.gdos", "Только чтение.fnt"});
+    EXPECT_EQ(r.status, 3);
+    EXPECT_NE(r.err.find("File access denied."), std::string::npos) << r.err;
+    fs::permissions(at("Только чтение.fnt"), fs::perms::owner_write, fs::perm_options::add);
+    EXPECT_EQ(Read(at("Только чтение.fnt")), (Bytes{1, 2, 3}));
+}
+
+}  // namespace

@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Builds the release packages into dist/:
+#   tessor_<version>_amd64.deb  Tessor, glyphvue, tessor-cli, 08.qtv, menu entry
+#                               and icon, for Debian and Ubuntu (Release build);
+#   tessor-cli-<version>-windows-x64.zip  tessor-cli.exe (static) and 08.qtv,
+#                               from the Windows lane, whose tests run first.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+scripts/setup.sh
+mkdir -p dist
+
+release=build/release
+cmake -S . -B "$release" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr -DTESSOR_BENCH=OFF
+cmake --build "$release" --target Tessor glyphvue tessor-cli
+(cd "$release" && cpack -G DEB -B "$OLDPWD/dist")
+rm -rf dist/_CPack_Packages
+
+scripts/test-windows.sh
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build/windows/CMakeCache.txt)
+name=tessor-cli-$version-windows-x64
+stage=build/windows/$name
+rm -rf "$stage" && mkdir -p "$stage"
+cp build/windows/converter/cli/tessor-cli.exe converter/data/08.qtv "$stage/"
+x86_64-w64-mingw32-strip "$stage/tessor-cli.exe"
+rm -f "dist/$name.zip"
+(cd build/windows && cmake -E tar cf "$OLDPWD/dist/$name.zip" --format=zip "$name")
+ls -l dist

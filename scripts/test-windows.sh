@@ -1,0 +1,69 @@
+#!/usr/bin/env bash
+# The Windows lane: builds the font library, the converter core, tessor-cli
+# and their tests with MinGW-w64 into build/windows and runs them under Wine
+# in a private prefix inside that folder. The Qt programs are left out.
+# Installs what it needs when missing (Debian 12, as root).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+packages=(
+    cmake ninja-build
+    g++-mingw-w64-x86-64-posix libz-mingw-w64-dev libcli11-dev
+    googletest
+    wine wine64
+)
+missing=()
+for p in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if ((${#missing[@]})); then
+    echo "test-windows: installing ${missing[*]}"
+    if [ "$(id -u)" -ne 0 ]; then
+        echo "test-windows: run as root to install packages" >&2
+        exit 1
+    fi
+    export DEBIAN_FRONTEND=noninteractive
+    apt-get update -qq
+    apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+build=${BUILD_DIR:-build/windows}
+toolchain=()
+[ -f "$build/CMakeCache.txt" ] || toolchain=(--toolchain cmake/mingw-w64.cmake)
+cmake -S . -B "$build" -G Ninja "${toolchain[@]}" \
+    -DCMAKE_BUILD_TYPE=Release -DTESSOR_GUI=OFF -DTESSOR_BENCH=OFF \
+    -DTESSOR_GTEST_SOURCE_DIR=/usr/src/googletest
+
+# Wine runs in a prefix of its own (the toolchain file names the same one).
+# Its server and system processes are started here, once, with their output
+# away from any pipe: started from a test instead, they would hold the pipe
+# that ctest or the test discovery reads, which then waits until they end.
+# Every test program is a process of its own; one server serves them all and
+# is stopped however the run ends.
+export WINEPREFIX="$PWD/$build/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+[ -f "$WINEPREFIX/system.reg" ] || echo "test-windows: creating the Wine prefix $WINEPREFIX"
+mkdir -p "$WINEPREFIX"
+full="$PWD/$build/full-disk"
+cleanup() {
+    wineserver --kill 2>/dev/null || true
+    if mountpoint -q "$full"; then umount "$full" || true; fi
+}
+trap cleanup EXIT
+wineserver --persistent
+wineboot --init >/dev/null 2>&1 </dev/null
+
+# A full disk for the tests that write to one: a small memory file system
+# filled to the last byte, lent to Wine as drive T:. Where nothing can be
+# mounted those tests are skipped.
+mkdir -p "$full"
+if mountpoint -q "$full" || mount -t tmpfs -o size=64k,mode=0777 tessor-full "$full" 2>/dev/null; then
+    dd if=/dev/zero of="$full/filler" bs=4096 2>/dev/null || true
+    dd if=/dev/zero of="$full/filler2" bs=1 2>/dev/null || true
+    ln -sfn "$full" "$WINEPREFIX/dosdevices/t:"
+    export TESSOR_FULL_DRIVE='T:'
+else
+    echo "test-windows: no full disk can be mounted here; the disk-full tests are skipped"
+fi
+
+cmake --build "$build"
+ctest --test-dir "$build" --output-on-failure -j2

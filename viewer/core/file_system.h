@@ -1,0 +1,21 @@
+// The few file-system calls whose form differs between platforms. Paths are
+// UTF-8 strings everywhere inside the programs; on Windows they are opened
+// through the wide-character API, since the ANSI code page cannot hold every
+// name (a Cyrillic file name on a Western system, for one).
+#pragma once
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+// The path named by a UTF-8 string, and back.
+std::filesystem::path path_from_utf8(const std::string &utf8);
+std::string utf8_from_path(const std::filesystem::path &path);
+
+// fopen by UTF-8 name. Use a binary mode ("rb", "wb"): no byte of a font may
+// change on its way, and a 0x1A byte must not end a read.
+std::FILE *open_file(const std::string &utf8_path, const char *mode);
+
+// The standard English text for an error code (errno), whatever the locale
+// and the C library: the same words on every platform.
+std::string error_text(int code);
