@@ -13,6 +13,7 @@ constexpr std::array<std::uint8_t, 2> PSF1_MAGIC{0x36, 0x04};
 constexpr std::array<std::uint8_t, 4> PSF2_MAGIC{0x72, 0xB5, 0x4A, 0x86};
 constexpr std::uint8_t PSF1_MODE512 = 0x01;
 constexpr std::size_t PSF2_HEADER_SIZE = 32;
+constexpr std::uint64_t MAX_GLYPHS = 65536;
 
 std::uint32_t le32(std::span<const std::uint8_t> b, std::size_t at)
 {
@@ -66,6 +67,10 @@ bitmap_font read_psf(std::span<const std::uint8_t> bytes, const std::string &in)
     } else {
         throw font_error(in + ": not a PSF font");
     }
+    // Glyph i is code i, and no font this system knows has codes beyond 65535.
+    if (count > MAX_GLYPHS)
+        throw font_error(in + ": " + std::to_string(count) + " glyphs; a PSF font holds at most " +
+                         std::to_string(MAX_GLYPHS) + " here");
     if (count * glyph_bytes > MAX_IMAGE_BYTES)
         throw font_error(in + ": " + std::to_string(count) + " glyphs of " + std::to_string(glyph_bytes) +
                          " bytes are more than the limit of " + std::to_string(MAX_IMAGE_BYTES) + " bytes");

@@ -159,7 +159,9 @@ TEST(PsfFormat, RefusalsAndNotes)
         {"PSF 2 data cut", psf2(32, 2, 8, 8, 8, 15),
          "in.psf: truncated: 2 glyphs of 8 bytes need 48 bytes, the file has 47"},
         {"PSF 2 absurd count", psf2(32, 0x10000000, 32, 16, 16, 0),
-         "in.psf: 268435456 glyphs of 32 bytes are more than the limit of 268435456 bytes"},
+         "in.psf: 268435456 glyphs; a PSF font holds at most 65536 here"},
+        {"PSF 2 glyphs past the image limit", psf2(32, 65536, 8192, 8192, 8, 0),
+         "in.psf: 65536 glyphs of 8192 bytes are more than the limit of 268435456 bytes"},
     };
     for (const auto &c : bad)
         EXPECT_EQ(error_of([&] { interchange::read_font(c.file, "in.psf"); }), c.message) << c.what;
