@@ -1,4 +1,5 @@
 #include "Cli.h"
+#include "Interchange.h"
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
@@ -23,6 +24,8 @@ const char *const usageText =
     "  tessor-cli gdos2xkr GDOS OUT\n"
     "  tessor-cli kbd2tbl KBD [--english OUT.tbl] [--russian OUT.tbl]\n"
     "  tessor-cli tbl2kbd ENGLISH.tbl RUSSIAN.tbl OUT.kbd\n"
+    "  tessor-cli export FONT OUT.bdf|OUT.psf [--format bdf|psf]\n"
+    "  tessor-cli import IN OUT.fnt [--to gdos|xkr] [--intel] [--title TEXT]\n"
     "  tessor-cli --help | --version\n";
 
 const char *const helpText =
@@ -37,6 +40,10 @@ const char *const helpText =
     "  gdos2xkr  GDOS font to XKR font\n"
     "  kbd2tbl   XKR keyboard file to MiNT tables; a table not named is not written\n"
     "  tbl2kbd   MiNT tables to XKR keyboard file\n"
+    "  export    GDOS or XKR font to BDF (X11, FreeType) or PSF (Linux console); the\n"
+    "            format follows OUT's extension unless --format says\n"
+    "  import    BDF or PSF font to GDOS font (Motorola order unless --intel) or,\n"
+    "            --to xkr, to XKR font (6x6, 8x8 or 8x16 and monospaced only)\n"
     "\n"
     "File names are used as given; no extension is added.\n"
     "Exit status: 0 done, 1 input refused or font not loaded, 2 wrong usage, 3 I/O error.\n";
@@ -48,6 +55,9 @@ const QCommandLineOption titleOption(QStringLiteral("title"), {}, QStringLiteral
 const QCommandLineOption templateOption(QStringLiteral("template"), {}, QStringLiteral("FILE"));
 const QCommandLineOption englishOption(QStringLiteral("english"), {}, QStringLiteral("OUT.tbl"));
 const QCommandLineOption russianOption(QStringLiteral("russian"), {}, QStringLiteral("OUT.tbl"));
+const QCommandLineOption formatOption(QStringLiteral("format"), {}, QStringLiteral("bdf|psf"));
+const QCommandLineOption toOption(QStringLiteral("to"), {}, QStringLiteral("gdos|xkr"));
+const QCommandLineOption intelOption(QStringLiteral("intel"));
 const QCommandLineOption helpOption(QStringList{QStringLiteral("h"), QStringLiteral("help")});
 
 // Arguments pass through Qt as Latin-1, one character per byte, so every
@@ -159,6 +169,22 @@ const std::vector<Command> &Commands()
                           {DialogId::OpenDialog2, args.file(1)},
                           {DialogId::SaveDialog1, args.file(2)}};
              return Convert(c, env);
+         }},
+        {"export", exportUsage, 2, {&formatOption},
+         [](const Parsed &args, const Environment &env) {
+             return Export({args.file(0), args.file(1), args.value(formatOption)}, env);
+         }},
+        {"import", importUsage, 2, {&toOption, &intelOption, &titleOption},
+         [](const Parsed &args, const Environment &env) {
+             ImportRequest request;
+             request.in = args.file(0);
+             request.out = args.file(1);
+             if (args.parser.isSet(toOption))
+                 request.to = args.value(toOption);
+             request.intel = args.parser.isSet(intelOption);
+             if (args.parser.isSet(titleOption))
+                 request.title = args.value(titleOption);
+             return Import(request, env);
          }},
     };
     return commands;

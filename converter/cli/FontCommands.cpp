@@ -35,9 +35,8 @@ std::string ErrorText(int code)
 #endif
 }
 
-// Opens and loads `path` as the viewer does, its warnings on the error
-// stream under our name. Prints the failure and returns false when the font
-// cannot be opened or loaded.
+}  // namespace
+
 bool LoadFont(const std::string &path, const Environment &env, loaded_font &font)
 {
     int rc = 0;
@@ -59,8 +58,6 @@ bool LoadFont(const std::string &path, const Environment &env, loaded_font &font
     std::fflush(env.err);
     return false;
 }
-
-}  // namespace
 
 int Info(const std::string &font, const Environment &env)
 {

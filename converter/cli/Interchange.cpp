@@ -1,0 +1,220 @@
+// tessor-cli export and import: GEM and XKR fonts to BDF and PSF files, and
+// BDF and PSF fonts to GDOS and XKR fonts, through the interchange model.
+#include "ByteFiles.h"
+#include "Interchange.h"
+#include "Layouts.h"
+#include "Title.h"
+
+#include "font_files.h"
+#include "gem_convert.h"
+#include "psf_format.h"
+#include "bdf_format.h"
+#include "xkr_format.h"
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+namespace tessor::cli {
+
+namespace {
+
+// Inputs larger than this cannot be a font within the image limit: a BDF
+// file spends at most a few text bytes on each bitmap byte.
+constexpr std::uint64_t maxInputBytes = 4 * MAX_IMAGE_BYTES;
+
+void Say(const Environment &env, const std::string &text)
+{
+    std::fprintf(env.err, "%s: %s\n", programName, text.c_str());
+    std::fflush(env.err);
+}
+
+void SayNotes(const Environment &env, const interchange::notes &notes)
+{
+    for (const std::string &note : notes)
+        Say(env, "note: " + note);
+}
+
+// The whole input, or a message and nothing.
+std::optional<std::vector<std::uint8_t>> ReadInput(const std::string &path, const Environment &env)
+{
+    std::FILE *file = std::fopen(path.c_str(), "rb");
+    if (!file) {
+        Say(env, "cant read " + path + ": " + std::strerror(errno));
+        return std::nullopt;
+    }
+    std::vector<std::uint8_t> bytes;
+    std::uint8_t chunk[65536];
+    std::size_t got;
+    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0 && bytes.size() <= maxInputBytes)
+        bytes.insert(bytes.end(), chunk, chunk + got);
+    const int err = std::ferror(file) ? errno : 0;
+    std::fclose(file);
+    if (err) {
+        Say(env, "cant read " + path + ": " + std::strerror(err));
+        return std::nullopt;
+    }
+    if (bytes.size() > maxInputBytes) {
+        Say(env, "cant read " + path + ": larger than " + std::to_string(maxInputBytes) + " bytes");
+        return std::nullopt;
+    }
+    return bytes;
+}
+
+// Refuses an output that is the input under any name (another spelling, a
+// link): writing it would destroy the input.
+bool SameAsInput(const std::string &in, const std::string &out, const Environment &env)
+{
+    std::error_code error;
+    if (!std::filesystem::equivalent(in, out, error) || error)
+        return false;
+    Say(env, out + " is the same file as " + in + "; nothing written");
+    return true;
+}
+
+int UsageError(const Environment &env, const std::string &problem, const char *usage)
+{
+    Say(env, problem);
+    std::fprintf(env.err, "Usage: %s\n", usage);
+    std::fflush(env.err);
+    return exitUsage;
+}
+
+int WriteOutput(const std::string &path, std::span<const std::uint8_t> bytes, const Environment &env)
+{
+    try {
+        WriteByteFile(path, bytes);
+    } catch (const CommandError &error) {
+        Say(env, "cant write " + path + ": " + error.what());
+        return exitIoError;
+    }
+    return exitDone;
+}
+
+// A GEM font of either order, or an XKR font seen through its template
+// block as the view command shows it.
+bool LoadAnyFont(const std::string &path, const Environment &env, loaded_font &font)
+{
+    const std::int32_t size = GetFileSize(path);
+    const XkrKind *kind = XkrKindOfSize(size);
+    if (!kind)
+        return LoadFont(path, env, font);
+    const auto bytes = ReadInput(path, env);
+    if (!bytes)
+        return false;
+    if (!HasCrLfTrailer(*bytes, size))
+        return LoadFont(path, env, font);
+    const std::string templatePath = env.places.templatePath();
+    if (templatePath.empty()) {
+        Say(env, "cant export XKR font " + path + ": the template 08.qtv is missing");
+        return false;
+    }
+    std::vector<std::uint8_t> gem;
+    try {
+        gem = ReadByteFile(templatePath, templateSize);
+    } catch (const CommandError &error) {
+        Say(env, "cant read the template " + templatePath + ": " + error.what());
+        return false;
+    }
+    if (gem.size() < kind->templateBlock + templateBlockSize) {
+        Say(env, "cant export XKR font " + path + ": the template " + templatePath + " is too short");
+        return false;
+    }
+    gem.erase(gem.begin(), gem.begin() + kind->templateBlock);
+    gem.resize(templateBlockSize);
+    gem.insert(gem.end(), bytes->begin(), bytes->begin() + kind->bitmapLength);
+    const warning_sink warnings{programName, [&env](const std::string &line) {
+                                    std::fputs(line.c_str(), env.err);
+                                    std::fflush(env.err);
+                                }};
+    if (load_font(gem, path, warnings, font) != 0) {
+        Say(env, "cant export XKR font " + path + ": the template " + templatePath + " does not make a GEM font of it");
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+int Export(const ExportRequest &request, const Environment &env)
+{
+    std::optional<interchange::file_format> format;
+    if (request.format == "bdf")
+        format = interchange::file_format::bdf;
+    else if (request.format == "psf")
+        format = interchange::file_format::psf;
+    else if (request.format.empty())
+        format = interchange::format_of_name(request.out);
+    if (!format)
+        return UsageError(env,
+                          request.format.empty() ? "cannot tell the format of " + request.out +
+                                                       ": name it .bdf or .psf, or give --format bdf|psf"
+                                                 : "--format takes bdf or psf",
+                          exportUsage);
+    if (SameAsInput(request.font, request.out, env))
+        return exitUsage;
+
+    loaded_font font;
+    if (!LoadAnyFont(request.font, env, font))
+        return exitRefused;
+    interchange::notes notes;
+    std::vector<std::uint8_t> bytes;
+    try {
+        const interchange::bitmap_font model = interchange::from_gem(font, notes);
+        if (*format == interchange::file_format::bdf) {
+            const std::string text = interchange::write_bdf(model);
+            bytes.assign(text.begin(), text.end());
+        } else {
+            bytes = interchange::write_psf(model, request.font, notes);
+        }
+    } catch (const interchange::font_error &error) {
+        Say(env, error.what());
+        return exitRefused;
+    }
+    SayNotes(env, notes);
+    return WriteOutput(request.out, bytes, env);
+}
+
+int Import(const ImportRequest &request, const Environment &env)
+{
+    if (request.to != "gdos" && request.to != "xkr")
+        return UsageError(env, "--to takes gdos or xkr", importUsage);
+    std::optional<std::string> title;
+    if (request.title) {
+        const std::u16string text = FromUtf8(*request.title);
+        if (text.size() > titleLimit)
+            return UsageError(env, "--title holds at most 32 letters", importUsage);
+        const auto name = NameBytesOfTitle(text);
+        title = std::string(name.begin(), name.end());
+    }
+    if (SameAsInput(request.in, request.out, env))
+        return exitUsage;
+
+    const auto input = ReadInput(request.in, env);
+    if (!input)
+        return exitRefused;
+    interchange::notes notes;
+    std::vector<std::uint8_t> bytes;
+    try {
+        const interchange::bitmap_font model = interchange::read_font(*input, request.in);
+        if (request.to == "xkr") {
+            if (title)
+                notes.push_back("XKR fonts have no title; --title is not used");
+            if (request.intel)
+                notes.push_back("XKR fonts have no byte order; --intel is not used");
+            bytes = interchange::write_xkr(model, request.in, notes);
+        } else {
+            const interchange::gem_options options{request.intel ? gem::byte_order::intel : gem::byte_order::motorola,
+                                                   title};
+            bytes = interchange::to_gem(model, options, request.in, notes);
+        }
+    } catch (const interchange::font_error &error) {
+        Say(env, error.what());
+        return exitRefused;
+    }
+    SayNotes(env, notes);
+    return WriteOutput(request.out, bytes, env);
+}
+
+}  // namespace tessor::cli
