@@ -197,7 +197,10 @@ int Import(const ImportRequest &request, const Environment &env)
     interchange::notes notes;
     std::vector<std::uint8_t> bytes;
     try {
-        const interchange::bitmap_font model = interchange::read_font(*input, request.in);
+        interchange::bitmap_font model = interchange::read_font(*input, request.in);
+        // A font without a name (every PSF font) is named after its file.
+        if (model.family.empty())
+            model.family = std::filesystem::path(request.in).stem().string();
         if (request.to == "xkr") {
             if (title)
                 notes.push_back("XKR fonts have no title; --title is not used");

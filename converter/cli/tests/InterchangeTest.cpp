@@ -185,3 +185,22 @@ TEST_F(CliTest, InterchangeNotesCountWhatTheTargetCannotHold)
     EXPECT_EQ(xkr.err, "tessor-cli: note: 2 characters with codes outside 0 to 255 left out\n");
     EXPECT_EQ(ReadFile(at("wide.xkr")).size(), 2050u);
 }
+
+TEST_F(CliTest, ImportedFontIsNamedByTitleFontOrFile)
+{
+    const std::string gdos = put("named.fnt", Patterned(8, 8).bytes());
+    ASSERT_EQ(run({"export", gdos, at("Console8.psf")}).status, 0);
+    ASSERT_EQ(run({"export", gdos, at("named.bdf")}).status, 0);
+    const struct {
+        std::vector<std::string> args;
+        std::string name;
+    } cases[] = {
+        {{"import", at("Console8.psf"), at("out.fnt")}, "Console8"},  // PSF fonts have no name
+        {{"import", at("named.bdf"), at("out.fnt")}, "Patterned"},
+        {{"import", at("named.bdf"), at("out.fnt"), "--title", "Neu \xC3\xBC"}, "Neu \xFC"},  // as xkr2gdos maps it
+    };
+    for (const auto &c : cases) {
+        ASSERT_EQ(run(c.args).status, 0);
+        EXPECT_STREQ(Load(at("out.fnt")).info.name, c.name.c_str());
+    }
+}
