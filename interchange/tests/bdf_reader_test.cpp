@@ -116,6 +116,7 @@ TEST(BdfImport, GlyphsPlacedByTheirBoxesInACellFromAscentAndDescent)
         letter +
         "STARTCHAR g\nENCODING 103\nDWIDTH 5 0\nBBX 1 4 2 -3\nBITMAP\n80\n80\n80\n80\nENDCHAR\n"
         "STARTCHAR i\nENCODING 105\nDWIDTH 4 0\nBBX 4 1 1 3\nBITMAP\n90\nENDCHAR\n";
+    write_seed("placed.bdf", bytes_of(bdf(chars, "FONT_ASCENT 6\nFONT_DESCENT 2\n", 3)));
     interchange::notes notes;
     const auto gem = interchange::to_gem(interchange::read_bdf(bytes_of(bdf(chars, "FONT_ASCENT 6\nFONT_DESCENT 2\n", 3)),
                                                                "in.bdf"),
