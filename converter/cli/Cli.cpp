@@ -88,17 +88,6 @@ struct Command {
     std::function<int(const Parsed &, const Environment &)> run;
 };
 
-int UsageError(const Environment &env, const std::string &problem, const char *usage)
-{
-    std::fprintf(env.err, "%s: %s\n", programName, problem.c_str());
-    if (usage)
-        std::fprintf(env.err, "Usage: %s\n", usage);
-    else
-        std::fputs(usageText, env.err);
-    std::fflush(env.err);
-    return exitUsage;
-}
-
 int Help(const Environment &env)
 {
     std::fputs(usageText, env.out);
@@ -191,6 +180,17 @@ const std::vector<Command> &Commands()
 }
 
 }  // namespace
+
+int UsageError(const Environment &env, const std::string &problem, const char *usage)
+{
+    std::fprintf(env.err, "%s: %s\n", programName, problem.c_str());
+    if (usage)
+        std::fprintf(env.err, "Usage: %s\n", usage);
+    else
+        std::fputs(usageText, env.err);
+    std::fflush(env.err);
+    return exitUsage;
+}
 
 int Run(const std::vector<std::string> &args, const Environment &env)
 {

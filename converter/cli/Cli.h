@@ -46,6 +46,10 @@ int Run(const std::vector<std::string> &args, const Environment &env);
 // cannot be opened or loaded.
 bool LoadFont(const std::string &path, const Environment &env, loaded_font &font);
 
+// Prints "tessor-cli: PROBLEM" and the usage line (all of them when `usage`
+// is null) on env.err; returns exitUsage.
+int UsageError(const Environment &env, const std::string &problem, const char *usage);
+
 // Prints the metrics report of `font` on env.out.
 int Info(const std::string &font, const Environment &env);
 

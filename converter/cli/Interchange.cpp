@@ -1,6 +1,7 @@
 // tessor-cli export and import: GEM and XKR fonts to BDF and PSF files, and
 // BDF and PSF fonts to GDOS and XKR fonts, through the interchange model.
 #include "ByteFiles.h"
+#include "CliUi.h"
 #include "Interchange.h"
 #include "Layouts.h"
 #include "Title.h"
@@ -26,8 +27,7 @@ constexpr std::uint64_t maxInputBytes = 4 * MAX_IMAGE_BYTES;
 
 void Say(const Environment &env, const std::string &text)
 {
-    std::fprintf(env.err, "%s: %s\n", programName, text.c_str());
-    std::fflush(env.err);
+    CliUi(env.err).say(text);
 }
 
 void SayNotes(const Environment &env, const interchange::notes &notes)
@@ -71,14 +71,6 @@ bool SameAsInput(const std::string &in, const std::string &out, const Environmen
         return false;
     Say(env, out + " is the same file as " + in + "; nothing written");
     return true;
-}
-
-int UsageError(const Environment &env, const std::string &problem, const char *usage)
-{
-    Say(env, problem);
-    std::fprintf(env.err, "Usage: %s\n", usage);
-    std::fflush(env.err);
-    return exitUsage;
 }
 
 int WriteOutput(const std::string &path, std::span<const std::uint8_t> bytes, const Environment &env)
