@@ -6,6 +6,7 @@ set -euo pipefail
 packages=(
     cmake ninja-build g++ clang libclang-rt-14-dev
     qt6-base-dev qt6-base-dev-tools libgl-dev
+    libcli11-dev zlib1g-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     libfreetype-dev xfonts-utils
     fonts-dejavu-core xvfb xauth

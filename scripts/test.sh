@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
-# Sets up, builds (with AddressSanitizer and UndefinedBehaviorSanitizer) and
-# runs every test.
+# Sets up, builds (with AddressSanitizer and UndefinedBehaviorSanitizer,
+# warnings as errors) and runs every test.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/setup.sh
 
 build=${BUILD_DIR:-build/test}
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESSOR_SANITIZE=ON
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESSOR_SANITIZE=ON -DTESSOR_WERROR=ON
 cmake --build "$build"
 
 export QT_QPA_PLATFORM=offscreen

@@ -88,11 +88,13 @@ void QtUi::prepare(QFileDialog &dialog, const FileDialogSetup &setup) const
         dialog.setDirectory(FromUtf8(setup.initialDir));
     dialog.setNameFilters(NameFilters(setup.filter));
     // An open dialog takes a typed name of a file that does not exist; a
-    // save dialog replaces an existing file without asking.
+    // save dialog asks before it replaces an existing file (the platform's
+    // own question; No returns to the dialog), since GDOS and XKR fonts
+    // share one extension and a font saved onto its input would be lost.
     dialog.setFileMode(QFileDialog::AnyFile);
     if (setup.isSave()) {
         dialog.setAcceptMode(QFileDialog::AcceptSave);
-        dialog.setOption(QFileDialog::DontConfirmOverwrite);
+        dialog.setOption(QFileDialog::DontConfirmOverwrite, false);
         dialog.setDefaultSuffix(FromUtf8(setup.defaultExt));
     } else {
         dialog.setAcceptMode(QFileDialog::AcceptOpen);

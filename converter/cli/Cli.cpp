@@ -1,11 +1,15 @@
 #include "Cli.h"
 #include "Interchange.h"
 
-#include <QCommandLineOption>
-#include <QCommandLineParser>
-#include <QString>
-#include <QStringList>
+#include "ByteFiles.h"
+#include "Checks.h"
+#include "CliUi.h"
+#include "Layouts.h"
+#include "Title.h"
 
+#include <CLI/CLI.hpp>
+
+#include <charconv>
 #include <functional>
 
 #ifndef TESSOR_VERSION
@@ -48,136 +52,45 @@ const char *const helpText =
     "File names are used as given; no extension is added.\n"
     "Exit status: 0 done, 1 input refused or font not loaded, 2 wrong usage, 3 I/O error.\n";
 
-// Options with their values, as each command takes them.
-const QCommandLineOption zoomOption(QStringLiteral("zoom"), {}, QStringLiteral("N"));
-const QCommandLineOption noGridOption(QStringLiteral("no-grid"));
-const QCommandLineOption titleOption(QStringLiteral("title"), {}, QStringLiteral("TEXT"));
-const QCommandLineOption templateOption(QStringLiteral("template"), {}, QStringLiteral("FILE"));
-const QCommandLineOption englishOption(QStringLiteral("english"), {}, QStringLiteral("OUT.tbl"));
-const QCommandLineOption russianOption(QStringLiteral("russian"), {}, QStringLiteral("OUT.tbl"));
-const QCommandLineOption formatOption(QStringLiteral("format"), {}, QStringLiteral("bdf|psf"));
-const QCommandLineOption toOption(QStringLiteral("to"), {}, QStringLiteral("gdos|xkr"));
-const QCommandLineOption intelOption(QStringLiteral("intel"));
-const QCommandLineOption helpOption(QStringList{QStringLiteral("h"), QStringLiteral("help")});
-
-// Arguments pass through Qt as Latin-1, one character per byte, so every
-// file name comes back byte for byte whatever its encoding.
-QString Decode(const std::string &arg)
-{
-    return QString::fromLatin1(arg.data(), static_cast<qsizetype>(arg.size()));
-}
-
-std::string Bytes(const QString &value)
-{
-    return value.toLatin1().toStdString();
-}
-
-// A command's arguments after the parser has checked them.
-struct Parsed {
-    const QCommandLineParser &parser;
-    QStringList files;
-    std::string file(qsizetype i) const { return Bytes(files[i]); }
-    std::string value(const QCommandLineOption &option) const { return Bytes(parser.value(option)); }
+// An option of a command: a value it takes (--zoom N, --zoom=N) or a switch.
+struct Option {
+    const char *name;  // without the leading dashes
+    bool takesValue;
 };
 
+const Option zoomOption{"zoom", true};
+const Option noGridOption{"no-grid", false};
+const Option titleOption{"title", true};
+const Option templateOption{"template", true};
+const Option englishOption{"english", true};
+const Option russianOption{"russian", true};
+const Option formatOption{"format", true};
+const Option toOption{"to", true};
+const Option intelOption{"intel", false};
+
+// A command's arguments after the parser has checked them: the files, byte
+// for byte, and the options given, each with its last value.
+struct Parsed {
+    std::vector<std::string> files;
+    std::map<std::string, std::string> options;
+
+    const std::string &file(std::size_t i) const { return files[i]; }
+    bool isSet(const Option &option) const { return options.count(option.name) != 0; }
+    std::string value(const Option &option) const
+    {
+        const auto it = options.find(option.name);
+        return it == options.end() ? std::string() : it->second;
+    }
+};
+
+// One subcommand: everything about it is in its entry of Commands().
 struct Command {
     const char *name;
-    const char *usage;  // its usage line
-    qsizetype files;    // positional arguments
-    std::vector<const QCommandLineOption *> options;
+    const char *usage;   // its usage line
+    std::size_t files;   // positional arguments
+    std::vector<const Option *> options;
     std::function<int(const Parsed &, const Environment &)> run;
 };
-
-int Help(const Environment &env)
-{
-    std::fputs(usageText, env.out);
-    std::fputs(helpText, env.out);
-    std::fflush(env.out);
-    return exitDone;
-}
-
-int RunZoomed(const Parsed &args, const Environment &env, const char *usage)
-{
-    int zoom = 3;
-    if (args.parser.isSet(zoomOption)) {
-        bool ok = false;
-        zoom = args.parser.value(zoomOption).toInt(&ok);
-        if (!ok || zoom < 1)
-            return UsageError(env, "--zoom takes a whole number of 1 or more", usage);
-    }
-    return Render(args.file(0), args.file(1), zoom, args.parser.isSet(noGridOption), env);
-}
-
-const std::vector<Command> &Commands()
-{
-    static const std::vector<Command> commands{
-        {"info", "tessor-cli info FONT", 1, {},
-         [](const Parsed &args, const Environment &env) { return Info(args.file(0), env); }},
-        {"render", "tessor-cli render FONT OUT.png [--zoom N] [--no-grid]", 2, {&zoomOption, &noGridOption},
-         [](const Parsed &args, const Environment &env) {
-             return RunZoomed(args, env, "tessor-cli render FONT OUT.png [--zoom N] [--no-grid]");
-         }},
-        {"xkr2gdos", "tessor-cli xkr2gdos XKR OUT [--title TEXT] [--template FILE]", 2, {&titleOption, &templateOption},
-         [](const Parsed &args, const Environment &env) {
-             Conversion c;
-             c.handler = &FontMain::btnXKR2GDOSClick;
-             c.answers = {{DialogId::OpenDialog1, args.file(0)}, {DialogId::SaveDialog1, args.file(1)}};
-             if (args.parser.isSet(titleOption)) {
-                 // The title is text: decoded from the terminal's encoding.
-                 const QString title = QString::fromLocal8Bit(args.parser.value(titleOption).toLatin1());
-                 c.title = std::u16string(reinterpret_cast<const char16_t *>(title.utf16()),
-                                          static_cast<std::size_t>(title.size()));
-             }
-             c.templateFile = args.value(templateOption);
-             return Convert(c, env);
-         }},
-        {"gdos2xkr", "tessor-cli gdos2xkr GDOS OUT", 2, {},
-         [](const Parsed &args, const Environment &env) {
-             Conversion c;
-             c.handler = &FontMain::btnGDOS2XKRClick;
-             c.answers = {{DialogId::OpenDialog1, args.file(0)}, {DialogId::SaveDialog1, args.file(1)}};
-             return Convert(c, env);
-         }},
-        {"kbd2tbl", "tessor-cli kbd2tbl KBD [--english OUT.tbl] [--russian OUT.tbl]", 1, {&englishOption, &russianOption},
-         [](const Parsed &args, const Environment &env) {
-             Conversion c;
-             c.handler = &FontMain::btnKbdToTblClick;
-             c.answers = {{DialogId::OpenDialog1, args.file(0)}};
-             // A table that is not named is a cancelled save dialog.
-             if (args.parser.isSet(englishOption))
-                 c.answers[DialogId::SaveDialog1] = args.value(englishOption);
-             if (args.parser.isSet(russianOption))
-                 c.answers[DialogId::SaveDialog2] = args.value(russianOption);
-             return Convert(c, env);
-         }},
-        {"tbl2kbd", "tessor-cli tbl2kbd ENGLISH.tbl RUSSIAN.tbl OUT.kbd", 3, {},
-         [](const Parsed &args, const Environment &env) {
-             Conversion c;
-             c.handler = &FontMain::btnMiNTToXKRClick;
-             c.answers = {{DialogId::OpenDialog1, args.file(0)},
-                          {DialogId::OpenDialog2, args.file(1)},
-                          {DialogId::SaveDialog1, args.file(2)}};
-             return Convert(c, env);
-         }},
-        {"export", exportUsage, 2, {&formatOption},
-         [](const Parsed &args, const Environment &env) {
-             return Export({args.file(0), args.file(1), args.value(formatOption)}, env);
-         }},
-        {"import", importUsage, 2, {&toOption, &intelOption, &titleOption},
-         [](const Parsed &args, const Environment &env) {
-             ImportRequest request;
-             request.in = args.file(0);
-             request.out = args.file(1);
-             if (args.parser.isSet(toOption))
-                 request.to = args.value(toOption);
-             request.intel = args.parser.isSet(intelOption);
-             if (args.parser.isSet(titleOption))
-                 request.title = args.value(titleOption);
-             return Import(request, env);
-         }},
-    };
-    return commands;
-}
 
 }  // namespace
 
@@ -191,6 +104,189 @@ int UsageError(const Environment &env, const std::string &problem, const char *u
     std::fflush(env.err);
     return exitUsage;
 }
+
+namespace {
+
+int Help(const Environment &env)
+{
+    std::fputs(usageText, env.out);
+    std::fputs(helpText, env.out);
+    std::fflush(env.out);
+    return exitDone;
+}
+
+int RunZoomed(const Parsed &args, const Environment &env, const char *usage)
+{
+    int zoom = 3;
+    if (args.isSet(zoomOption)) {
+        const std::string text = args.value(zoomOption);
+        const char *end = text.data() + text.size();
+        const auto [stop, error] = std::from_chars(text.data(), end, zoom);
+        if (text.empty() || error != std::errc() || stop != end || zoom < 1)
+            return UsageError(env, "--zoom takes a whole number of 1 or more", usage);
+    }
+    return Render(args.file(0), args.file(1), zoom, args.isSet(noGridOption), env);
+}
+
+// The converter command `handler` with its input and output dialogs
+// answered by the given files, in order.
+Conversion Answered(void (FontMain::*handler)(), std::initializer_list<std::pair<DialogId, std::string>> answers)
+{
+    Conversion c;
+    c.handler = handler;
+    for (const auto &[dialog, file] : answers)
+        c.answers[dialog] = file;
+    return c;
+}
+
+const char *const kbd2tblUsage = "tessor-cli kbd2tbl KBD [--english OUT.tbl] [--russian OUT.tbl]";
+
+const std::vector<Command> &Commands()
+{
+    using enum DialogId;
+    static const std::vector<Command> commands{
+        {"info", "tessor-cli info FONT", 1, {},
+         [](const Parsed &args, const Environment &env) { return Info(args.file(0), env); }},
+        {"render", "tessor-cli render FONT OUT.png [--zoom N] [--no-grid]", 2, {&zoomOption, &noGridOption},
+         [](const Parsed &args, const Environment &env) {
+             return RunZoomed(args, env, "tessor-cli render FONT OUT.png [--zoom N] [--no-grid]");
+         }},
+        {"xkr2gdos", "tessor-cli xkr2gdos XKR OUT [--title TEXT] [--template FILE]", 2, {&titleOption, &templateOption},
+         [](const Parsed &args, const Environment &env) {
+             Conversion c = Answered(&FontMain::btnXKR2GDOSClick, {{OpenDialog1, args.file(0)}, {SaveDialog1, args.file(1)}});
+             c.inputs = {args.file(0)};
+             c.outputs = {args.file(1)};
+             // The title is text, in the terminal's encoding (UTF-8).
+             if (args.isSet(titleOption))
+                 c.title = FromUtf8(args.value(titleOption));
+             c.templateFile = args.value(templateOption);
+             return Convert(c, env);
+         }},
+        {"gdos2xkr", "tessor-cli gdos2xkr GDOS OUT", 2, {},
+         [](const Parsed &args, const Environment &env) {
+             Conversion c = Answered(&FontMain::btnGDOS2XKRClick, {{OpenDialog1, args.file(0)}, {SaveDialog1, args.file(1)}});
+             c.inputs = {args.file(0)};
+             c.outputs = {args.file(1)};
+             return Convert(c, env);
+         }},
+        {"kbd2tbl", kbd2tblUsage, 1, {&englishOption, &russianOption},
+         [](const Parsed &args, const Environment &env) {
+             if (!args.isSet(englishOption) && !args.isSet(russianOption))
+                 return UsageError(env, "name a table to write: --english, --russian or both", kbd2tblUsage);
+             // The Russian-only form has no English part to write.
+             if (args.isSet(englishOption) && GetFileSize(args.file(0)) == xkrKbdRussianSize) {
+                 CliUi(env.err).say(args.file(0) + ": the keyboard file holds only the Russian part; nothing written");
+                 return int{exitRefused};
+             }
+             Conversion c = Answered(&FontMain::btnKbdToTblClick, {{OpenDialog1, args.file(0)}});
+             c.inputs = {args.file(0)};
+             // A table that is not named is a cancelled save dialog.
+             if (args.isSet(englishOption)) {
+                 c.answers[SaveDialog1] = args.value(englishOption);
+                 c.outputs.push_back(args.value(englishOption));
+             }
+             if (args.isSet(russianOption)) {
+                 c.answers[SaveDialog2] = args.value(russianOption);
+                 c.outputs.push_back(args.value(russianOption));
+             }
+             return Convert(c, env);
+         }},
+        {"tbl2kbd", "tessor-cli tbl2kbd ENGLISH.tbl RUSSIAN.tbl OUT.kbd", 3, {},
+         [](const Parsed &args, const Environment &env) {
+             Conversion c = Answered(&FontMain::btnMiNTToXKRClick,
+                                     {{OpenDialog1, args.file(0)}, {OpenDialog2, args.file(1)}, {SaveDialog1, args.file(2)}});
+             c.inputs = {args.file(0), args.file(1)};
+             c.outputs = {args.file(2)};
+             const int status = Convert(c, env);
+             // A keyboard file keeps the three key maps only: say what else
+             // the tables held (dead keys and other extensions).
+             if (status == exitDone)
+                 for (const std::string &table : c.inputs)
+                     if (const std::uintmax_t lost = NonZeroTail(table, mintTableEnd))
+                         std::fprintf(env.err, "%s: note: %s: %ju bytes after the key maps are not carried over\n",
+                                      programName, table.c_str(), lost);
+             return status;
+         }},
+        {"export", exportUsage, 2, {&formatOption},
+         [](const Parsed &args, const Environment &env) {
+             return Export({args.file(0), args.file(1), args.value(formatOption)}, env);
+         }},
+        {"import", importUsage, 2, {&toOption, &intelOption, &titleOption},
+         [](const Parsed &args, const Environment &env) {
+             ImportRequest request;
+             request.in = args.file(0);
+             request.out = args.file(1);
+             if (args.isSet(toOption))
+                 request.to = args.value(toOption);
+             request.intel = args.isSet(intelOption);
+             if (args.isSet(titleOption))
+                 request.title = args.value(titleOption);
+             return Import(request, env);
+         }},
+    };
+    return commands;
+}
+
+// The name of an unknown option as the user wrote it, without its dashes
+// and its "=value".
+std::string OptionName(const std::string &arg)
+{
+    const std::size_t start = arg.find_first_not_of('-');
+    if (start == std::string::npos)
+        return arg;
+    return arg.substr(start, arg.find('=') == std::string::npos ? std::string::npos : arg.find('=') - start);
+}
+
+// Parses a command's arguments (those after its name) with CLI11. Returns
+// the problem's text when they do not fit the command; `help` is set when
+// they ask for help.
+std::optional<std::string> Parse(const Command &command, const std::vector<std::string> &args, Parsed &parsed, bool &help)
+{
+    CLI::App app;
+    app.set_help_flag();
+    bool helpAsked = false;
+    app.add_flag("-h,--help", helpAsked);
+    app.add_option("files", parsed.files);
+    std::map<std::string, std::string> values;
+    std::map<std::string, bool> switches;
+    std::vector<std::pair<const Option *, CLI::Option *>> added;
+    for (const Option *option : command.options) {
+        const std::string flag = std::string("--") + option->name;
+        CLI::Option *o = option->takesValue
+                             ? app.add_option(flag, values[option->name])->multi_option_policy(CLI::MultiOptionPolicy::TakeLast)
+                             : app.add_flag(flag, switches[option->name]);
+        added.emplace_back(option, o);
+    }
+
+    // CLI11 takes the arguments last first.
+    std::vector<std::string> reversed(args.rbegin(), args.rend());
+    try {
+        app.parse(reversed);
+    } catch (const CLI::ExtrasError &) {
+        std::vector<std::string> unknown;
+        for (const std::string &extra : app.remaining())
+            if (extra.size() > 1 && extra[0] == '-')
+                unknown.push_back(OptionName(extra));
+        if (unknown.size() == 1)
+            return "Unknown option '" + unknown.front() + "'.";
+        std::string list;
+        for (const std::string &name : unknown)
+            list += (list.empty() ? "" : ", ") + name;
+        return "Unknown options: " + list + ".";
+    } catch (const CLI::ParseError &error) {
+        // An option that takes a value is last, with none after it.
+        if (!args.empty() && error.get_name() == "ArgumentMismatch")
+            return "Missing value after '" + args.back() + "'.";
+        return std::string(error.what());
+    }
+    help = helpAsked;
+    for (const auto &[option, o] : added)
+        if (o->count() > 0)
+            parsed.options[option->name] = option->takesValue ? values[option->name] : std::string();
+    return std::nullopt;
+}
+
+}  // namespace
 
 int Run(const std::vector<std::string> &args, const Environment &env)
 {
@@ -212,25 +308,18 @@ int Run(const std::vector<std::string> &args, const Environment &env)
     if (!command)
         return UsageError(env, "unknown command \"" + name + "\"", nullptr);
 
-    QCommandLineParser parser;
-    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-    parser.addOption(helpOption);
-    for (const QCommandLineOption *option : command->options)
-        parser.addOption(*option);
-    QStringList list{Decode(args[0])};
-    for (std::size_t i = 2; i < args.size(); ++i)
-        list << Decode(args[i]);
-    if (!parser.parse(list))
-        return UsageError(env, parser.errorText().toStdString(), command->usage);
-    if (parser.isSet(helpOption))
+    Parsed parsed;
+    bool help = false;
+    if (const auto problem = Parse(*command, {args.begin() + 2, args.end()}, parsed, help))
+        return UsageError(env, *problem, command->usage);
+    if (help)
         return Help(env);
 
-    const QStringList files = parser.positionalArguments();
-    if (files.size() < command->files)
+    if (parsed.files.size() < command->files)
         return UsageError(env, "missing arguments", command->usage);
-    if (files.size() > command->files)
+    if (parsed.files.size() > command->files)
         return UsageError(env, "too many arguments", command->usage);
-    return command->run(Parsed{parser, files}, env);
+    return command->run(parsed, env);
 }
 
 }  // namespace tessor::cli

@@ -62,7 +62,8 @@ struct Conversion {
     void (FontMain::*handler)() = nullptr;
     std::map<DialogId, std::string> answers;  // a dialog without an answer is cancelled
     std::optional<std::u16string> title;       // the title dialog's text; default: the one proposed
-    std::string templateFile;                  // empty: found as Tessor finds it
+    std::string templateFile;                  // empty: found as Tessor finds it, else the built-in one
+    std::vector<std::string> inputs, outputs;  // the files named, checked before the command runs
 };
 
 int Convert(const Conversion &conversion, const Environment &env);

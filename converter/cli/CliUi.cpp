@@ -1,6 +1,8 @@
 #include "CliUi.h"
 
+#include <filesystem>
 #include <string_view>
+#include <system_error>
 
 namespace tessor::cli {
 
@@ -46,6 +48,21 @@ void CliUi::showError(const std::string &text)
 {
     failed_ = true;
     say(text);
+}
+
+void CliUi::showFileError(const std::string &file, const std::string &text)
+{
+    failed_ = true;
+    // The converter works with full paths; the user knows the file by the
+    // name given on the command line.
+    std::string name = file;
+    const std::filesystem::path full(std::u8string(file.begin(), file.end()));
+    for (const auto &[dialog, given] : answers_) {
+        std::error_code ec;
+        if (std::filesystem::absolute(std::filesystem::path(std::u8string(given.begin(), given.end())), ec) == full && !ec)
+            name = given;
+    }
+    say(name + ": " + text);
 }
 
 TitleDialogResult CliUi::runTitleDialog(const std::u16string &text)

@@ -36,6 +36,8 @@ public:
     std::optional<std::string> runFileDialog(const FileDialogSetup &setup) override;
     void showMessage(const std::string &text, MessageKind kind) override;
     void showError(const std::string &text) override;
+    // "tessor-cli: FILE: TEXT": every I/O failure names its file.
+    void showFileError(const std::string &file, const std::string &text) override;
     std::u16string fontName() override { return fontName_; }
     void setFontName(const std::u16string &text) override { fontName_ = text; }
     TitleDialogResult runTitleDialog(const std::u16string &text) override;

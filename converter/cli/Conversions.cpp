@@ -1,10 +1,10 @@
 #include "Cli.h"
+#include "ByteFiles.h"
+#include "Checks.h"
 #include "CliUi.h"
+#include "Platform.h"
 
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
-
+#include <cstring>
 #include <optional>
 
 namespace tessor::cli {
@@ -19,20 +19,37 @@ int Convert(const Conversion &conversion, const Environment &env)
 
     // The template is found as Tessor finds it, from the real start directory.
     Places places = env.places;
-    places.templateFile = conversion.templateFile.empty() ? places.templatePath() : conversion.templateFile;
+    const bool usesTemplate = conversion.handler == &FontMain::btnXKR2GDOSClick;
+    CommandFiles files{conversion.inputs, conversion.outputs, {}};
+    if (usesTemplate)
+        files.templateFile = places.templateFile =
+            conversion.templateFile.empty() ? places.templatePath() : conversion.templateFile;
+    if (const int status = CheckFiles(files, env))
+        return status;
 
     // XKR to GDOS assembles its font in the start directory. A private one,
     // removed with whatever is left in it, keeps the user's current directory
     // clean and lets several runs go side by side. The other commands write
     // nothing there and need none.
-    std::optional<QTemporaryDir> startDir;
+    std::optional<TemporaryDirectory> startDir;
     if (conversion.handler == &FontMain::btnXKR2GDOSClick) {
-        startDir.emplace(QDir::tempPath() + QStringLiteral("/tessor-cli-XXXXXX"));
-        if (!startDir->isValid()) {
-            ui.say("cannot make a temporary directory: " + startDir->errorString().toStdString());
+        startDir.emplace("tessor-cli-");
+        if (startDir->path().empty()) {
+            ui.say(std::string("cannot make a temporary directory: ") + std::strerror(startDir->error()));
             return exitIoError;
         }
-        places.startDir = QFile::encodeName(startDir->path()).toStdString();
+        const std::u8string dir = startDir->path().u8string();
+        places.startDir.assign(dir.begin(), dir.end());
+        // Without a template of the user's, the built-in one is put where
+        // the command looks first.
+        if (places.templateFile.empty()) {
+            try {
+                WriteByteFile((startDir->path() / templateFileName).string(), BuiltInTemplate());
+            } catch (const CommandError &error) {
+                ui.say(startDir->path().string() + ": " + ErrorReportText(error.what()));
+                return exitIoError;
+            }
+        }
     }
 
     FontMain fontMain(ui, places);

@@ -1,60 +1,100 @@
 #include "ByteFiles.h"
 #include "Cli.h"
+#include "Checks.h"
 #include "CliUi.h"
+#include "Layouts.h"
 
 #include "font_report.h"
 #include "gem_loader.h"
 #include "grid_render.h"
 
-#include <QBuffer>
-#include <QByteArray>
-#include <QImage>
-#include <QImageWriter>
+#include "OutputFile.h"
+#include "Platform.h"
+#include "GridPng.h"
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <limits>
-#ifndef _WIN32
-#include <locale.h>
-#include <string.h>
-#endif
+#include <new>
+#include <optional>
+#include <vector>
 
 namespace tessor::cli {
 
 namespace {
 
-// The system's text for an error code, in English whatever the locale, as
-// the viewer prints it.
-std::string ErrorText(int code)
+// The GEM font that shows an XKR font, as the converter's view command builds
+// it: the template block of its size, then its bitmap. Empty when `path` is
+// not an XKR font (its size and CR LF trailer); unset, with the problem
+// printed, when the template cannot serve.
+std::optional<std::vector<std::uint8_t>> XkrFontAsGem(const std::string &path, const Environment &env)
 {
-#ifdef _WIN32
-    return std::strerror(code);
-#else
-    static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
-    return cLocale ? strerror_l(code, cLocale) : std::strerror(code);
-#endif
+    const std::int32_t size = GetFileSize(path);
+    const XkrKind *kind = XkrKindOfSize(size);
+    if (!kind)
+        return std::vector<std::uint8_t>();
+    std::vector<std::uint8_t> xkr;
+    try {
+        xkr = ReadByteFile(path, static_cast<std::size_t>(size));
+    } catch (const CommandError &) {
+        return std::vector<std::uint8_t>();  // the loader reports it
+    }
+    if (!HasCrLfTrailer(xkr, size))
+        return std::vector<std::uint8_t>();
+
+    std::vector<std::uint8_t> templ;
+    const std::string found = env.places.templatePath();
+    if (found.empty()) {
+        const auto builtIn = BuiltInTemplate();
+        templ.assign(builtIn.begin(), builtIn.end());
+    } else {
+        if (CheckFiles({{}, {}, found}, env) != exitDone)
+            return std::nullopt;
+        try {
+            templ = ReadByteFile(found, templateSize);
+        } catch (const CommandError &error) {
+            CliUi(env.err).say("template " + found + ": " + ErrorReportText(error.what()));
+            return std::nullopt;
+        }
+    }
+    Sources sources{};
+    sources[static_cast<std::size_t>(Src::Template)] = templ;
+    sources[static_cast<std::size_t>(Src::Input)] = xkr;
+    return Assemble(ViewFontPlan(*kind), sources);
 }
 
 }  // namespace
 
 bool LoadFont(const std::string &path, const Environment &env, loaded_font &font)
 {
+    const std::optional<std::vector<std::uint8_t>> xkr = XkrFontAsGem(path, env);
+    if (!xkr)
+        return false;
+    std::FILE *err = env.err;
+    const warning_sink warnings{programName, [err](const std::string &line) {
+                                    std::fputs(line.c_str(), err);
+                                    std::fflush(err);
+                                }};
     int rc = 0;
-    errno = 0;
-    if (std::FILE *file = std::fopen(path.c_str(), "rb")) {
-        std::FILE *err = env.err;
-        const warning_sink warnings{programName, [err](const std::string &line) {
-                                        std::fputs(line.c_str(), err);
-                                        std::fflush(err);
-                                    }};
-        rc = load_font_file(file, path, warnings, font);
-        std::fclose(file);
+    if (!xkr->empty()) {
+        rc = load_font(*xkr, path, warnings, font);
     } else {
-        rc = errno ? errno : EIO;
+        errno = 0;
+        if (std::FILE *file = OpenFile(std::filesystem::path(std::u8string(path.begin(), path.end())), "rb")) {
+            try {
+                rc = load_font_file(file, path, warnings, font);
+            } catch (const std::bad_alloc &) {
+                rc = ENOMEM;  // a size the loader believed, such as a directory's
+            }
+            std::fclose(file);
+        } else {
+            rc = errno ? errno : EIO;
+        }
     }
     if (rc == 0)
         return true;
-    std::fprintf(env.err, "%s: cant load font %s: %s\n", programName, path.c_str(), ErrorText(rc).c_str());
+    std::fprintf(env.err, "%s: cant load font %s: %s\n", programName, path.c_str(), SystemErrorText(rc).c_str());
     std::fflush(env.err);
     return false;
 }
@@ -71,6 +111,8 @@ int Info(const std::string &font, const Environment &env)
 
 int Render(const std::string &font, const std::string &png, int zoom, bool gridHidden, const Environment &env)
 {
+    if (const int status = CheckFiles({{font}, {png}, {}, false}, env))
+        return status;
     loaded_font loaded;
     if (!LoadFont(font, env, loaded))
         return exitRefused;
@@ -86,32 +128,17 @@ int Render(const std::string &font, const std::string &png, int zoom, bool gridH
         ui.say("cant render font " + describe() + ": the picture is empty");
         return exitRefused;
     }
-    constexpr std::int64_t intMax = std::numeric_limits<int>::max();
-    QImage image;
-    if (size.width <= intMax && size.height <= intMax)
-        image = QImage(static_cast<int>(size.width), static_cast<int>(size.height), QImage::Format_RGB888);
-    if (image.isNull()) {
+    constexpr std::int64_t pngMax = std::numeric_limits<std::int32_t>::max();
+    if (size.width > pngMax || size.height > pngMax) {
         ui.say("cant render font " + describe() + ": the picture is too large");
         return exitRefused;
     }
-    render_grid(loaded, view, {0, 0, image.width(), image.height()}, image.bits(),
-                static_cast<std::size_t>(image.bytesPerLine()));
-
-    // Encoded in memory, then written like the converter's outputs: a failed
-    // write leaves no partial file.
-    QByteArray encoded;
-    QBuffer buffer(&encoded);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "png");
-    if (!writer.write(image)) {
-        ui.say("cant render font " + describe() + ": " + writer.errorString().toStdString());
-        return exitIoError;
-    }
     try {
-        const auto *bytes = reinterpret_cast<const std::uint8_t *>(encoded.constData());
-        WriteByteFile(png, {bytes, static_cast<std::size_t>(encoded.size())});
+        OutputFile file(png);
+        WriteGridPng(loaded, view, [&file](std::span<const std::uint8_t> bytes) { file.write(bytes); });
+        file.commit();
     } catch (const CommandError &error) {
-        ui.say(ErrorReportText(error.what()));
+        ui.say(png + ": " + ErrorReportText(error.what()));
         return exitIoError;
     }
     return exitDone;

@@ -1,9 +1,10 @@
 // tessor-cli export and import: GEM and XKR fonts to BDF and PSF files, and
 // BDF and PSF fonts to GDOS and XKR fonts, through the interchange model.
 #include "ByteFiles.h"
+#include "Checks.h"
 #include "CliUi.h"
 #include "Interchange.h"
-#include "Layouts.h"
+#include "Platform.h"
 #include "Title.h"
 
 #include "font_files.h"
@@ -15,7 +16,6 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <system_error>
 
 namespace tessor::cli {
 
@@ -39,7 +39,7 @@ void SayNotes(const Environment &env, const interchange::notes &notes)
 // The whole input, or a message and nothing.
 std::optional<std::vector<std::uint8_t>> ReadInput(const std::string &path, const Environment &env)
 {
-    std::FILE *file = std::fopen(path.c_str(), "rb");
+    std::FILE *file = OpenFile(std::filesystem::path(std::u8string(path.begin(), path.end())), "rb");
     if (!file) {
         Say(env, "cant read " + path + ": " + std::strerror(errno));
         return std::nullopt;
@@ -62,15 +62,14 @@ std::optional<std::vector<std::uint8_t>> ReadInput(const std::string &path, cons
     return bytes;
 }
 
-// Refuses an output that is the input under any name (another spelling, a
-// link): writing it would destroy the input.
-bool SameAsInput(const std::string &in, const std::string &out, const Environment &env)
+// An input that must exist and an output that must not be it, checked as
+// every command checks its files.
+int CheckInOut(const std::string &in, const std::string &out, const Environment &env)
 {
-    std::error_code error;
-    if (!std::filesystem::equivalent(in, out, error) || error)
-        return false;
-    Say(env, out + " is the same file as " + in + "; nothing written");
-    return true;
+    CommandFiles files;
+    files.inputs = {in};
+    files.outputs = {out};
+    return CheckFiles(files, env);
 }
 
 int WriteOutput(const std::string &path, std::span<const std::uint8_t> bytes, const Environment &env)
@@ -82,49 +81,6 @@ int WriteOutput(const std::string &path, std::span<const std::uint8_t> bytes, co
         return exitIoError;
     }
     return exitDone;
-}
-
-// A GEM font of either order, or an XKR font seen through its template
-// block as the view command shows it.
-bool LoadAnyFont(const std::string &path, const Environment &env, loaded_font &font)
-{
-    const std::int32_t size = GetFileSize(path);
-    const XkrKind *kind = XkrKindOfSize(size);
-    if (!kind)
-        return LoadFont(path, env, font);
-    const auto bytes = ReadInput(path, env);
-    if (!bytes)
-        return false;
-    if (!HasCrLfTrailer(*bytes, size))
-        return LoadFont(path, env, font);
-    const std::string templatePath = env.places.templatePath();
-    if (templatePath.empty()) {
-        Say(env, "cant export XKR font " + path + ": the template 08.qtv is missing");
-        return false;
-    }
-    std::vector<std::uint8_t> gem;
-    try {
-        gem = ReadByteFile(templatePath, templateSize);
-    } catch (const CommandError &error) {
-        Say(env, "cant read the template " + templatePath + ": " + error.what());
-        return false;
-    }
-    if (gem.size() < kind->templateBlock + templateBlockSize) {
-        Say(env, "cant export XKR font " + path + ": the template " + templatePath + " is too short");
-        return false;
-    }
-    gem.erase(gem.begin(), gem.begin() + kind->templateBlock);
-    gem.resize(templateBlockSize);
-    gem.insert(gem.end(), bytes->begin(), bytes->begin() + kind->bitmapLength);
-    const warning_sink warnings{programName, [&env](const std::string &line) {
-                                    std::fputs(line.c_str(), env.err);
-                                    std::fflush(env.err);
-                                }};
-    if (load_font(gem, path, warnings, font) != 0) {
-        Say(env, "cant export XKR font " + path + ": the template " + templatePath + " does not make a GEM font of it");
-        return false;
-    }
-    return true;
 }
 
 }  // namespace
@@ -144,11 +100,11 @@ int Export(const ExportRequest &request, const Environment &env)
                                                        ": name it .bdf or .psf, or give --format bdf|psf"
                                                  : "--format takes bdf or psf",
                           exportUsage);
-    if (SameAsInput(request.font, request.out, env))
-        return exitUsage;
+    if (const int status = CheckInOut(request.font, request.out, env))
+        return status;
 
     loaded_font font;
-    if (!LoadAnyFont(request.font, env, font))
+    if (!LoadFont(request.font, env, font))
         return exitRefused;
     interchange::notes notes;
     std::vector<std::uint8_t> bytes;
@@ -180,8 +136,8 @@ int Import(const ImportRequest &request, const Environment &env)
         const auto name = NameBytesOfTitle(text);
         title = std::string(name.begin(), name.end());
     }
-    if (SameAsInput(request.in, request.out, env))
-        return exitUsage;
+    if (const int status = CheckInOut(request.in, request.out, env))
+        return status;
 
     const auto input = ReadInput(request.in, env);
     if (!input)

@@ -6,6 +6,11 @@
 #include <cstring>
 #include <random>
 #include <system_error>
+#include <utility>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -28,10 +33,21 @@ std::FILE *OpenFile(const std::string &path, const char *mode)
 #endif
 }
 
+std::FILE *OpenPath(const fs::path &path, const char *mode)
+{
+#ifdef _WIN32
+    std::wstring wmode(mode, mode + std::strlen(mode));
+    return _wfopen(path.c_str(), wmode.c_str());
+#else
+    return std::fopen(path.c_str(), mode);
+#endif
+}
+
 // Closes on scope exit; close() reports a failed close.
 class File {
 public:
     explicit File(std::FILE *f) : f_(f) {}
+    File(File &&other) noexcept : f_(std::exchange(other.f_, nullptr)) {}
     File(const File &) = delete;
     File &operator=(const File &) = delete;
     ~File()
@@ -69,17 +85,132 @@ bool IsDirectory(const std::string &path)
     throw IoErrorFromErrno(err);
 }
 
-// Writes all bytes and closes; returns 0 or the errno of the failure.
+// ---- Platform part: what a plain write may do, and making a write durable.
+
+// 0 when the existing file `path` could be opened for writing, as a plain
+// write would open it (permissions, read-only mounts, a program's running
+// image); else the errno of the refusal. Nothing is changed.
+int WritableError(const fs::path &path)
+{
+    const int fd = ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return errno ? errno : EACCES;
+    ::close(fd);
+    return 0;
+}
+
+// Hard links share one file: a plain write changes it under every name,
+// a replacement only under one.
+bool HasOtherNames(const fs::path &path)
+{
+    std::error_code ec;
+    const auto links = fs::hard_link_count(path, ec);
+    return !ec && links > 1;
+}
+
+// Flushes a written file to the disk, so that a crash after the rename
+// cannot leave an empty or partial file under the target's name. Devices
+// and pipes have nothing to flush.
+int FlushToDisk(std::FILE *file)
+{
+    if (std::fflush(file) != 0)
+        return errno ? errno : EIO;
+    if (::fsync(fileno(file)) != 0 && errno != EINVAL && errno != EROFS)
+        return errno ? errno : EIO;
+    return 0;
+}
+
+// The replacement's file keeps what the old file had: its permissions and,
+// where we may set it, its owner and group.
+void KeepAttributes(std::FILE *file, const fs::path &old)
+{
+    struct stat st {};
+    if (::stat(old.c_str(), &st) != 0)
+        return;
+    [[maybe_unused]] const int owner = ::fchown(fileno(file), st.st_uid, st.st_gid);
+    ::fchmod(fileno(file), st.st_mode & 07777);
+}
+
+// Renames the complete temporary file over the target, then flushes the
+// directory so that the new name itself survives a crash.
+int Replace(const fs::path &temp, const fs::path &target)
+{
+    if (::rename(temp.c_str(), target.c_str()) != 0)
+        return errno ? errno : EIO;
+    const int dir = ::open(target.parent_path().empty() ? "." : target.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);  // the rename is done; a directory that cannot sync is no failure of it
+        ::close(dir);
+    }
+    return 0;
+}
+
+// ---- End of the platform part.
+
+// Writes all bytes, flushes them to the disk and closes; returns 0 or the
+// errno of the failure.
 int WriteAndClose(File &file, std::span<const std::uint8_t> bytes)
 {
     errno = 0;
     if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), file.get()) != bytes.size())
         return errno ? errno : EIO;
-    if (std::fflush(file.get()) != 0)
-        return errno ? errno : EIO;
+    if (const int err = FlushToDisk(file.get()))
+        return err;
     if (file.close() != 0)
         return errno ? errno : EIO;
     return 0;
+}
+
+// Writes `bytes` over the file at `path` as a plain write does: opened,
+// truncated and written in place.
+void WriteInPlace(const fs::path &path, std::span<const std::uint8_t> bytes)
+{
+    errno = 0;
+    File file(OpenPath(path, "wb"));
+    if (!file)
+        ThrowErrno(errno ? errno : EIO);
+    if (const int err = WriteAndClose(file, bytes))
+        ThrowErrno(err);
+}
+
+// The file a plain write to `path` would write: symbolic links followed to
+// their end, also when the last one points to a file not made yet.
+fs::path FollowLinks(fs::path path)
+{
+    for (int hops = 0; hops < 40; ++hops) {
+        std::error_code ec;
+        if (!fs::is_symlink(fs::symlink_status(path, ec)))
+            return path;
+        const fs::path to = fs::read_symlink(path, ec);
+        if (ec)
+            return path;
+        path = to.is_absolute() ? to : path.parent_path() / to;
+    }
+    ThrowErrno(ELOOP);
+}
+
+// A new file beside `target` for its replacement, opened for writing; it
+// never takes the name of an existing file.
+File CreateTemporaryBeside(const fs::path &target, fs::path &temp)
+{
+    static std::atomic<unsigned> counter{0};
+    static const unsigned seed = std::random_device{}();
+    const fs::path dir = target.parent_path().empty() ? fs::path(".") : target.parent_path();
+    File file(nullptr);
+    errno = 0;
+    for (int attempt = 0; attempt < 100 && !file; ++attempt) {
+        char suffix[24];
+        std::snprintf(suffix, sizeof suffix, ".%08x.part", seed + counter.fetch_add(1) * 2654435761u);
+        std::string name = ".";
+        name += target.filename().string();
+        name += suffix;
+        temp = dir / name;
+        errno = 0;
+        file.reset(OpenPath(temp, "wbx"));
+        if (!file && errno != EEXIST)
+            break;
+    }
+    return file;
 }
 
 }  // namespace
@@ -191,51 +322,35 @@ void WriteByteFile(const std::string &path, std::span<const std::uint8_t> bytes)
 {
     if (path.empty())
         throw IoError(ioInvalidFilename);
-    const fs::path target = PathOf(path);
+    // Through a symbolic link the file it names gets the bytes; the link stays.
+    const fs::path target = FollowLinks(PathOf(path));
     std::error_code ec;
     const fs::file_status status = fs::status(target, ec);
-    if (fs::exists(status) && !fs::is_regular_file(status)) {
-        // Devices and the like cannot be replaced by a rename.
-        errno = 0;
-        File file(OpenFile(path, "wb"));
-        if (!file)
-            ThrowErrno(errno ? errno : EIO);
-        if (const int err = WriteAndClose(file, bytes))
+    const bool exists = fs::exists(status);
+    if (exists && !fs::is_regular_file(status))
+        return WriteInPlace(target, bytes);  // devices and the like cannot be replaced by a rename
+    if (exists) {
+        // What a plain write may not open, a replacement may not replace.
+        if (const int err = WritableError(target))
             ThrowErrno(err);
-        return;
+        if (HasOtherNames(target))
+            return WriteInPlace(target, bytes);
     }
 
-    fs::path dir = target.parent_path();
-    if (dir.empty())
-        dir = ".";
-    static std::atomic<unsigned> counter{0};
-    static const unsigned seed = std::random_device{}();
     fs::path temp;
-    File file(nullptr);
-    for (int attempt = 0; attempt < 100 && !file; ++attempt) {
-        char suffix[24];
-        std::snprintf(suffix, sizeof suffix, ".%08x.part", seed + counter.fetch_add(1) * 2654435761u);
-        temp = dir / fs::path(u8"." + target.filename().u8string() + std::u8string(suffix, suffix + std::strlen(suffix)));
-        errno = 0;
-#ifdef _WIN32
-        file.reset(_wfopen(temp.c_str(), L"wbx"));
-#else
-        file.reset(std::fopen(temp.c_str(), "wbx"));
-#endif
-        if (!file && errno != EEXIST)
-            break;
+    File file = CreateTemporaryBeside(target, temp);
+    if (!file) {
+        const int err = errno ? errno : EIO;
+        // A folder we may not add to still lets a plain write change a file in it.
+        if (exists && (err == EACCES || err == EPERM))
+            return WriteInPlace(target, bytes);
+        ThrowErrno(err);
     }
-    if (!file)
-        ThrowErrno(errno ? errno : EIO);
-
+    if (exists)
+        KeepAttributes(file.get(), target);
     int err = WriteAndClose(file, bytes);
-    if (!err && fs::exists(status))
-        fs::permissions(temp, status.permissions(), ec);  // keep the target's permissions
-    if (!err) {
-        fs::rename(temp, target, ec);
-        if (ec)
-            err = ec.value();
-    }
+    if (!err)
+        err = Replace(temp, target);
     if (err) {
         fs::remove(temp, ec);
         ThrowErrno(err);

@@ -39,9 +39,13 @@ public:
     explicit IoError(int code);
     IoError(int code, const std::string &description);
     int code() const { return code_; }
+    // The file the operation concerned; empty when not told.
+    const std::string &file() const { return file_; }
+    void setFile(const std::string &file) { file_ = file; }
 
 private:
     int code_;
+    std::string file_;
 };
 
 // "File not found", ..., "I/O error %d".
@@ -70,11 +74,15 @@ std::vector<std::uint8_t> ReadByteFile(const std::string &path, std::size_t limi
 // Throws CommandError "Cannot open file "%s". %s" when it cannot be opened.
 std::size_t ReadWholeFile(const std::string &path, std::span<std::uint8_t> buffer);
 
-// Writes a complete output file. A regular (or new) target is written to a
-// temporary file in its directory that is renamed over it when complete, so a
-// failure leaves the target untouched and no partial file behind. A target
-// that exists and is not a regular file (a device) is written in place.
-// Throws IoError on failure.
+// Writes a complete output file, as a plain write would but safely. A
+// regular (or new) target is written to a temporary file in its directory,
+// flushed to disk and renamed over it, so a failure or a crash leaves the old
+// target whole and no partial file behind. It writes what a plain write would
+// write and refuses what it would refuse: a target it may not open for
+// writing is refused ("File access denied") and left untouched; through a
+// symbolic link the file it names gets the bytes and the link stays. A target
+// that is not a regular file (a device), has other names (hard links) or sits
+// in a folder we may not add to is written in place. Throws IoError on failure.
 void WriteByteFile(const std::string &path, std::span<const std::uint8_t> bytes);
 
 bool FileExists(const std::string &path);

@@ -1,6 +1,7 @@
 #include "FontMain.h"
 
 #include "ByteFiles.h"
+#include "gem_loader.h"
 
 #include <filesystem>
 
@@ -8,6 +9,9 @@ namespace fs = std::filesystem;
 
 #ifndef TESSOR_DATA_DIR
 #define TESSOR_DATA_DIR ""
+#endif
+#ifndef TESSOR_BIN_DIR
+#define TESSOR_BIN_DIR ""
 #endif
 
 namespace tessor {
@@ -44,9 +48,33 @@ std::string FindIn(std::initializer_list<const std::string *> dirs, const std::s
     return {};
 }
 
+// A GEM font that the viewer's loader accepts, tried quietly. Only a
+// regular file is tried: opening a pipe could wait for ever.
+bool IsViewableGemFont(const std::string &path)
+{
+    std::error_code ec;
+    if (!fs::is_regular_file(fs::path(std::u8string(path.begin(), path.end())), ec))
+        return false;
+    loaded_font font;
+    return load_font_path(path, warning_sink{}, font) == 0;
+}
+
 std::u16string Latin(std::string_view text)
 {
     return {text.begin(), text.end()};
+}
+
+// Runs `operation`; an I/O error it throws leaves naming `file`.
+template <class Operation>
+auto On(const std::string &file, Operation &&operation)
+{
+    try {
+        return operation();
+    } catch (IoError &error) {
+        if (error.file().empty())
+            error.setFile(file);
+        throw;
+    }
 }
 
 const std::string missingSuffix = " directory!\r\n\r\nTo continue, please copy above file to program directory.";
@@ -62,6 +90,7 @@ Places Places::Default(const std::string &programDir)
     places.startDir.assign(cwd.begin(), cwd.end());
     places.programDir = programDir;
     places.dataDir = TESSOR_DATA_DIR;
+    places.binDir = TESSOR_BIN_DIR;
     return places;
 }
 
@@ -81,7 +110,7 @@ std::string Places::viewerPath() const
 {
     if (!viewerFile.empty())
         return FileExists(viewerFile) ? viewerFile : std::string();
-    return FindIn({&startDir, &programDir}, viewerFileName);
+    return FindIn({&programDir, &binDir}, viewerFileName);
 }
 
 std::string FontMain::templatePath() const
@@ -104,6 +133,11 @@ void FontMain::command(const std::function<void()> &body)
     try {
         body();
         pa = ExtractFilePath(FileName1);  // the last step of every command
+    } catch (const IoError &error) {
+        if (error.file().empty())
+            ui_.showError(ErrorReportText(error.what()));
+        else
+            ui_.showFileError(error.file(), ErrorReportText(error.what()));
     } catch (const CommandError &error) {
         ui_.showError(ErrorReportText(error.what()));
     }
@@ -131,13 +165,14 @@ void FontMain::trailerCheck(const std::string &path, std::int32_t size)
 
 std::vector<std::uint8_t> FontMain::buildTempFont(const Plan &plan, std::span<const std::uint8_t> title)
 {
-    const std::vector<std::uint8_t> templ = ReadByteFile(templatePath(), templateSize);
+    const std::string templateFile = templatePath();
+    const std::vector<std::uint8_t> templ = On(templateFile, [&] { return ReadByteFile(templateFile, templateSize); });
     Sources sources{};
     sources[static_cast<std::size_t>(Src::Template)] = templ;
     sources[static_cast<std::size_t>(Src::Title)] = title;
     sources[static_cast<std::size_t>(Src::Input)] = noteBytes();
-    std::vector<std::uint8_t> font = Assemble(plan, sources);
-    WriteByteFile(tempFontPath(), font);
+    std::vector<std::uint8_t> font = On(templateFile, [&] { return Assemble(plan, sources); });
+    On(tempFontPath(), [&] { WriteByteFile(tempFontPath(), font); });
     return font;
 }
 
@@ -163,8 +198,13 @@ void FontMain::btnOpenClick()
         const XkrKind *kind = XkrKindOfSize(size);
         XKR = kind != nullptr;
         GDOS = IsGdosSize(size);
-        if (!XKR && !GDOS)
-            return message("This is not Atari font file!");
+        if (!XKR && !GDOS) {
+            // GEM fonts come in many more sizes (proportional, compressed,
+            // other ranges); one that the viewer can load is shown like any.
+            GDOS = IsViewableGemFont(FileName1);
+            if (!GDOS)
+                return message("This is not Atari font file!");
+        }
 
         if (XKR)
             ui_.setFontName(Latin(kind->viewLabel));
@@ -234,7 +274,7 @@ void FontMain::btnXKR2GDOSClick()
         const auto target = run(save);
         if (!target)
             return;  // fonts.tmp stays until the next view, conversion or Exit
-        WriteByteFile(*target, font);
+        On(*target, [&] { WriteByteFile(*target, font); });
         DeleteFile(tempFontPath());
     });
 }
@@ -266,7 +306,8 @@ void FontMain::btnGDOS2XKRClick()
             return;
         Sources sources{};
         sources[static_cast<std::size_t>(Src::Input)] = noteBytes();
-        WriteByteFile(*target, Assemble(XkrFontPlan(*XkrKindOfGdosSize(size)), sources));
+        const std::vector<std::uint8_t> xkr = On(FileName1, [&] { return Assemble(XkrFontPlan(*XkrKindOfGdosSize(size)), sources); });
+        On(*target, [&] { WriteByteFile(*target, xkr); });
     });
 }
 
@@ -300,10 +341,11 @@ void FontMain::btnKbdToTblClick()
             kbd.assign(Note.begin(), Note.begin() + static_cast<std::ptrdiff_t>(noteLength));
         const auto saveTable = [&](const std::string &target, const Plan &plan) {
             if (kbd.empty())
-                kbd = ReadByteFile(FileName1, static_cast<std::size_t>(size));
+                kbd = On(FileName1, [&] { return ReadByteFile(FileName1, static_cast<std::size_t>(size)); });
             Sources sources{};
             sources[static_cast<std::size_t>(Src::Input)] = kbd;
-            WriteByteFile(target, Assemble(plan, sources));
+            const std::vector<std::uint8_t> table = On(FileName1, [&] { return Assemble(plan, sources); });
+            On(target, [&] { WriteByteFile(target, table); });
         };
 
         const auto russianSetup = [&] {
@@ -362,12 +404,15 @@ void FontMain::btnMiNTToXKRClick()
 
         // Both tables are read before the keyboard file is written, so the
         // save dialog may name one of them.
-        const std::vector<std::uint8_t> englishTable = ReadByteFile(FileName1, mintTableEnd);
-        const std::vector<std::uint8_t> russianTable = ReadByteFile(Filename2, mintTableEnd);
+        const std::vector<std::uint8_t> englishTable = On(FileName1, [&] { return ReadByteFile(FileName1, mintTableEnd); });
+        const std::vector<std::uint8_t> russianTable = On(Filename2, [&] { return ReadByteFile(Filename2, mintTableEnd); });
         Sources sources{};
         sources[static_cast<std::size_t>(Src::Input)] = englishTable;
         sources[static_cast<std::size_t>(Src::Russian)] = russianTable;
-        WriteByteFile(*target, Assemble(XkrKbdPlan(), sources));
+        // A table too short for the plan is the one named in the report.
+        const std::string &shortTable = englishTable.size() < mintTableEnd ? FileName1 : Filename2;
+        const std::vector<std::uint8_t> kbd = On(shortTable, [&] { return Assemble(XkrKbdPlan(), sources); });
+        On(*target, [&] { WriteByteFile(*target, kbd); });
     });
 }
 

@@ -26,16 +26,20 @@ struct Places {
     std::string startDir;    // `pah`: the current directory at start
     std::string programDir;  // directory of the running Tessor executable; may be empty
     std::string dataDir;     // installed data directory; may be empty
+    std::string binDir;      // installed programs directory; may be empty
     std::string templateFile;  // when not empty: the template, instead of searching
     std::string viewerFile;    // when not empty: the viewer, instead of searching
 
-    // Start directory = the current directory, data directory = the installed one.
+    // Start directory = the current directory, data and programs directories
+    // = the installed ones.
     static Places Default(const std::string &programDir = {});
 
     // The template: templateFile when set, else the first of the start,
     // program and data directories that holds it; empty when missing.
     std::string templatePath() const;
-    // The viewer: viewerFile when set, else from the start or program directory.
+    // The viewer: viewerFile when set, else the one beside the running
+    // program, else the installed one. Never the start directory's own: a
+    // folder the user works in must not decide which program runs.
     std::string viewerPath() const;
 };
 

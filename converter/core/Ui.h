@@ -43,8 +43,9 @@ public:
 
     // Runs an open or save dialog. Returns the chosen file's full path (UTF-8),
     // with the default extension already added by a save dialog, or nothing
-    // when the user cancelled. An open dialog need not name an existing file,
-    // and a save dialog replaces an existing file without asking.
+    // when the user cancelled. An open dialog need not name an existing file;
+    // a save dialog asks before it names an existing file, and a No returns
+    // to the dialog.
     virtual std::optional<std::string> runFileDialog(const FileDialogSetup &setup) = 0;
 
     // A modal message box with one OK button, captioned with the program's title.
@@ -53,6 +54,13 @@ public:
     // The error report that ends a command after a failed file operation: a box
     // with an error icon and one OK button. `text` is complete, full stop included.
     virtual void showError(const std::string &text) = 0;
+    // The same report for a failed operation on `file`. A front end that can
+    // show the name does; the desktop program shows the text alone.
+    virtual void showFileError(const std::string &file, const std::string &text)
+    {
+        (void)file;
+        showError(text);
+    }
 
     // The main window's font name field ("Edit1"), which the user may also edit.
     virtual std::u16string fontName() = 0;

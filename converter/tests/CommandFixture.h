@@ -25,6 +25,7 @@ protected:
     TempDir root;
     std::filesystem::path start = root.path() / "start";
     std::filesystem::path files = root.path() / "files";
+    std::filesystem::path bin = root.path() / "bin";  // the running program's directory
     ScriptedUi ui;
     // A template whose every byte differs from its neighbours', so a wrong
     // offset shows in the output.
@@ -35,6 +36,7 @@ protected:
     {
         std::filesystem::create_directory(start);
         std::filesystem::create_directory(files);
+        std::filesystem::create_directory(bin);
     }
 
     tessor::FontMain &main()
@@ -42,6 +44,7 @@ protected:
         if (!fm) {
             tessor::Places places;
             places.startDir = start.string();
+            places.programDir = bin.string();
             fm = std::make_unique<tessor::FontMain>(ui, places);
         }
         return *fm;
@@ -52,7 +55,7 @@ protected:
         templ.resize(size);
         WriteFile(start / tessor::templateFileName, templ);
     }
-    void installViewer() { WriteFile(start / tessor::viewerFileName, {'#', '!'}); }
+    void installViewer() { WriteFile(bin / tessor::viewerFileName, {'#', '!'}); }
 
     // Puts a file into the user's folder and returns its path.
     std::string put(const std::string &name, const Bytes &bytes)

@@ -1,5 +1,6 @@
 // The font viewing command: which files reach the viewer, and how.
 #include "CommandFixture.h"
+#include "font_builder.h"
 
 namespace {
 
@@ -13,9 +14,39 @@ const std::string missingViewer = std::string("File \"") + tessor::viewerFileNam
 const std::string missingTemplate =
     "File \"8.qtv\" is missing in program directory!\r\n\r\nTo continue, please copy above file to program directory.";
 
+// GEM fonts of sizes that no size class knows, as the viewer reads them.
+// A proportional font of 96 characters, 3 to 9 pixels wide.
+Bytes ProportionalFont()
+{
+    font_builder b = font_builder::monospaced(32, 127, 8, 16);
+    b.set_name("Prop");
+    std::uint16_t x = 0;
+    for (std::size_t i = 0; i < b.offsets.size(); ++i) {
+        b.offsets[i] = x;
+        x = static_cast<std::uint16_t>(x + 3 + i % 7);
+    }
+    b.h[gem::hf::form_width] = (b.offsets.back() + 15u) / 16u * 2u;
+    b.form.assign(std::size_t{b.h[gem::hf::form_width]} * 16, 0x5A);
+    b.h[gem::hf::flags] &= ~std::uint32_t{gem::FLAG_MONOSPACED};
+    return b.bytes();
+}
+
+// A compressed 256-character 8x8 font.
+Bytes CompressedFont()
+{
+    font_builder b = font_builder::monospaced(0, 255, 8, 8);
+    b.set_name("Packed");
+    for (std::uint16_t code = 0; code < 256; ++code)
+        b.set_pixel(code, code % 8, code / 32);
+    b.h[gem::hf::flags] |= gem::FLAG_COMPRESSED;
+    b.form = compress_form(b.form, 256, 8);
+    return b.bytes();
+}
+
 struct ViewCase {
     const char *name{};
     int input{};  // file size, or noDialog, cancel, missingFile
+    Bytes (*font)() = nullptr;  // instead of a file of `input` bytes: a GEM font built here
     bool crLf = true;
     std::vector<std::string> messages{};
     std::u16string field{};
@@ -50,6 +81,8 @@ const ViewCase viewCases[] = {
     {.name = "GDOS 16x32", .input = 16986, .field = u"ABCD", .started = "input"},
     {.name = "GDOS 128 characters", .input = 1370, .field = u"ABCD", .started = "input"},
     {.name = "GDOS 128 characters, 8538", .input = 8538, .field = u"ABCD", .started = "input"},
+    {.name = "proportional GDOS font of another size", .font = ProportionalFont, .field = u"Prop", .started = "input"},
+    {.name = "compressed GDOS font of another size", .font = CompressedFont, .field = u"Packed", .started = "input"},
     {.name = "template too short for block 2", .input = 4098, .field = u"XKR 8x16 font", .pa = Pa::Unchanged,
      .templateSize = 1204, .error = "Read beyond end of file."},
     {.name = "template of 1204 bytes serves 8x8", .input = 2050, .field = u"XKR 8x8 font", .started = "fonts.tmp",
@@ -68,7 +101,12 @@ TEST_P(ViewCommand, Scenario)
     WriteFile(tempFont(), {1, 2, 3});  // left over from an earlier run
 
     Bytes input;
-    if (c.input >= 0) {
+    if (c.font) {
+        input = c.font();
+        const auto size = static_cast<std::int32_t>(input.size());
+        ASSERT_FALSE(tessor::IsGdosSize(size) || tessor::XkrKindOfSize(size)) << size << " bytes has a size class";
+        ui.answers.push_back(put("font name.fnt", input));
+    } else if (c.input >= 0) {
         input = tessor::XkrKindOfSize(c.input) ? XkrFile(c.input, c.crLf) : GdosFile(c.input, "ABCD");
         ui.answers.push_back(put("font name.fnt", input));
     } else if (c.input == cancel) {
@@ -93,7 +131,7 @@ TEST_P(ViewCommand, Scenario)
 
     if (c.started) {
         ASSERT_EQ(ui.starts.size(), 1u);
-        EXPECT_EQ(ui.starts[0].program, (start / tessor::viewerFileName).string());
+        EXPECT_EQ(ui.starts[0].program, (bin / tessor::viewerFileName).string());
         EXPECT_EQ(ui.starts[0].argument, std::string(c.started) == "input" ? userPath("font name.fnt") : "fonts.tmp");
         EXPECT_EQ(ui.starts[0].workingDir, start.string());
     } else {
@@ -126,10 +164,12 @@ TEST_F(ViewCommandRun, DialogSetupAndDirectoryMemory)
     EXPECT_EQ(main().pa, "/earlier/dir/");
 }
 
-// The template and the viewer are looked for in the start directory, then
-// beside the program; the template also in the data directory; a front end
+// The template is looked for in the start directory, then beside the
+// program, then among the installed data. The viewer is looked for beside the
+// program, then among the installed programs, never in the start directory
+// (a folder the user works in), unless that is the program's own. A front end
 // may name either file directly.
-TEST(FileLookup, StartDirectoryThenProgramThenData)
+TEST(FileLookup, TemplateFromStartProgramOrDataViewerOnlyFromProgramOrInstalled)
 {
     TempDir root;
     const auto dir = [&](const char *name) {
@@ -141,23 +181,33 @@ TEST(FileLookup, StartDirectoryThenProgramThenData)
     places.startDir = dir("start");
     places.programDir = dir("bin");
     places.dataDir = dir("share");
+    places.binDir = dir("installed");
     tessor::FontMain fm(ui, places);
     const auto in = [&](const std::string &d, const char *name) { return d + "/" + name; };
 
     EXPECT_EQ(fm.templatePath(), "");
     EXPECT_EQ(fm.viewerPath(), "");
+    WriteFile(in(places.startDir, tessor::viewerFileName), {0});
+    EXPECT_EQ(fm.viewerPath(), "") << "a viewer in the start directory is not run";
     WriteFile(in(places.dataDir, "08.qtv"), {0});
     WriteFile(in(places.dataDir, tessor::viewerFileName), {0});
     EXPECT_EQ(fm.templatePath(), in(places.dataDir, "08.qtv"));
     EXPECT_EQ(fm.viewerPath(), "") << "the viewer is not looked for among the data";
+    WriteFile(in(places.binDir, tessor::viewerFileName), {0});
+    EXPECT_EQ(fm.viewerPath(), in(places.binDir, tessor::viewerFileName));
     WriteFile(in(places.programDir, "08.qtv"), {0});
     WriteFile(in(places.programDir, tessor::viewerFileName), {0});
     EXPECT_EQ(fm.templatePath(), in(places.programDir, "08.qtv"));
     EXPECT_EQ(fm.viewerPath(), in(places.programDir, tessor::viewerFileName));
     WriteFile(in(places.startDir, "08.qtv"), {0});
-    WriteFile(in(places.startDir, tessor::viewerFileName), {0});
     EXPECT_EQ(fm.templatePath(), in(places.startDir, "08.qtv"));
-    EXPECT_EQ(fm.viewerPath(), in(places.startDir, tessor::viewerFileName));
+    EXPECT_EQ(fm.viewerPath(), in(places.programDir, tessor::viewerFileName));
+
+    // Started from its own directory, the program finds its viewer there.
+    tessor::Places own = places;
+    own.startDir = own.programDir;
+    own.binDir.clear();
+    EXPECT_EQ(tessor::FontMain(ui, own).viewerPath(), in(places.programDir, tessor::viewerFileName));
 
     places.templateFile = in(places.dataDir, "08.qtv");
     places.viewerFile = in(places.startDir, "absent");

@@ -27,16 +27,11 @@ std::string error_text(int code)
 
 int load_path(const std::string &path, std::FILE *err, loaded_font &out)
 {
-    std::FILE *file = std::fopen(path.c_str(), "rb");
-    if (!file)
-        return errno;
     const warning_sink warnings{PROGRAM, [err](const std::string &line) {
                                     std::fputs(line.c_str(), err);
                                     std::fflush(err);
                                 }};
-    const int rc = load_font_file(file, path, warnings, out);
-    std::fclose(file);
-    return rc;
+    return load_font_path(path, warnings, out);
 }
 
 std::optional<chosen_font> choose_font(const std::optional<std::string> &arg, startup_io &io)

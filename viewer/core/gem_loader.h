@@ -86,6 +86,13 @@ inline constexpr std::uint64_t MAX_IMAGE_BYTES = 256ull << 20;
 int load_font(std::span<const std::uint8_t> file, const std::string &path,
               const warning_sink &warnings, loaded_font &out);
 
-// Reads an open file whole and loads it; a read failure returns its errno.
+// Reads an open file whole and loads it. Returns EISDIR for a directory and
+// EFBIG as soon as the file proves larger than MAX_IMAGE_BYTES, whatever kind
+// of file it is (a pipe or a device is read no further, so memory stays
+// below the limit); a read failure returns its errno.
 int load_font_file(std::FILE *file, const std::string &path,
                    const warning_sink &warnings, loaded_font &out);
+
+// Opens `path` for binary reading and loads it with load_font_file. Returns
+// 0, the error that opening left (EISDIR for a directory), or the loader's.
+int load_font_path(const std::string &path, const warning_sink &warnings, loaded_font &out);

@@ -75,15 +75,17 @@ void draw_line(const target &t, std::int64_t xa, std::int64_t ya, std::int64_t x
 // of zoom x zoom, black for ink and white elsewhere, over at most the cell.
 // A character's picture is zoom x width wide (one pixel for width 0) and
 // zoom x cellheight high, so a narrow one leaves the rest of its cell as it
-// was (white). The width is read as unsigned: a character 32768 pixels or
-// wider shows its first columns like any other character wider than its cell.
+// was (white). The width is the CharBox's signed 16-bit number: a character
+// 32768 pixels or wider reads as negative and draws nothing.
 void draw_glyph(const target &t, const loaded_font &font, std::int32_t zoom, std::int32_t index,
                 std::int64_t x, std::int64_t y, std::int64_t cw, std::int64_t ch)
 {
     const FontInfo &info = font.info;
     if (static_cast<std::size_t>(index) >= info.chars.size() || static_cast<std::size_t>(index) >= font.offsets.size())
         return;
-    const std::int64_t w = static_cast<std::uint16_t>(info.chars[static_cast<std::size_t>(index)].width);
+    const std::int64_t w = info.chars[static_cast<std::size_t>(index)].width;
+    if (w < 0)
+        return;
     const std::int64_t picture_w = w == 0 ? 1 : zoom * w;
     const std::int64_t picture_h = info.cellheight == 0 ? 1 : static_cast<std::int64_t>(zoom) * info.cellheight;
     const std::int64_t xa = std::max(x, t.x0);

@@ -56,7 +56,8 @@ inline constexpr std::uint8_t RED[3] = {255, 0, 0};
 // column in each cell: its glyph in black squares of zoom x zoom, or a red
 // cross when the code lies outside first_ade..last_ade. A glyph narrower than
 // its cell leaves the rest white, a wider one is cut at the cell's edge;
-// absent and zero-width characters leave the cell white. Pixels outside the
+// absent, zero-width and negative-width characters (32768 pixels or wider
+// as a signed number) leave the cell white. Pixels outside the
 // 16 x 16 grid are white except for the bars.
 void render_grid(const loaded_font &font, const grid_view &view, const grid_rect &rect,
                  std::uint8_t *rgb, std::size_t stride);

@@ -1,3 +1,4 @@
+#include "fifo_feeder.h"
 #include "font_builder.h"
 #include "load_helper.h"
 
@@ -6,6 +7,10 @@
 #include <cerrno>
 #include <filesystem>
 #include <functional>
+
+#ifndef _WIN32
+#include <unistd.h>
+#endif
 
 using gem::byte_order;
 using gem::hf;
@@ -393,6 +398,47 @@ TEST(GemLoader, FileWrapperReadsAndReportsWarnings)
     EXPECT_EQ(seen, std::vector<std::string>{"tessor-cli: warning: x.fnt: gap of 2 bytes before data\n"});
     EXPECT_STREQ(font.info.name, "Sample");
 }
+
+#ifndef _WIN32
+// Opening by path: a directory and anything larger than the image limit are
+// refused before memory grows past the limit, whatever kind of file it is;
+// a pipe that ends in time loads like a file.
+TEST(GemLoader, PathLoadRefusesDirectoriesAndFilesPastTheLimit)
+{
+    const auto dir = std::filesystem::temp_directory_path() / ("gemfont_path_test." + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    const std::string at_limit = (dir / "at_limit.fnt").string();
+    const std::string past_limit = (dir / "past_limit.fnt").string();
+    write_file(at_limit, {});
+    std::filesystem::resize_file(at_limit, MAX_IMAGE_BYTES);  // sparse: cheap to make, read in full
+    write_file(past_limit, {});
+    std::filesystem::resize_file(past_limit, MAX_IMAGE_BYTES + 1);
+    const std::vector<std::uint8_t> font = sample_font().bytes();
+    fifo_feeder long_pipe((dir / "long.pipe").string(), font, 4 * MAX_IMAGE_BYTES);
+    fifo_feeder font_pipe((dir / "font.pipe").string(), font, font.size());
+
+    struct row {
+        std::string path;
+        int rc;
+    };
+    const row cases[] = {
+        {dir.string(), EISDIR},
+        {(dir / "missing.fnt").string(), ENOENT},
+        {at_limit, EINVAL},  // read whole; zeros are no font
+        {past_limit, EFBIG},
+        {"/dev/zero", EFBIG},
+        {long_pipe.path(), EFBIG},
+        {font_pipe.path(), 0},
+    };
+    for (const row &c : cases) {
+        loaded_font loaded;
+        EXPECT_EQ(load_font_path(c.path, {}, loaded), c.rc) << c.path;
+    }
+    // The reader stopped just past the limit (one read and the pipe's buffer).
+    EXPECT_LT(long_pipe.written(), MAX_IMAGE_BYTES + (1 << 20));
+    std::filesystem::remove_all(dir);
+}
+#endif
 
 // Writes the fixture fonts out as seeds for the loader's fuzz target.
 TEST(GemLoader, WritesFuzzSeeds)

@@ -87,7 +87,7 @@ TEST_P(ViewButton, ThroughTheOpenDialog)
     }
     if (c.viewsTempFont || c.viewsFile) {
         ASSERT_EQ(starts.size(), 1u);
-        EXPECT_EQ(starts[0].program, inStart(QString::fromLatin1(tessor::viewerFileName)));
+        EXPECT_EQ(starts[0].program, inBin(QString::fromLatin1(tessor::viewerFileName)));
         EXPECT_EQ(starts[0].arguments, QStringList{c.viewsTempFont ? tmpName : path});
         EXPECT_EQ(starts[0].workingDirectory, start);
     } else {
@@ -107,7 +107,7 @@ INSTANTIATE_TEST_SUITE_P(, ViewButton, ::testing::Values(
 // Without the viewer the command stops before its dialog.
 TEST_F(TessorRun, ViewWithoutTheViewer)
 {
-    QFile::remove(inStart(QString::fromLatin1(tessor::viewerFileName)));
+    QFile::remove(inBin(QString::fromLatin1(tessor::viewerFileName)));
     open();
     ModalScript script;
     script.ok();
@@ -164,12 +164,12 @@ TEST_P(XkrToGdosButton, TitleDialogThenSaveDialog)
     open();
     const QByteArray xkr = XkrFont(2050);
     const QString in = put(QStringLiteral("cyr8x8.fnt"), xkr);
-    put(QStringLiteral("out.FNT"), "an older file, replaced without asking");
+    put(QStringLiteral("out.FNT"), "an older file, replaced after asking");
 
     ModalScript script;
     script.choose(in);
     c.answer(script);
-    script.choose(inFiles(QStringLiteral("out")));  // no extension typed
+    script.choose(inFiles(QStringLiteral("out"))).replace();  // no extension typed
     form1->btnXKR2GDOS->click();
 
     const ModalScript::Shown &openDialog = script.shown.front();
@@ -178,14 +178,16 @@ TEST_P(XkrToGdosButton, TitleDialogThenSaveDialog)
     const ModalScript::Shown *titleDialog = script.find(QStringLiteral("Form2"));
     ASSERT_NE(titleDialog, nullptr);
     EXPECT_EQ(titleDialog->text, QStringLiteral("GDOS 8x8 font"));  // proposed
-    const ModalScript::Shown &save = script.shown.back();
+    const ModalScript::Shown &save = script.shown.at(script.shown.size() - 2);
     EXPECT_EQ(save.objectName, QStringLiteral("SaveDialog1"));
     EXPECT_EQ(save.title, QStringLiteral("Save Atari XKR font file as GDOS font"));
     EXPECT_EQ(save.filters, Expected(QStringLiteral("Atari GDOS font files (*.fnt *.FNT)")));
     EXPECT_EQ(save.directory, start);
     EXPECT_TRUE(save.save);
     EXPECT_EQ(save.defaultSuffix, QStringLiteral("FNT"));
-    EXPECT_FALSE(save.confirmsOverwrite);
+    EXPECT_TRUE(save.confirmsOverwrite);
+    EXPECT_EQ(script.shown.back().kind, QStringLiteral("question"));
+    EXPECT_TRUE(script.shown.back().text.contains(QStringLiteral("out.FNT"))) << script.shown.back().text.toStdString();
     ExpectBoxes(script, title());
 
     const QByteArray font = ReadAll(inFiles(QStringLiteral("out.FNT")));
@@ -256,6 +258,48 @@ TEST_F(TessorRun, GdosToXkr)
     form1->btnGDOS2XKR->click();
     EXPECT_EQ(again.shown.at(0).directory, files);
     EXPECT_EQ(again.messages(), QStringList{QStringLiteral("No any GDOS font files were chosen!")});
+}
+
+// GDOS and XKR fonts share ".fnt": saving the XKR font onto its own GDOS
+// input would lose the GDOS header for good. The save dialog asks first; No
+// returns to the dialog with the file intact, Yes replaces it.
+TEST_F(TessorRun, GdosToXkrAsksBeforeReplacingAFile)
+{
+    struct ReplaceCase {
+        const char *name;
+        std::function<void(ModalScript &, const QString &in)> save;  // the save dialog and what follows
+        bool replaced;            // the input now holds the XKR font
+        const char *otherFile;    // a file written instead, if any
+    };
+    const ReplaceCase cases[] = {
+        {"No, then cancel", [](ModalScript &s, const QString &in) { s.choose(in).keepOld().cancel(); }, false, nullptr},
+        {"No, then another name",
+         [this](ModalScript &s, const QString &in) { s.choose(in).keepOld().choose(inFiles(QStringLiteral("new.fnt"))); },
+         false, "new.fnt"},
+        {"Yes", [](ModalScript &s, const QString &in) { s.choose(in).replace(); }, true, nullptr},
+    };
+    open();
+    for (const ReplaceCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray gdos = GdosFont(2650, "Mine");
+        const QString in = put(QStringLiteral("mine.fnt"), gdos);
+        ModalScript script;
+        script.choose(in);
+        c.save(script, in);
+        form1->btnGDOS2XKR->click();
+
+        const QByteArray xkr = gdos.mid(602) + "\r\n";
+        EXPECT_EQ(ReadAll(in), c.replaced ? xkr : gdos);
+        if (c.otherFile) {
+            EXPECT_EQ(ReadAll(inFiles(QString::fromLatin1(c.otherFile))), xkr);
+        }
+        ASSERT_GE(script.shown.size(), 3u);
+        EXPECT_EQ(script.shown[2].kind, QStringLiteral("question"));
+        if (!c.replaced) {
+            EXPECT_EQ(script.shown.at(3).objectName, QStringLiteral("SaveDialog1")) << "back to the dialog";
+        }
+        QFile::remove(inFiles(QStringLiteral("new.fnt")));
+    }
 }
 
 // A failed write ends the command with the error report.

@@ -153,8 +153,9 @@ TEST_F(TessorWindow, BackgroundPictureUnderTheControls)
         for (int x = 130; x < 230; x += 4)
             pictureSpots += shot.pixelColor(x, y) != QColor(185, 209, 234);
     EXPECT_GT(pictureSpots, 100);
-    if (const QByteArray path = qgetenv("TESSOR_SCREENSHOT"); !path.isEmpty())
+    if (const QByteArray path = qgetenv("TESSOR_SCREENSHOT"); !path.isEmpty()) {
         EXPECT_TRUE(shot.save(QString::fromLocal8Bit(path)));
+    }
 }
 
 TEST_F(TessorWindow, TabOrderSkipsTheHiddenButtons)
@@ -186,8 +187,9 @@ TEST_F(TessorWindow, TitleDialogAsDesigned)
 
     // The field is anchored to all four edges.
     form2->show();
-    if (const QByteArray path = qgetenv("TESSOR_SCREENSHOT"); !path.isEmpty())
+    if (const QByteArray path = qgetenv("TESSOR_SCREENSHOT"); !path.isEmpty()) {
         EXPECT_TRUE(form2->grab().save(QString::fromLocal8Bit(path).replace(QStringLiteral(".png"), QStringLiteral("-title.png"))));
+    }
     form2->resize(490, 302);
     EXPECT_EQ(form2->Edit1->geometry(), QRect(24, 56, 445, 127));
     form2->hide();

@@ -6,6 +6,7 @@
 #include "FontMainForm.h"
 #include "Unit2.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QPushButton>
@@ -25,7 +26,7 @@ class ModalScript {
 public:
     // What a modal window showed when its answer came.
     struct Shown {
-        QString kind;        // "file", "message", "error" or "title"
+        QString kind;        // "file", "message", "error", "question" or "title"
         QString objectName;  // OpenDialog1, ..., MessageBox, ErrorBox, Form2
         QString title;       // window caption
         QString text;        // message text, or the title dialog's field
@@ -51,11 +52,16 @@ public:
     // File dialogs: type `path` into the name field and accept; or cancel.
     ModalScript &choose(const QString &path)
     {
-        return then([path](QWidget *w) {
+        return then([this, path](QWidget *w) {
             auto *dialog = qobject_cast<QFileDialog *>(w);
             ASSERT_NE(dialog, nullptr) << "expected a file dialog";
             auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
             ASSERT_NE(name, nullptr);
+            // A dialog shown again still has the earlier choice selected in
+            // its list, which would win over the typed name; a user typing
+            // into the field (it has the focus then) drops it.
+            if (auto *list = dialog->findChild<QAbstractItemView *>(QStringLiteral("listView")))
+                list->clearSelection();
             name->setText(path);
             // The dialog's Open or Save button, enabled by the typed name.
             auto *buttons = dialog->findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"));
@@ -64,7 +70,11 @@ public:
                                                                                                   : QDialogButtonBox::Open);
             ASSERT_NE(accept, nullptr);
             ASSERT_TRUE(accept->isEnabled());
-            accept->click();
+            // Pressed from the event loop, not from inside this answer: the
+            // dialog may open a box of its own (the question before a file is
+            // replaced), which must be answered like any other.
+            pending_ = true;
+            QMetaObject::invokeMethod(accept, &QPushButton::click, Qt::QueuedConnection);
         });
     }
     ModalScript &cancel()
@@ -84,6 +94,9 @@ public:
             box->button(QMessageBox::Ok)->click();
         });
     }
+    // The question before a save dialog replaces an existing file: Yes or No.
+    ModalScript &replace() { return press(QMessageBox::Yes); }
+    ModalScript &keepOld() { return press(QMessageBox::No); }
     // The title dialog: type `text` and press "Set font name"; or close it
     // through the system's close command.
     ModalScript &setTitle(const QString &text)
@@ -132,6 +145,16 @@ public:
     }
 
 private:
+    ModalScript &press(QMessageBox::StandardButton button)
+    {
+        return then([button](QWidget *w) {
+            auto *box = qobject_cast<QMessageBox *>(w);
+            ASSERT_NE(box, nullptr) << "expected a question";
+            ASSERT_NE(box->button(button), nullptr) << "the question has no such button";
+            box->button(button)->click();
+        });
+    }
+
     void poll()
     {
         if (answered_ && !answered_->isVisible())
@@ -149,8 +172,9 @@ private:
         }
         const Answer answer = std::move(answers_.front());
         answers_.pop_front();
+        pending_ = false;
         answer(w);
-        if (w == QApplication::activeModalWidget() && w->isVisible())
+        if (!pending_ && w == QApplication::activeModalWidget() && w->isVisible())
             dismiss(w);  // a failed answer must not leave the command waiting
     }
 
@@ -175,7 +199,9 @@ private:
             s.save = dialog->acceptMode() == QFileDialog::AcceptSave;
             s.confirmsOverwrite = !dialog->testOption(QFileDialog::DontConfirmOverwrite);
         } else if (auto *box = qobject_cast<QMessageBox *>(w)) {
-            s.kind = box->icon() == QMessageBox::Critical ? QStringLiteral("error") : QStringLiteral("message");
+            s.kind = box->button(QMessageBox::Yes) ? QStringLiteral("question")
+                     : box->icon() == QMessageBox::Critical ? QStringLiteral("error")
+                                                            : QStringLiteral("message");
             s.text = box->text();
             s.buttons = box->standardButtons();
             s.icon = box->icon();
@@ -189,4 +215,5 @@ private:
     QTimer timer_;
     std::deque<Answer> answers_;
     QPointer<QWidget> answered_;
+    bool pending_ = false;  // the last answer is still on its way
 };

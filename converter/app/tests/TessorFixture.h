@@ -60,6 +60,7 @@ protected:
     QTemporaryDir root;
     QString start = root.filePath(QStringLiteral("start"));
     QString files = root.filePath(QStringLiteral("files"));
+    QString bin = root.filePath(QStringLiteral("bin"));  // the running program's directory
     QByteArray templ = ReadAll(QStringLiteral(TESSOR_TEMPLATE_FILE));
     // Processes the command asked to start, instead of starting them.
     struct Start {
@@ -76,6 +77,7 @@ protected:
     {
         QDir().mkpath(start);
         QDir().mkpath(files);
+        QDir().mkpath(bin);
     }
 
     void SetUp() override
@@ -85,11 +87,11 @@ protected:
         installViewer();
     }
 
-    // A viewer in the start directory; a stand-in that writes its argument
+    // A viewer beside the program; a stand-in that writes its argument
     // count, arguments and working directory to viewer.log and ends.
     void installViewer()
     {
-        const QString viewer = inStart(QString::fromLatin1(tessor::viewerFileName));
+        const QString viewer = inBin(QString::fromLatin1(tessor::viewerFileName));
         WriteAll(viewer, "#!/bin/sh\n"
                          "log='" + root.filePath(QStringLiteral("viewer.log")).toUtf8() + "'\n"
                          "{ echo \"$#\"; for a in \"$@\"; do echo \"$a\"; done; pwd; } > \"$log.part\"\n"
@@ -103,6 +105,7 @@ protected:
     {
         tessor::Places places;
         places.startDir = QDir::toNativeSeparators(start).toStdString();
+        places.programDir = QDir::toNativeSeparators(bin).toStdString();
         form1 = std::make_unique<tessor::TForm1>(places);
         form2 = std::make_unique<tessor::TForm2>(*form1);
         form1->setTitleDialog(form2.get());
@@ -115,6 +118,7 @@ protected:
     }
 
     QString inStart(const QString &name) const { return QDir(start).filePath(name); }
+    QString inBin(const QString &name) const { return QDir(bin).filePath(name); }
     QString inFiles(const QString &name) const { return QDir(files).filePath(name); }
     QString put(const QString &name, const QByteArray &bytes)
     {

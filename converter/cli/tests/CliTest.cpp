@@ -2,6 +2,7 @@
 // program's for the same inputs, and every exit status with its message.
 #include "CliFixture.h"
 
+#include "fifo_feeder.h"
 #include "font_builder.h"
 #include "font_report.h"
 #include "gem_loader.h"
@@ -10,6 +11,8 @@
 #include <QImage>
 
 #include <cstring>
+#include <optional>
+#include <regex>
 
 using tessor::FontMain;
 
@@ -96,6 +99,7 @@ TEST_F(CliTest, KeyboardToTablesAnswersEachSaveDialogByItsOption)
         bool english, russian;  // which options are given
         std::string note;       // printed on the error stream
         bool englishWritten, russianWritten;
+        int status = 0;
     };
     const std::string russianOnly =
         "tessor-cli: Attention! This special XKR keyboard file contains only Russian part.\n";
@@ -104,9 +108,10 @@ TEST_F(CliTest, KeyboardToTablesAnswersEachSaveDialogByItsOption)
         {"both parts", WithTrailer(770), true, true, "", true, true},
         {"English only", WithTrailer(770), true, false, "", true, false},
         {"Russian only", Pattern(768, 4), false, true, "", false, true},
-        {"neither", WithTrailer(770), false, false, "", false, false},
         {"Russian-only form", Pattern(384, 5), false, true, russianOnly, false, true},
-        {"Russian-only form ignores --english", Pattern(384, 6), true, true, russianOnly, false, true},
+        // A part that is not there: nothing is written, not even the other part.
+        {"Russian-only form asked for English", Pattern(384, 6), true, true,
+         "tessor-cli: KBD: the keyboard file holds only the Russian part; nothing written\n", false, false, 1},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -127,8 +132,8 @@ TEST_F(CliTest, KeyboardToTablesAnswersEachSaveDialogByItsOption)
             answers[saveRussian] = guiAt("ru.tbl");
         }
         const CliResult r = run(args);
-        EXPECT_EQ(r.status, 0);
-        EXPECT_EQ(r.err, c.note);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(r.err, std::regex_replace(c.note, std::regex("KBD"), kbd));
         runGui(&FontMain::btnKbdToTblClick, answers);
 
         EXPECT_EQ(std::filesystem::exists(at("en.tbl")), c.englishWritten);
@@ -159,6 +164,34 @@ TEST_F(CliTest, TablesToKeyboardJoinsTheTablesAsTheConverterDoes)
     EXPECT_EQ(ReadFile(guiAt("joined.kbd")), original);
 }
 
+TEST_F(CliTest, TablesToKeyboardNotesWhatATableHoldsAfterTheKeyMaps)
+{
+    ASSERT_EQ(run({"kbd2tbl", put("orig.kbd", WithTrailer(770, true, 3)), "--english", at("en.tbl"), "--russian", at("ru.tbl")}).status, 0);
+    const Bytes english = ReadFile(at("en.tbl"));
+    ASSERT_GE(english.size(), tessor::mintTableEnd);
+    const Bytes maps(english.begin(), english.begin() + tessor::mintTableEnd);
+    struct Case {
+        const char *name;
+        Bytes tail;     // after the key maps
+        std::string note;
+    };
+    const Case cases[] = {
+        {"nothing", {}, ""},
+        {"zero bytes only", Bytes(20, 0), ""},
+        {"dead keys", {0, 0, 0x41, 0x5e, 0x80, 0}, "tessor-cli: note: TABLE: 6 bytes after the key maps are not carried over\n"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Bytes table = maps;
+        table.insert(table.end(), c.tail.begin(), c.tail.end());
+        const std::string path = put("extended.tbl", table);
+        const CliResult r = run({"tbl2kbd", path, at("ru.tbl"), at("joined.kbd")});
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.err, std::regex_replace(c.note, std::regex("TABLE"), path));
+        EXPECT_TRUE(std::filesystem::exists(at("joined.kbd")));
+    }
+}
+
 TEST_F(CliTest, NamesAreTakenLiterally)
 {
     // No default extension, and a name that is not valid UTF-8 stays as it is.
@@ -173,13 +206,16 @@ TEST_F(CliTest, NamesAreTakenLiterally)
 TEST_F(CliTest, TemplateIsFoundAsTessorFindsIt)
 {
     const std::string in = put("in.fnt", WithTrailer(1154));
-    // Not in the start directory: the converter's own message.
+    // Found nowhere: the one built into the program, the converter's data file.
     CliResult r = run({"xkr2gdos", in, at("out")});
-    EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err,
-              "tessor-cli: File \"8.qtv\" is missing in progran directory!\n\n"
-              "To continue, please copy above file to program directory.\n");
-    EXPECT_FALSE(std::filesystem::exists(at("out")));
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+    const Bytes builtIn = ReadFile(TESSOR_TEMPLATE_FILE);
+    ASSERT_EQ(builtIn.size(), tessor::templateSize);
+    Bytes withBuiltIn = ReadFile(at("out"));
+    ASSERT_EQ(withBuiltIn.size(), 1754u);
+    EXPECT_EQ(Bytes(withBuiltIn.begin(), withBuiltIn.begin() + 4), Bytes(builtIn.begin(), builtIn.begin() + 4));
+    EXPECT_EQ(Bytes(withBuiltIn.begin() + 36, withBuiltIn.begin() + 602), Bytes(builtIn.begin() + 36, builtIn.begin() + 602));
 
     WriteFile(start / "08.qtv", templateBytes);
     r = run({"xkr2gdos", in, at("out")});
@@ -196,6 +232,65 @@ TEST_F(CliTest, TemplateIsFoundAsTessorFindsIt)
     const Bytes withOther = ReadFile(at("out2"));
     ASSERT_EQ(withOther.size(), 1754u);
     EXPECT_EQ(Bytes(withOther.begin(), withOther.begin() + 4), Bytes(other.begin(), other.begin() + 4));
+}
+
+TEST_F(CliTest, ATemplateThatCannotServeIsRefusedByName)
+{
+    const std::string in = put("in.fnt", WithTrailer(1154));
+    const std::string shortOne = put("short.qtv", Pattern(1805, 1));
+    std::filesystem::create_directory(files / "dir");
+    struct Case {
+        std::string templateFile, err;
+    };
+    const Case cases[] = {
+        {at("none.qtv"), "template " + at("none.qtv") + ": No such file or directory"},
+        {shortOne, "template " + shortOne + ": not a template (1805 bytes, 1806 or more needed)"},
+        {at("dir"), "template " + at("dir") + ": Is a directory"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.templateFile);
+        const CliResult r = run({"xkr2gdos", in, at("out"), "--template", c.templateFile});
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err, "tessor-cli: " + c.err + "\n");
+        EXPECT_FALSE(std::filesystem::exists(at("out")));
+    }
+    // One found in the start directory is checked the same way.
+    WriteFile(start / "08.qtv", Pattern(100, 2));
+    const CliResult r = run({"xkr2gdos", in, at("out")});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "tessor-cli: template " + (start / "08.qtv").string() + ": not a template (100 bytes, 1806 or more needed)\n");
+}
+
+TEST_F(CliTest, AnOutputThatIsAnInputOrAnotherOutputIsRefused)
+{
+    const std::string gdos = put("font.gdos", Pattern(2650, 1));
+    const std::string kbd = put("k.kbd", WithTrailer(770));
+    const std::string table = put("t.tbl", Pattern(393, 2));
+    const std::string shortGdos = "./files/../files/font.gdos";
+    std::filesystem::create_hard_link(files / "font.gdos", files / "hard.gdos");
+    struct Case {
+        std::vector<std::string> args;
+        std::string err;
+    };
+    const Case cases[] = {
+        {{"gdos2xkr", gdos, gdos}, gdos + " is the same file as the input " + gdos},
+        {{"gdos2xkr", gdos, at("hard.gdos")}, at("hard.gdos") + " is the same file as the input " + gdos},
+        {{"render", gdos, gdos}, gdos + " is the same file as the input " + gdos},
+        {{"xkr2gdos", put("x.fnt", WithTrailer(1154)), templ.string(), "--template", templ.string()},
+         templ.string() + " is the same file as the input " + templ.string()},
+        {{"kbd2tbl", kbd, "--english", at("t.out"), "--russian", at("t.out")}, at("t.out") + " and " + at("t.out") + " are the same file"},
+        {{"kbd2tbl", kbd, "--english", table, "--russian", at("./t.tbl")}, at("./t.tbl") + " and " + table + " are the same file"},
+        {{"tbl2kbd", table, table, table}, table + " is the same file as the input " + table},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.args[0] + " " + c.err);
+        const Bytes before = ReadFile(gdos);
+        const CliResult r = run(c.args);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.err, "tessor-cli: " + c.err + "; nothing written\n");
+        EXPECT_EQ(ReadFile(gdos), before);
+        EXPECT_FALSE(std::filesystem::exists(at("t.out")));
+    }
 }
 
 // ---- Refused inputs and I/O errors ------------------------------------------
@@ -244,10 +339,30 @@ TEST_F(CliTest, RefusedInputsPrintTheConvertersMessageAndWriteNothing)
         EXPECT_EQ(r.out, "");
         EXPECT_EQ(filesIn(files), std::vector<std::string>{"input"});
     }
-    // An input that does not exist has no size the converter accepts.
-    const CliResult r = run({"gdos2xkr", at("missing"), at("output")});
-    EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "tessor-cli: This is corrupted Atari GDOS font.\n");
+}
+
+TEST_F(CliTest, InputsThatAreNoFilesAreSaidToBeSo)
+{
+    // Not a "corrupted" font or table: the name and what is wrong with it.
+    std::filesystem::create_directory(files / "dir");
+    const std::string table = put("t.tbl", Pattern(393, 2));
+    struct Case {
+        std::vector<std::string> args;
+        std::string err;
+    };
+    const Case cases[] = {
+        {{"gdos2xkr", at("missing"), at("out")}, at("missing") + ": No such file or directory"},
+        {{"xkr2gdos", at("dir"), at("out")}, at("dir") + ": Is a directory"},
+        {{"kbd2tbl", at("missing"), "--english", at("out")}, at("missing") + ": No such file or directory"},
+        {{"tbl2kbd", table, "/dev/null", at("out")}, "/dev/null: not a regular file"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.args[0]);
+        const CliResult r = run(c.args);
+        EXPECT_EQ(r.status, 3);
+        EXPECT_EQ(r.err, "tessor-cli: " + c.err + "\n");
+        EXPECT_FALSE(std::filesystem::exists(at("out")));
+    }
 }
 
 TEST_F(CliTest, IoErrorsPrintTheErrorReportAndExitWith3)
@@ -264,16 +379,20 @@ TEST_F(CliTest, IoErrorsPrintTheErrorReportAndExitWith3)
         std::vector<std::string> args;
         std::string err;
     };
+    // Every message names the file it concerns, as given on the command line.
     const Case cases[] = {
-        {"output in a missing directory", {"gdos2xkr", gdos, noDir}, "tessor-cli: File not found.\n"},
+        {"output in a missing directory", {"gdos2xkr", gdos, noDir}, "tessor-cli: " + noDir + ": File not found.\n"},
         {"output is a directory", {"xkr2gdos", xkr, at("dir"), "--template", templ.string()},
-         "tessor-cli: File access denied.\n"},
-        {"missing English table", {"tbl2kbd", at("none.tbl"), table, at("out.kbd")}, "tessor-cli: File not found.\n"},
-        {"short English table", {"tbl2kbd", shortTable, table, at("out.kbd")}, "tessor-cli: Read beyond end of file.\n"},
-        {"template too short", {"xkr2gdos", xkr, at("out"), "--template", shortTable},
-         "tessor-cli: Read beyond end of file.\n"},
+         "tessor-cli: " + at("dir") + ": File access denied.\n"},
+        {"short English table", {"tbl2kbd", shortTable, table, at("out.kbd")},
+         "tessor-cli: " + shortTable + ": Read beyond end of file.\n"},
+        {"short Russian table", {"tbl2kbd", table, shortTable, at("out.kbd")},
+         "tessor-cli: " + shortTable + ": Read beyond end of file.\n"},
         {"table in a missing directory", {"kbd2tbl", put("k.kbd", Pattern(768, 4)), "--russian", noDir},
-         "tessor-cli: File not found.\n"},
+         "tessor-cli: " + noDir + ": File not found.\n"},
+        {"full disk", {"gdos2xkr", gdos, "/dev/full"}, "tessor-cli: /dev/full: Disk full.\n"},
+        {"full disk for the picture", {"render", put("s.fnt", font_builder::monospaced(0, 255, 8, 8).bytes()), "/dev/full"},
+         "tessor-cli: /dev/full: Disk full.\n"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -303,6 +422,10 @@ TEST_F(CliTest, WrongUsageExitsWith2AndAUsageLine)
         {{"render", "f", "o", "--zoom"}, "tessor-cli: Missing value after '--zoom'.\n" + renderUsage},
         // Options belong to their command.
         {{"gdos2xkr", "a", "b", "--title", "x"}, "tessor-cli: Unknown option 'title'.\nUsage: tessor-cli gdos2xkr GDOS OUT\n"},
+        {{"gdos2xkr", "a", "b", "--title=x", "-q"}, "tessor-cli: Unknown options: title, q.\nUsage: tessor-cli gdos2xkr GDOS OUT\n"},
+        // A keyboard file split into no table at all.
+        {{"kbd2tbl", "k"}, "tessor-cli: name a table to write: --english, --russian or both\n"
+                           "Usage: tessor-cli kbd2tbl KBD [--english OUT.tbl] [--russian OUT.tbl]\n"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.args[0] + " " + std::to_string(c.args.size()));
@@ -369,6 +492,54 @@ TEST_F(CliTest, InfoPrintsTheViewersReportWithWarningsUnderItsOwnName)
     EXPECT_EQ(r.out, metrics_report(path, Load(bytes, path).info));
     EXPECT_EQ(r.out.substr(0, path.size() + 10), path + ": Sample:\n");
     EXPECT_EQ(r.err, "tessor-cli: warning: " + path + ": wrong endian flag in header\n");
+}
+
+TEST_F(CliTest, XkrFontsAreShownThroughTheirTemplateBlockAsTheViewCommandShowsThem)
+{
+    const Bytes templ = LoadableTemplate();
+    WriteFile(start / "08.qtv", templ);
+    struct Case {
+        std::size_t size, block;
+    };
+    for (const Case c : {Case{1154, 0}, Case{2050, 602}, Case{4098, 1204}}) {
+        SCOPED_TRACE(c.size);
+        const Bytes xkr = WithTrailer(c.size, true, static_cast<std::uint32_t>(c.size));
+        const std::string path = put("font.xkr", xkr);
+        Bytes gem(templ.begin() + static_cast<std::ptrdiff_t>(c.block), templ.begin() + static_cast<std::ptrdiff_t>(c.block + 602));
+        gem.insert(gem.end(), xkr.begin(), xkr.end() - 2);
+        const loaded_font font = Load(gem, path);
+
+        CliResult r = run({"info", path});
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.out, metrics_report(path, font.info));
+
+        r = run({"render", path, at("x.png"), "--zoom", "1"});
+        ASSERT_EQ(r.status, 0) << r.err;
+        const grid_size size = layout_size(font.info, {1, false});
+        QImage png = QImage(QString::fromStdString(at("x.png")), "PNG").convertToFormat(QImage::Format_RGB888);
+        ASSERT_EQ(png.width(), size.width);
+        std::vector<std::uint8_t> expected(static_cast<std::size_t>(size.width * size.height * 3));
+        render_grid(font, {1, false}, {0, 0, static_cast<int>(size.width), static_cast<int>(size.height)}, expected.data(),
+                    static_cast<std::size_t>(size.width) * 3);
+        int wrongRows = 0;
+        for (int y = 0; y < png.height(); ++y)
+            wrongRows += std::memcmp(png.constScanLine(y), expected.data() + static_cast<std::size_t>(y) * size.width * 3,
+                                     static_cast<std::size_t>(size.width) * 3) != 0;
+        EXPECT_EQ(wrongRows, 0);
+    }
+
+    // Without CR LF it is no XKR font, and not a GEM font either.
+    const std::string broken = put("broken.xkr", WithTrailer(2050, false));
+    CliResult r = run({"info", broken});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "tessor-cli: cant load font " + broken + ": Invalid argument\n");
+
+    // No template found: the built-in one, whose 8x8 block is a whole font.
+    std::filesystem::remove(start / "08.qtv");
+    const std::string path = put("font.xkr", WithTrailer(2050));
+    r = run({"info", path});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out.rfind(path + ": Tessor 8x8:\n", 0), 0u) << r.out;
 }
 
 TEST_F(CliTest, FontsThatCannotBeLoadedAreReportedWithTheSystemsText)
@@ -443,3 +614,42 @@ TEST_F(CliTest, RenderRefusesAPictureTooLargeToMake)
     EXPECT_NE(r.err.find("the picture is too large"), std::string::npos) << r.err;
     EXPECT_FALSE(std::filesystem::exists(at("big.png")));
 }
+
+#ifndef _WIN32
+// A directory, and a file that never ends (a pipe fed past the viewer's image
+// limit), fail as any font that cannot be loaded: a message naming the file
+// and the system's reason, status 1, nothing written. Reading stops at the
+// limit, so neither the time nor the memory grows without end.
+TEST_F(CliTest, InfoAndRenderRefuseADirectoryAndAnEndlessPipe)
+{
+    struct Case {
+        const char *what;
+        bool pipe;
+        std::vector<std::string> args;  // after the font
+        const char *reason;
+    };
+    const Case cases[] = {
+        {"info of a directory", false, {}, "Is a directory"},
+        {"render of a directory", false, {"grid.png"}, "Is a directory"},
+        {"info of an endless pipe", true, {}, "File too large"},
+        {"render of an endless pipe", true, {"grid.png"}, "File too large"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::optional<fifo_feeder> pipe;
+        std::string font = files.string();
+        if (c.pipe) {
+            pipe.emplace((root / "endless").string(), std::vector<std::uint8_t>{}, 4 * MAX_IMAGE_BYTES);
+            font = pipe->path();
+        }
+        std::vector<std::string> args{c.args.empty() ? "info" : "render", font};
+        for (const std::string &a : c.args)
+            args.push_back(at(a));
+        const CliResult r = run(args);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err, "tessor-cli: cant load font " + font + ": " + c.reason + "\n");
+        EXPECT_EQ(r.out, "");
+        EXPECT_TRUE(filesIn(files).empty());
+    }
+}
+#endif

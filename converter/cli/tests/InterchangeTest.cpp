@@ -135,10 +135,10 @@ TEST_F(CliTest, InterchangeRefusalsLeaveTheOutputAlone)
          "tessor-cli: XKR fonts are 6x6, 8x8 or 8x16 and monospaced; " + at("tall.psf") + " is 8x10"},
         {"proportional to PSF", {"export", propFont, out, "--format", "psf"}, 1,
          "tessor-cli: " + propFont + ": PSF fonts are monospaced; this font's characters differ in width"},
-        {"missing input", {"import", at("none.bdf"), out}, 1,
-         "tessor-cli: cant read " + at("none.bdf") + ": No such file or directory"},
-        {"directory as input", {"import", files.string(), out}, 1,
-         "tessor-cli: cant read " + files.string() + ": Is a directory"},
+        {"missing input", {"import", at("none.bdf"), out}, 3,
+         "tessor-cli: " + at("none.bdf") + ": No such file or directory"},
+        {"directory as input", {"import", files.string(), out}, 3,
+         "tessor-cli: " + files.string() + ": Is a directory"},
         {"no format", {"export", good, out}, 2,
          "tessor-cli: cannot tell the format of " + out + ": name it .bdf or .psf, or give --format bdf|psf"},
         {"unknown format", {"export", good, out, "--format", "pcf"}, 2, "tessor-cli: --format takes bdf or psf"},
@@ -146,7 +146,7 @@ TEST_F(CliTest, InterchangeRefusalsLeaveTheOutputAlone)
         {"title of 33 letters", {"import", at("tall.psf"), out, "--title", std::string(33, 'x')}, 2,
          "tessor-cli: --title holds at most 32 letters"},
         {"output is the input", {"export", good, files.string() + "/./good.fnt", "--format", "bdf"}, 2,
-         "tessor-cli: " + files.string() + "/./good.fnt is the same file as " + good + "; nothing written"},
+         "tessor-cli: " + files.string() + "/./good.fnt is the same file as the input " + good + "; nothing written"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);

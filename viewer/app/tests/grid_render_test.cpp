@@ -199,6 +199,33 @@ TEST(GridRender, AbsentAndZeroWidthCharactersLeaveAWhiteCell)
     EXPECT_GT(count(p, 'K', bx, by, 12, 12), 0);
 }
 
+// A character's width is its CharBox's signed 16-bit number: from 32768 on
+// it reads as negative and the cell stays white, although the form has ink
+// in the character's first column.
+TEST(GridRender, CharacterOf32768ColumnsOrMoreLeavesAWhiteCell)
+{
+    struct row {
+        std::uint16_t width;
+        char first_pixel;
+    };
+    const row cases[] = {{32767, 'K'}, {32768, 'W'}, {65534, 'W'}};
+    for (const row &c : cases) {
+        font_builder b = font_builder::monospaced(0, 1, 4, 1);
+        b.offsets = {0, c.width, static_cast<std::uint16_t>(c.width + 1)};
+        b.h[hf::form_width] = static_cast<std::uint16_t>((c.width + 1 + 15) / 16 * 2);
+        b.form.assign(b.h[hf::form_width], 0);
+        b.set_pixel(0, 0, 0);
+        b.set_pixel(0, 1, 0);
+        const loaded_font f = load_fixture(b.bytes());
+        ASSERT_EQ(static_cast<std::uint16_t>(f.info.chars[0].width), c.width);
+        const grid_view v{2, false};
+        const picture p = render_all(f, v);
+        const std::int64_t x = cell_x(f.info, v, 0), y = cell_y(f.info, v, 0);
+        EXPECT_EQ(count(p, c.first_pixel, x, y, 4, 2), 8) << "width " << c.width;
+        EXPECT_EQ(count(p, 'W', x + 4, y, 4, 2), 8) << "width " << c.width;
+    }
+}
+
 TEST(GridRender, HiddenGridHasNoBarsAndCellsTouch)
 {
     const loaded_font f = pattern_font(0, 255, 4, 4);

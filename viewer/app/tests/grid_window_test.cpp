@@ -1,10 +1,18 @@
 #include "grid_window.h"
 #include "test_fonts.h"
 
+#include <QApplication>
+#include <QHelpEvent>
 #include <QImage>
+#include <QScreen>
+#include <QScrollBar>
 #include <QTest>
+#include <QToolTip>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
+
+#include <climits>
 
 using glyphvue::grid_window;
 
@@ -123,24 +131,306 @@ TEST(GridWindow, CrossesForCodesOutsideTheFont)
     w.close();
 }
 
-// A window that the window system cannot make large enough shows the top
-// left of the same layout.
-TEST(GridWindow, SmallerWindowShowsTheTopLeftOfTheLayout)
+// What the user sees of a scrolled view: the pixels of the window's
+// backing store, including what earlier scrolls moved rather than painted.
+picture on_screen(grid_window &w)
+{
+    QApplication::processEvents();
+    const QPixmap shot = w.screen()->grabWindow(w.winId());
+    QImage image = shot.toImage().convertToFormat(QImage::Format_RGB888);
+    image = image.copy(QRect(w.viewport()->mapTo(&w, QPoint(0, 0)), w.viewport()->size()));
+    picture p{image.width(), image.height(), {}};
+    for (int y = 0; y < image.height(); ++y) {
+        const uchar *line = image.constScanLine(y);
+        p.rgb.insert(p.rgb.end(), line, line + image.width() * 3);
+    }
+    return p;
+}
+
+int differences(const picture &a, const picture &b)
+{
+    if (a.width != b.width || a.height != b.height)
+        return -1;
+    int wrong = 0;
+    for (std::int64_t y = 0; y < a.height; ++y)
+        for (std::int64_t x = 0; x < a.width; ++x)
+            wrong += a.at(x, y) != b.at(x, y);
+    return wrong;
+}
+
+// The part of the layout the view should show at its scroll position.
+picture expected_view(const grid_window &w, const loaded_font &f)
+{
+    const QPoint at = w.scroll_position();
+    return render_rect(f, w.view(), {at.x(), at.y(), w.viewport()->width(), w.viewport()->height()});
+}
+
+void wheel(grid_window &w, QPoint angle, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    const QPointF centre = QRectF(w.viewport()->rect()).center();
+    QWheelEvent event(centre, w.viewport()->mapToGlobal(centre), QPoint(), angle, Qt::NoButton, modifiers,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(w.viewport(), &event);
+}
+
+// The code of the cell at the centre of the view, or a little up and left
+// of it.
+int centre_code(const grid_window &w, const loaded_font &f, int up_left = 0)
+{
+    const QPoint c = w.scroll_position() + QPoint(w.viewport()->width() / 2, w.viewport()->height() / 2) -
+                     QPoint(up_left, up_left);
+    return glyphvue::cell_at(f.info, w.view(), c.x(), c.y());
+}
+
+// While the grid fits, the client area is the layout and no scroll bar
+// shows; once it does not, the window takes the largest size and the bars
+// reach exactly the end of the layout. Both ways, by zooming in and out.
+TEST(GridWindow, LayoutSwitchesBetweenFittingAndScrolling)
+{
+    const loaded_font f = pattern_font(0, 255, 8, 16);
+    const QSize most(1000, 900);
+    grid_window w(f, most);
+    w.layout_window();
+    const int bar_w = w.verticalScrollBar()->sizeHint().width();
+    const int bar_h = w.horizontalScrollBar()->sizeHint().height();
+    ASSERT_GT(bar_w, 0);
+    ASSERT_GT(bar_h, 0);
+    struct step {
+        int zoom;
+        bool scroll_h, scroll_v;
+        QSize window;
+    };
+    const step steps[] = {
+        {3, false, false, QSize(418, 802)},         // fits
+        {4, false, true, QSize(546 + bar_w, 900)},  // 546 x 1058: only the height scrolls
+        {7, false, true, QSize(930 + bar_w, 900)},  // 930 + the bar still fits across
+        {8, true, true, most},                      // 1058 x 2082
+        {40, true, true, most},
+        {7, false, true, QSize(930 + bar_w, 900)},
+        {3, false, false, QSize(418, 802)},         // fits again
+        {1, false, false, QSize(145, 273)},
+    };
+    for (const step &s : steps) {
+        while (w.view().zoom < s.zoom)
+            QTest::keyClick(&w, Qt::Key_Up);
+        while (w.view().zoom > s.zoom)
+            QTest::keyClick(&w, Qt::Key_Down);
+        SCOPED_TRACE(s.zoom);
+        EXPECT_EQ(w.size(), s.window);
+        EXPECT_EQ(w.horizontalScrollBar()->isVisible(), s.scroll_h);
+        EXPECT_EQ(w.verticalScrollBar()->isVisible(), s.scroll_v);
+        EXPECT_EQ(w.viewport()->width() + w.horizontalScrollBar()->maximum(), w.client_size().width);
+        EXPECT_EQ(w.viewport()->height() + w.verticalScrollBar()->maximum(), w.client_size().height);
+        EXPECT_EQ(w.viewport()->size(), s.window - QSize(s.scroll_v ? bar_w : 0, s.scroll_h ? bar_h : 0));
+    }
+    w.close();
+}
+
+TEST(GridWindow, ScrollKeysAndWheel)
+{
+    struct step {
+        const char *keys;  // N/P Page Down/Up, n/p with Shift, H Home, E End, L/R Left/Right,
+                           // W/w wheel down/up, S Shift+wheel down, U Up, Q typed Q
+        bool (*where)(const grid_window &w, QPoint at);
+    };
+    using W = const grid_window &;
+    const int lines = QApplication::wheelScrollLines();
+    const step cases[] = {
+        {"N", [](W w, QPoint at) { return at == QPoint(0, w.verticalScrollBar()->pageStep()); }},
+        {"NNNP", [](W w, QPoint at) { return at == QPoint(0, 2 * w.verticalScrollBar()->pageStep()); }},
+        {"P", [](W, QPoint at) { return at == QPoint(0, 0); }},
+        {"n", [](W w, QPoint at) { return at == QPoint(w.horizontalScrollBar()->pageStep(), 0); }},
+        {"E", [](W w, QPoint at) {
+             return at == QPoint(w.horizontalScrollBar()->maximum(), w.verticalScrollBar()->maximum());
+         }},
+        {"NNNNNNNNNN", [](W w, QPoint at) { return at == QPoint(0, w.verticalScrollBar()->maximum()); }},
+        {"EH", [](W, QPoint at) { return at == QPoint(0, 0); }},
+        {"RRL", [](W w, QPoint at) { return at == QPoint(w.horizontalScrollBar()->singleStep(), 0); }},
+        {"L", [](W, QPoint at) { return at == QPoint(0, 0); }},
+        {"W", [](W w, QPoint at) { return at == QPoint(0, 3 * w.verticalScrollBar()->singleStep()); }},
+        {"WWw", [](W w, QPoint at) { return at == QPoint(0, 3 * w.verticalScrollBar()->singleStep()); }},
+        {"S", [](W w, QPoint at) { return at == QPoint(3 * w.horizontalScrollBar()->singleStep(), 0); }},
+        {"Q", [](W, QPoint at) { return at == QPoint(0, 0); }},
+    };
+    ASSERT_EQ(lines, 3);  // the wheel cases count three steps to a notch
+    const loaded_font f = pattern_font(0, 255, 8, 16);
+    for (const step &c : cases) {
+        SCOPED_TRACE(c.keys);
+        grid_window w(f, QSize(200, 150));  // 418 x 802 to scroll through
+        w.layout_window();
+        for (const char *k = c.keys; *k; ++k) {
+            switch (*k) {
+            case 'N': QTest::keyClick(&w, Qt::Key_PageDown); break;
+            case 'P': QTest::keyClick(&w, Qt::Key_PageUp); break;
+            case 'n': QTest::keyClick(&w, Qt::Key_PageDown, Qt::ShiftModifier); break;
+            case 'H': QTest::keyClick(&w, Qt::Key_Home); break;
+            case 'E': QTest::keyClick(&w, Qt::Key_End); break;
+            case 'L': QTest::keyClick(&w, Qt::Key_Left); break;
+            case 'R': QTest::keyClick(&w, Qt::Key_Right); break;
+            case 'W': wheel(w, QPoint(0, -120)); break;
+            case 'w': wheel(w, QPoint(0, 120)); break;
+            case 'S': wheel(w, QPoint(0, -120), Qt::ShiftModifier); break;
+            case 'Q': QTest::keyClicks(&w, "Q"); break;
+            }
+        }
+        EXPECT_TRUE(c.where(w, w.scroll_position())) << w.scroll_position().x() << ", " << w.scroll_position().y();
+        EXPECT_TRUE(w.isVisible());
+        EXPECT_EQ(w.view().zoom, 3);
+        EXPECT_EQ(differences(on_screen(w), expected_view(w, f)), 0);
+        w.close();
+    }
+}
+
+// Scrolled by steps in both directions, the view shows exactly the
+// renderer's pixels for the same rectangle of the layout, also where the
+// window moved pixels instead of painting them.
+TEST(GridWindow, ScrolledViewShowsTheRenderersPixels)
 {
     const loaded_font f = pattern_font(32, 127, 8, 16);
     grid_window w(f, QSize(300, 200));
     w.layout_window();
     EXPECT_EQ(w.size(), QSize(300, 200));
-    EXPECT_EQ(w.client_size().width, 418);
-    EXPECT_EQ(w.client_size().height, 802);
-    const picture shown = grab(w);
-    const picture whole = render_all(f, w.view());
-    int wrong = 0;
-    for (std::int64_t y = 0; y < shown.height; ++y)
-        for (std::int64_t x = 0; x < shown.width; ++x)
-            wrong += shown.at(x, y) != whole.at(x, y);
-    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(differences(on_screen(w), expected_view(w, f)), 0);
+    for (int i = 0; i < 4; ++i) {
+        wheel(w, QPoint(-40, -80));
+        QTest::keyClick(&w, Qt::Key_Right);
+        EXPECT_EQ(differences(on_screen(w), expected_view(w, f)), 0) << "step " << i;
+    }
+    QTest::keyClick(&w, Qt::Key_End);
+    const picture shown = on_screen(w);
+    EXPECT_EQ(differences(shown, expected_view(w, f)), 0);
+    // The bottom right of the layout is the last bar, on a crossed cell.
+    EXPECT_EQ(shown.at(shown.width - 1, shown.height - 1), 'R');
+    EXPECT_NE(w.scroll_position(), QPoint(0, 0));
     w.close();
+}
+
+// Scroll positions are ints: zooming stops before the grid grows past them,
+// and the far end of the largest grid is still shown right.
+TEST(GridWindow, ZoomStopsWhereScrollPositionsEnd)
+{
+    font_builder b = pattern_builder(0, 255, 8, 16);
+    b.h[gem::hf::max_cell_width] = 65535;  // cells far wider than the glyphs
+    const loaded_font f = load_fixture(b.bytes());
+    grid_window w(f, QSize(300, 200));
+    w.layout_window();
+    for (int i = 0; i < 3000; ++i)
+        QTest::keyClick(&w, Qt::Key_Up);
+    const int zoom = w.view().zoom;
+    EXPECT_LT(zoom, 3000);
+    EXPECT_LE(layout_size(f.info, {zoom, false}).width, INT_MAX);
+    EXPECT_GT(layout_size(f.info, {zoom + 1, false}).width, INT_MAX);
+    QTest::keyClick(&w, Qt::Key_End);
+    EXPECT_EQ(w.scroll_position().x() + w.viewport()->width(), w.client_size().width);
+    EXPECT_EQ(differences(on_screen(w), expected_view(w, f)), 0);
+    QTest::keyClick(&w, Qt::Key_G);
+    QTest::keyClick(&w, Qt::Key_End);
+    EXPECT_EQ(w.scroll_position().x() + w.viewport()->width(), w.client_size().width);
+    EXPECT_EQ(differences(on_screen(w), expected_view(w, f)), 0);
+    wheel(w, QPoint(-120, -120));
+    EXPECT_EQ(differences(on_screen(w), expected_view(w, f)), 0);
+    w.close();
+}
+
+// Zooming and switching the grid keep the cell at the centre of the view at
+// the centre, where the new layout leaves room to scroll it there.
+TEST(GridWindow, ViewChangesKeepTheCentreCell)
+{
+    const loaded_font f = pattern_font(0, 255, 8, 16);
+    grid_window w(f, QSize(500, 400));
+    w.layout_window();
+    QTest::keyClick(&w, Qt::Key_Up);
+    QTest::keyClick(&w, Qt::Key_Up);
+    QTest::keyClick(&w, Qt::Key_PageDown);
+    QTest::keyClick(&w, Qt::Key_PageDown, Qt::ShiftModifier);
+    const int code = centre_code(w, f);
+    ASSERT_GT(code, 16);  // away from the top-left corner
+    for (const auto key : {Qt::Key_Up, Qt::Key_Up, Qt::Key_G, Qt::Key_Down, Qt::Key_G, Qt::Key_Down}) {
+        QTest::keyClick(&w, key);
+        EXPECT_EQ(centre_code(w, f), code) << "zoom " << w.view().zoom << " grid hidden " << w.view().grid_hidden;
+    }
+    w.close();
+
+    // From a grid that fits to one that scrolls: the bars between rows and
+    // columns 7 and 8 stay at the centre, cell 7 x 16 + 7 beside them.
+    grid_window fits(f, QSize(450, 850));
+    fits.layout_window();
+    ASSERT_EQ(centre_code(fits, f), -1);
+    ASSERT_EQ(centre_code(fits, f, 3), 7 * 16 + 7);
+    QTest::keyClick(&fits, Qt::Key_Up);
+    EXPECT_EQ(centre_code(fits, f), -1);
+    EXPECT_EQ(centre_code(fits, f, 3), 7 * 16 + 7);
+    EXPECT_NE(fits.scroll_position(), QPoint(0, 0));
+    fits.close();
+}
+
+TEST(GridWindow, TooltipTellsTheCode)
+{
+    // Characters 32..127, 8 pixels wide, except: 'B' absent, so 'A' runs on
+    // to 16 pixels; '0' of width 0, so '/' is 16 pixels wide.
+    font_builder b = pattern_builder(32, 127, 8, 16);
+    b.offsets['B' - 32] = 0xFFFF;
+    b.offsets['0' - 32] = b.offsets['1' - 32];
+    const loaded_font f = load_fixture(b.bytes());
+    struct cell_case {
+        int code;
+        const char *text;
+    };
+    const cell_case cases[] = {
+        {'A', "65  0x41  'A'  width 16"},
+        {'B', "66  0x42  'B'  absent"},
+        {'0', "48  0x30  '0'  width 0"},
+        {'~', "126  0x7E  '~'  width 8"},
+        {127, "127  0x7F  width 8"},
+        {10, "10  0x0A  not in the font"},
+        {0xE9, "233  0xE9  '\xC3\xA9'  not in the font"},
+    };
+    grid_window w(f, QSize(300, 200));
+    w.layout_window();
+    QTest::keyClick(&w, Qt::Key_End);  // the tooltip must follow the scroll position
+    for (const cell_case &c : cases) {
+        SCOPED_TRACE(c.code);
+        EXPECT_EQ(glyphvue::cell_text(f, c.code), QString::fromUtf8(c.text));
+        // Scroll the cell into view and hover over its centre.
+        const grid_size cell = cell_size(f.info, w.view());
+        const std::int64_t lw = line_width(w.view());
+        const QPoint centre(static_cast<int>(lw + (c.code % 16) * (cell.width + lw) + cell.width / 2),
+                            static_cast<int>(lw + (c.code / 16) * (cell.height + lw) + cell.height / 2));
+        w.horizontalScrollBar()->setValue(centre.x() - w.viewport()->width() / 3);
+        w.verticalScrollBar()->setValue(centre.y() - w.viewport()->height() / 3);
+        const QPoint in_view = centre - w.scroll_position();
+        ASSERT_TRUE(w.viewport()->rect().contains(in_view));
+        QHelpEvent help(QEvent::ToolTip, in_view, w.viewport()->mapToGlobal(in_view));
+        QApplication::sendEvent(w.viewport(), &help);
+        EXPECT_EQ(QToolTip::text(), QString::fromUtf8(c.text));
+        QToolTip::hideText();
+    }
+    // On a bar (or past the grid) there is no cell and no tooltip.
+    EXPECT_EQ(glyphvue::cell_at(f.info, w.view(), 0, 0), -1);
+    EXPECT_EQ(glyphvue::cell_at(f.info, w.view(), 2, 2), 0);
+    EXPECT_EQ(glyphvue::cell_at(f.info, w.view(), 25, 2), 0);  // cell 0 is x 2..25
+    EXPECT_EQ(glyphvue::cell_at(f.info, w.view(), 26, 2), -1);
+    EXPECT_EQ(glyphvue::cell_at(f.info, w.view(), 418, 802), -1);
+    w.horizontalScrollBar()->setValue(0);
+    w.verticalScrollBar()->setValue(0);
+    ASSERT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 5000));
+    QHelpEvent help(QEvent::ToolTip, QPoint(26, 60), w.viewport()->mapToGlobal(QPoint(26, 60)));
+    QApplication::sendEvent(w.viewport(), &help);
+    EXPECT_FALSE(QToolTip::isVisible());
+    w.close();
+}
+
+// A character 32768 pixels or wider is stored with a negative 16-bit width;
+// its tooltip still gives the width in pixels.
+TEST(GridWindow, TooltipWidthOfAVeryWideCharacter)
+{
+    loaded_font f;
+    f.info.first_ade = 65;
+    f.info.last_ade = 65;
+    f.info.chars.resize(1);
+    f.info.chars[0].width = static_cast<std::int16_t>(40000);
+    f.info.chars[0].x_max = static_cast<std::int16_t>(39999);
+    EXPECT_EQ(glyphvue::cell_text(f, 65), QString("65  0x41  'A'  width 40000"));
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include "fifo_feeder.h"
 #include "grid_window.h"
 #include "startup.h"
 #include "test_fonts.h"
@@ -102,6 +103,35 @@ TEST(Startup, DialogComesBackAfterAFailedLoadWithThePathFilledIn)
                                                  "cant load font " + gone + ": No such file or directory"}));
     EXPECT_EQ(s.err(), "glyphvue: warning: " + good + ": wrong endian flag in header\n");
 }
+
+#ifndef _WIN32
+// A directory, and a file that never ends (a pipe fed past the image limit),
+// fail like any file that cannot be loaded: from the command line on the
+// error stream, from the dialog in a box, and the dialog comes back.
+TEST(Startup, DirectoryAndEndlessPipeFailLikeAnyFileThatCannotBeLoaded)
+{
+    QTemporaryDir dir;
+    const std::string folder = dir.filePath("a folder.fnt").toStdString();
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(folder)));
+    const std::string good = write_font(dir, "good.fnt", "Good");
+    {
+        fifo_feeder pipe(dir.filePath("endless").toStdString(), {}, 4 * MAX_IMAGE_BYTES);
+        recorded_startup s;
+        s.answers = {pipe.path(), folder, good};
+        const std::optional<glyphvue::chosen_font> chosen = glyphvue::choose_font(folder, s.io);
+        ASSERT_TRUE(chosen);
+        EXPECT_EQ(chosen->path, good);
+        EXPECT_EQ(s.err(), "glyphvue: cant load font " + folder + ": Is a directory\n");
+        EXPECT_EQ(s.boxes, (std::vector<std::string>{"cant load font " + pipe.path() + ": File too large",
+                                                     "cant load font " + folder + ": Is a directory"}));
+        EXPECT_EQ(s.dialog_shown_with, (std::vector<std::string>{"", pipe.path(), folder}));
+    }
+    fifo_feeder pipe(dir.filePath("endless").toStdString(), {}, 4 * MAX_IMAGE_BYTES);
+    recorded_startup s;
+    EXPECT_EQ(glyphvue::run(pipe.path(), s.io), 1);
+    EXPECT_EQ(s.err(), "glyphvue: cant load font " + pipe.path() + ": File too large\n");
+}
+#endif
 
 // Numbers 0..3 pick the built-in fonts of the current directory; other
 // arguments are paths.

@@ -1,0 +1,108 @@
+#include "Checks.h"
+
+#include "CliUi.h"
+#include "Layouts.h"
+#include "Platform.h"
+
+#include <cerrno>
+#include <filesystem>
+#include <system_error>
+
+// Generated at build time from the converter's data file.
+std::span<const std::uint8_t> BuiltInTemplateBytes();
+
+namespace fs = std::filesystem;
+
+namespace tessor::cli {
+
+namespace {
+
+fs::path PathOf(const std::string &name)
+{
+    return fs::path(std::u8string(name.begin(), name.end()));
+}
+
+// Why `name` cannot be read as a file; empty when it can be.
+std::string NotARegularFile(const std::string &name)
+{
+    std::error_code ec;
+    const fs::file_status status = fs::status(PathOf(name), ec);
+    if (!fs::exists(status))
+        return SystemErrorText(ec && ec.value() != ENOENT ? ec.value() : ENOENT);
+    if (fs::is_directory(status))
+        return SystemErrorText(EISDIR);
+    if (!fs::is_regular_file(status))
+        return "not a regular file";
+    return {};
+}
+
+}  // namespace
+
+std::span<const std::uint8_t> BuiltInTemplate()
+{
+    return BuiltInTemplateBytes();
+}
+
+std::uintmax_t NonZeroTail(const std::string &file, std::uintmax_t from)
+{
+    std::FILE *f = OpenFile(PathOf(file), "rb");
+    if (!f)
+        return 0;
+    std::uintmax_t offset = 0, count = 0;
+    bool nonZero = false;
+    unsigned char buffer[4096];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0; offset += n)
+        for (std::size_t i = 0; i < n; ++i)
+            if (offset + i >= from) {
+                ++count;
+                nonZero = nonZero || buffer[i] != 0;
+            }
+    std::fclose(f);
+    return nonZero ? count : 0;
+}
+
+int CheckFiles(const CommandFiles &files, const Environment &env)
+{
+    CliUi ui(env.err);
+    for (const std::string &input : files.inputs)
+        if (!files.checkInputs)
+            break;
+        else if (const std::string problem = NotARegularFile(input); !problem.empty()) {
+            ui.say(input + ": " + problem);
+            return exitIoError;
+        }
+
+    if (!files.templateFile.empty()) {
+        if (const std::string problem = NotARegularFile(files.templateFile); !problem.empty()) {
+            ui.say("template " + files.templateFile + ": " + problem);
+            return exitRefused;
+        }
+        std::error_code ec;
+        const std::uintmax_t size = fs::file_size(PathOf(files.templateFile), ec);
+        if (!ec && size < templateSize) {
+            ui.say("template " + files.templateFile + ": not a template (" + std::to_string(size) + " bytes, " +
+                   std::to_string(templateSize) + " or more needed)");
+            return exitRefused;
+        }
+    }
+
+    std::vector<std::string> read = files.inputs;
+    if (!files.templateFile.empty())
+        read.push_back(files.templateFile);
+    for (std::size_t i = 0; i < files.outputs.size(); ++i) {
+        const std::string &output = files.outputs[i];
+        for (const std::string &input : read)
+            if (SameFile(PathOf(output), PathOf(input))) {
+                ui.say(output + " is the same file as the input " + input + "; nothing written");
+                return exitUsage;
+            }
+        for (std::size_t j = 0; j < i; ++j)
+            if (SameFile(PathOf(output), PathOf(files.outputs[j]))) {
+                ui.say(output + " and " + files.outputs[j] + " are the same file; nothing written");
+                return exitUsage;
+            }
+    }
+    return exitDone;
+}
+
+}  // namespace tessor::cli

@@ -1,0 +1,20 @@
+// The viewer's character grid as a PNG of three colours (white, black and
+// red at 2 bits per pixel), rendered and compressed a band of rows at a time.
+#pragma once
+
+#include "Png.h"
+#include "grid_render.h"
+
+#include <cstdint>
+
+namespace tessor::cli {
+
+// Writes the whole grid of `font` in `view` to `sink` as a PNG file. At most
+// `bufferPixels` pixels are rendered at a time: a band is as many whole rows
+// as fit, and a row wider than that is rendered a piece at a time, so memory
+// stays the same whatever the picture's size. The picture must be 1 to
+// 2^31 - 1 pixels each way.
+void WriteGridPng(const loaded_font &font, const grid_view &view, const IndexedPngWriter::Sink &sink,
+                  std::int64_t bufferPixels = 1 << 20);
+
+}  // namespace tessor::cli
