@@ -12,7 +12,6 @@
 
 #include <cstring>
 #include <optional>
-#include <regex>
 
 using tessor::FontMain;
 
@@ -28,6 +27,14 @@ const std::string saveRussian = "Save Russian part of XKR keyboard layout file a
 const std::string openEnglishTbl = "Open Atari MiNT English keyboard file";
 const std::string openRussianTbl = "Open Atari MiNT Russian keyboard file";
 const std::string saveKbd = "Save English and Russian MiNT TBL files as XKR keyboard layout file";
+
+// `text` with the first `word` in it replaced by `with`.
+std::string Replaced(std::string text, const std::string &word, const std::string &with)
+{
+    if (const auto at = text.find(word); at != std::string::npos)
+        text.replace(at, word.size(), with);
+    return text;
+}
 
 }  // namespace
 
@@ -133,7 +140,7 @@ TEST_F(CliTest, KeyboardToTablesAnswersEachSaveDialogByItsOption)
         }
         const CliResult r = run(args);
         EXPECT_EQ(r.status, c.status);
-        EXPECT_EQ(r.err, std::regex_replace(c.note, std::regex("KBD"), kbd));
+        EXPECT_EQ(r.err, Replaced(c.note, "KBD", kbd));
         runGui(&FontMain::btnKbdToTblClick, answers);
 
         EXPECT_EQ(std::filesystem::exists(at("en.tbl")), c.englishWritten);
@@ -187,7 +194,7 @@ TEST_F(CliTest, TablesToKeyboardNotesWhatATableHoldsAfterTheKeyMaps)
         const std::string path = put("extended.tbl", table);
         const CliResult r = run({"tbl2kbd", path, at("ru.tbl"), at("joined.kbd")});
         EXPECT_EQ(r.status, 0);
-        EXPECT_EQ(r.err, std::regex_replace(c.note, std::regex("TABLE"), path));
+        EXPECT_EQ(r.err, Replaced(c.note, "TABLE", path));
         EXPECT_TRUE(std::filesystem::exists(at("joined.kbd")));
     }
 }
