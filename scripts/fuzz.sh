@@ -1,17 +1,25 @@
 #!/usr/bin/env bash
-# Builds the loader's fuzz target with clang's libFuzzer and runs it for
-# FUZZ_SECONDS (default 60), seeded with the fonts the tests write out.
+# Builds the fuzz targets with clang's libFuzzer and runs them one after the
+# other, FUZZ_SECONDS in all (default 60) split between them: the GEM font
+# loader, and the BDF and PSF readers. Each is seeded with the fonts its
+# tests write out.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/setup.sh
 
 build=build/fuzz
-seeds=${FUZZ_SEEDS:-build/test/fuzz-seeds}
+seeds=${FUZZ_SEEDS:-build/test}
 CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESSOR_FUZZ=ON
 cmake --build "$build"
 
-corpus="$build/corpus"
-mkdir -p "$corpus"
-[ -d "$seeds" ] && cp -n "$seeds"/* "$corpus"/ 2>/dev/null || true
-"$build/fuzz/fuzz_gem_loader" -max_total_time="${FUZZ_SECONDS:-60}" -max_len=20000 -rss_limit_mb=2048 "$corpus"
+seconds=$(( ${FUZZ_SECONDS:-60} / 2 ))
+run() {  # target seed-folder
+    local corpus="$build/corpus-$1"
+    mkdir -p "$corpus"
+    [ -d "$seeds/$2" ] && cp -n "$seeds/$2"/* "$corpus"/ 2>/dev/null || true
+    echo "fuzz: $1 for $seconds seconds"
+    "$build/fuzz/$1" -max_total_time="$seconds" -max_len=20000 -rss_limit_mb=2048 "$corpus"
+}
+run fuzz_gem_loader fuzz-seeds
+run fuzz_interchange fuzz-seeds-interchange

@@ -1,4 +1,5 @@
 #include "Cli.h"
+#include "Interchange.h"
 
 #include "ByteFiles.h"
 #include "Checks.h"
@@ -27,6 +28,8 @@ const char *const usageText =
     "  tessor-cli gdos2xkr GDOS OUT\n"
     "  tessor-cli kbd2tbl KBD [--english OUT.tbl] [--russian OUT.tbl]\n"
     "  tessor-cli tbl2kbd ENGLISH.tbl RUSSIAN.tbl OUT.kbd\n"
+    "  tessor-cli export FONT OUT.bdf|OUT.psf [--format bdf|psf]\n"
+    "  tessor-cli import IN OUT.fnt [--to gdos|xkr] [--intel] [--title TEXT]\n"
     "  tessor-cli --help | --version\n";
 
 const char *const helpText =
@@ -41,6 +44,10 @@ const char *const helpText =
     "  gdos2xkr  GDOS font to XKR font\n"
     "  kbd2tbl   XKR keyboard file to MiNT tables; a table not named is not written\n"
     "  tbl2kbd   MiNT tables to XKR keyboard file\n"
+    "  export    GDOS or XKR font to BDF (X11, FreeType) or PSF (Linux console); the\n"
+    "            format follows OUT's extension unless --format says\n"
+    "  import    BDF or PSF font to GDOS font (Motorola order unless --intel) or,\n"
+    "            --to xkr, to XKR font (6x6, 8x8 or 8x16 and monospaced only)\n"
     "\n"
     "File names are used as given; no extension is added.\n"
     "Exit status: 0 done, 1 input refused or font not loaded, 2 wrong usage, 3 I/O error.\n";
@@ -57,6 +64,9 @@ const Option titleOption{"title", true};
 const Option templateOption{"template", true};
 const Option englishOption{"english", true};
 const Option russianOption{"russian", true};
+const Option formatOption{"format", true};
+const Option toOption{"to", true};
+const Option intelOption{"intel", false};
 
 // A command's arguments after the parser has checked them: the files, byte
 // for byte, and the options given, each with its last value.
@@ -82,6 +92,8 @@ struct Command {
     std::function<int(const Parsed &, const Environment &)> run;
 };
 
+}  // namespace
+
 int UsageError(const Environment &env, const std::string &problem, const char *usage)
 {
     std::fprintf(env.err, "%s: %s\n", programName, problem.c_str());
@@ -92,6 +104,8 @@ int UsageError(const Environment &env, const std::string &problem, const char *u
     std::fflush(env.err);
     return exitUsage;
 }
+
+namespace {
 
 int Help(const Environment &env)
 {
@@ -192,6 +206,22 @@ const std::vector<Command> &Commands()
                          std::fprintf(env.err, "%s: note: %s: %ju bytes after the key maps are not carried over\n",
                                       programName, table.c_str(), lost);
              return status;
+         }},
+        {"export", exportUsage, 2, {&formatOption},
+         [](const Parsed &args, const Environment &env) {
+             return Export({args.file(0), args.file(1), args.value(formatOption)}, env);
+         }},
+        {"import", importUsage, 2, {&toOption, &intelOption, &titleOption},
+         [](const Parsed &args, const Environment &env) {
+             ImportRequest request;
+             request.in = args.file(0);
+             request.out = args.file(1);
+             if (args.isSet(toOption))
+                 request.to = args.value(toOption);
+             request.intel = args.isSet(intelOption);
+             if (args.isSet(titleOption))
+                 request.title = args.value(titleOption);
+             return Import(request, env);
          }},
     };
     return commands;

@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+struct loaded_font;
+
 namespace tessor::cli {
 
 inline constexpr const char *programName = "tessor-cli";
@@ -38,6 +40,15 @@ struct Environment {
 // Runs one command line. args[0] is the program's name; the others are taken
 // byte for byte (file names are never re-encoded). Returns the exit status.
 int Run(const std::vector<std::string> &args, const Environment &env);
+
+// Opens and loads `path` as the viewer does, its warnings on the error
+// stream under our name. Prints the failure and returns false when the font
+// cannot be opened or loaded.
+bool LoadFont(const std::string &path, const Environment &env, loaded_font &font);
+
+// Prints "tessor-cli: PROBLEM" and the usage line (all of them when `usage`
+// is null) on env.err; returns exitUsage.
+int UsageError(const Environment &env, const std::string &problem, const char *usage);
 
 // Prints the metrics report of `font` on env.out.
 int Info(const std::string &font, const Environment &env);

@@ -64,9 +64,8 @@ std::optional<std::vector<std::uint8_t>> XkrFontAsGem(const std::string &path, c
     return Assemble(ViewFontPlan(*kind), sources);
 }
 
-// Loads `path` as the viewer does, an XKR font as the view command shows
-// it, with the warnings on the error stream under our name. Prints the
-// failure and returns false when the font cannot be read or loaded.
+}  // namespace
+
 bool LoadFont(const std::string &path, const Environment &env, loaded_font &font)
 {
     const std::optional<std::vector<std::uint8_t>> xkr = XkrFontAsGem(path, env);
@@ -89,8 +88,6 @@ bool LoadFont(const std::string &path, const Environment &env, loaded_font &font
     std::fflush(env.err);
     return false;
 }
-
-}  // namespace
 
 int Info(const std::string &font, const Environment &env)
 {

@@ -51,4 +51,12 @@ void write_header(const header &h, byte_order order, std::span<std::uint8_t> out
     }
 }
 
+bool hor_table_present(const header &h)
+{
+    const std::uint64_t hor = h[hf::hor_table];
+    const std::uint64_t off = h[hf::off_table];
+    const std::uint64_t n = std::uint64_t{h[hf::last_ade]} - h[hf::first_ade] + 1;
+    return h[hf::last_ade] >= h[hf::first_ade] && hor != 0 && hor < off && off - hor >= 2 * n;
+}
+
 }  // namespace gem

@@ -113,4 +113,8 @@ header read_header(std::span<const std::uint8_t> bytes, byte_order order);
 // Writes all 88 header bytes in the given order.
 void write_header(const header &h, byte_order order, std::span<std::uint8_t> out);
 
+// Whether the header places a horizontal offset table: hor_table is not 0,
+// lies below off_table and leaves room there for one entry per character.
+bool hor_table_present(const header &h);
+
 }  // namespace gem

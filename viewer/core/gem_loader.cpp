@@ -207,6 +207,14 @@ bool loaded_font::pixel(std::uint32_t x, std::uint32_t r) const
     return (glyph_bitmap[at] >> (7 - x % 8)) & 1;
 }
 
+bool loaded_font::has_char(std::size_t k) const
+{
+    if (k >= info.chars.size())
+        return false;
+    const CharBox &box = info.chars[k];
+    return box.width != 0 || box.x_max != 0;
+}
+
 warning_sink stderr_warnings(std::string program)
 {
     return {std::move(program), [](const std::string &line) { std::cerr << line << std::flush; }};
@@ -303,8 +311,7 @@ int load_font(std::span<const std::uint8_t> file, const std::string &path, const
              final_entry, static_cast<unsigned>(form_width));
 
     // Horizontal offset table: present when it fits before the offset table.
-    const std::uint64_t hor = h[hf::hor_table];
-    const bool hor_present = hor != 0 && hor < off && off - hor >= 2 * std::uint64_t{n};
+    const bool hor_present = gem::hor_table_present(h);
     const bool hor_flag = (h[hf::flags] & gem::FLAG_HOR_TABLE) != 0;
     if (hor_present && !hor_flag) {
         warn(warnings, "%s: warning: %s: offset table present but flag not set\n", prog, name);
@@ -317,6 +324,7 @@ int load_font(std::span<const std::uint8_t> file, const std::string &path, const
         return EINVAL;
 
     font.flags = static_cast<std::uint16_t>(h[hf::flags]);
+    font.header = h;
     extract_glyphs(image, h, font);
     out = std::move(font);
     return 0;

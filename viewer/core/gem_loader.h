@@ -53,6 +53,11 @@ struct loaded_font {
     std::int32_t glyph_stride = 0;            // form_width rounded up to 4 bytes
     gem::byte_order order = gem::byte_order::motorola;
     std::uint16_t flags = 0;                  // after the in-memory repairs
+    gem::header header;                       // host values, after the in-memory repairs
+
+    // Whether the font has character first_ade + k (an absent one has an
+    // all-zero box; a present one of width 0 has x_max -1).
+    bool has_char(std::size_t k) const;
 
     // Pixel column x of row r of glyph_bitmap (false outside the image).
     bool pixel(std::uint32_t x, std::uint32_t r) const;

@@ -1,0 +1,436 @@
+#include "bdf_format.h"
+
+#include "gem_loader.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <set>
+
+namespace interchange {
+
+namespace {
+
+// Largest width, height, offset or advance taken from a file: anything
+// beyond it cannot be a bitmap font.
+constexpr std::int64_t MAX_SIZE = 65535;
+
+// The properties the model has fields for; all others are kept as they are.
+const std::set<std::string> model_properties{"FAMILY_NAME", "FONT_ASCENT", "FONT_DESCENT", "POINT_SIZE",
+                                             "PIXEL_SIZE", "CAP_HEIGHT", "X_HEIGHT", "SPACING",
+                                             "RESOLUTION_X", "RESOLUTION_Y", "AVERAGE_WIDTH"};
+
+class line_reader {
+public:
+    line_reader(std::span<const std::uint8_t> bytes, const std::string &in) : bytes_(bytes), in_(in) {}
+
+    // The next line's words; false at the end of the file.
+    bool next()
+    {
+        if (at_ >= bytes_.size())
+            return false;
+        ++line_;
+        const std::size_t start = at_;
+        while (at_ < bytes_.size() && bytes_[at_] != '\n')
+            ++at_;
+        text_.assign(reinterpret_cast<const char *>(bytes_.data()) + start, at_ - start);
+        if (at_ < bytes_.size())
+            ++at_;
+        if (!text_.empty() && text_.back() == '\r')
+            text_.pop_back();
+        words_.clear();
+        std::size_t i = 0;
+        while (i < text_.size()) {
+            while (i < text_.size() && (text_[i] == ' ' || text_[i] == '\t'))
+                ++i;
+            const std::size_t w = i;
+            while (i < text_.size() && text_[i] != ' ' && text_[i] != '\t')
+                ++i;
+            if (i > w)
+                words_.push_back(text_.substr(w, i - w));
+        }
+        return true;
+    }
+
+    // Skips blank lines and comments; false at the end of the file.
+    bool next_statement()
+    {
+        while (next())
+            if (!words_.empty() && words_[0] != "COMMENT")
+                return true;
+        return false;
+    }
+
+    const std::string &keyword() const
+    {
+        static const std::string none;
+        return words_.empty() ? none : words_[0];
+    }
+    const std::vector<std::string> &words() const { return words_; }
+    const std::string &text() const { return text_; }
+
+    [[noreturn]] void fail(const std::string &what) const
+    {
+        throw font_error(in_ + ":" + std::to_string(std::max<std::size_t>(line_, 1)) + ": " + what);
+    }
+    // At the end of the file: the error names the line after the last.
+    [[noreturn]] void fail_at_end(const std::string &what)
+    {
+        line_ += 1;
+        fail(what);
+    }
+
+    // Word i as a number within [low, high].
+    std::int64_t number(std::size_t i, std::int64_t low, std::int64_t high) const
+    {
+        if (i >= words_.size())
+            fail(keyword() + " needs " + std::to_string(i) + " number" + (i == 1 ? "" : "s"));
+        std::int64_t v = 0;
+        const std::string &w = words_[i];
+        const char *begin = w.data() + (w.size() > 1 && w[0] == '+' ? 1 : 0);
+        const auto [ptr, ec] = std::from_chars(begin, w.data() + w.size(), v);
+        if (ec != std::errc{} || ptr != w.data() + w.size())
+            fail(keyword() + ": \"" + w + "\" is not a number");
+        if (v < low || v > high)
+            fail(keyword() + ": " + w + " is out of range (" + std::to_string(low) + " to " +
+                 std::to_string(high) + ")");
+        return v;
+    }
+
+private:
+    std::span<const std::uint8_t> bytes_;
+    const std::string &in_;
+    std::size_t at_ = 0;
+    std::size_t line_ = 0;
+    std::string text_;
+    std::vector<std::string> words_;
+};
+
+int hex_digit(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+// A property line: NAME, then a number or a quoted string ("" inside is ").
+property read_property(const line_reader &r)
+{
+    property p;
+    p.name = r.keyword();
+    const std::string &text = r.text();
+    std::size_t i = text.find(p.name) + p.name.size();
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t'))
+        ++i;
+    if (i < text.size() && text[i] == '"') {
+        p.is_string = true;
+        for (++i; i < text.size(); ++i) {
+            if (text[i] == '"') {
+                if (i + 1 < text.size() && text[i + 1] == '"')
+                    ++i;
+                else
+                    break;
+            }
+            p.value += text[i];
+        }
+        if (i >= text.size())
+            r.fail("property " + p.name + ": the string has no closing quote");
+    } else {
+        p.value = text.substr(i);
+        while (!p.value.empty() && (p.value.back() == ' ' || p.value.back() == '\t'))
+            p.value.pop_back();
+    }
+    return p;
+}
+
+std::optional<std::int32_t> property_number(const property &p, const line_reader &r)
+{
+    std::int64_t v = 0;
+    const char *end = p.value.data() + p.value.size();
+    const auto [ptr, ec] = std::from_chars(p.value.data(), end, v);
+    if (ec != std::errc{} || ptr != end || p.is_string)
+        r.fail("property " + p.name + " needs a number");
+    if (v < -MAX_SIZE || v > 10 * MAX_SIZE)
+        r.fail("property " + p.name + ": " + p.value + " is out of range");
+    return static_cast<std::int32_t>(v);
+}
+
+// Reads one STARTCHAR ... ENDCHAR block; the reader stands on STARTCHAR.
+glyph read_glyph(line_reader &r, std::optional<std::int32_t> default_advance, std::uint64_t &image_bytes)
+{
+    glyph g;
+    bool has_encoding = false, has_bbx = false, has_advance = false;
+    while (true) {
+        if (!r.next_statement())
+            r.fail_at_end("ENDCHAR missing");
+        const std::string &k = r.keyword();
+        if (k == "ENCODING") {
+            g.code = static_cast<std::int32_t>(r.number(1, std::numeric_limits<std::int32_t>::min(),
+                                                        std::numeric_limits<std::int32_t>::max()));
+            has_encoding = true;
+        } else if (k == "DWIDTH") {
+            g.advance = static_cast<std::int32_t>(r.number(1, 0, MAX_SIZE));
+            has_advance = true;
+        } else if (k == "BBX") {
+            const auto w = r.number(1, 0, MAX_SIZE), h = r.number(2, 0, MAX_SIZE);
+            g.x_off = static_cast<std::int32_t>(r.number(3, -MAX_SIZE, MAX_SIZE));
+            g.y_off = static_cast<std::int32_t>(r.number(4, -MAX_SIZE, MAX_SIZE));
+            g.width = static_cast<std::uint32_t>(w);
+            g.height = static_cast<std::uint32_t>(h);
+            has_bbx = true;
+        } else if (k == "BITMAP") {
+            if (!has_bbx)
+                r.fail("BITMAP before BBX");
+            image_bytes += g.row_bytes() * g.height;
+            if (image_bytes > MAX_IMAGE_BYTES)
+                r.fail("the bitmaps take more than " + std::to_string(MAX_IMAGE_BYTES) + " bytes");
+            g.clear(g.width, g.height);
+            const std::size_t digits = 2 * g.row_bytes();
+            for (std::uint32_t y = 0; y < g.height; ++y) {
+                if (!r.next())
+                    r.fail_at_end("BITMAP has " + std::to_string(y) + " rows; BBX says " + std::to_string(g.height));
+                const std::string row = r.words().empty() ? std::string() : r.words()[0];
+                if (row == "ENDCHAR")
+                    r.fail("BITMAP has " + std::to_string(y) + " rows; BBX says " + std::to_string(g.height));
+                if (row.size() != digits || r.words().size() > 1)
+                    r.fail("bitmap row \"" + r.text() + "\" should be " + std::to_string(digits) +
+                           " hex digits for BBX width " + std::to_string(g.width));
+                for (std::size_t i = 0; i < digits; i += 2) {
+                    const int hi = hex_digit(row[i]), lo = hex_digit(row[i + 1]);
+                    if (hi < 0 || lo < 0)
+                        r.fail("bitmap row \"" + row + "\" is not hexadecimal");
+                    g.bits[y * g.row_bytes() + i / 2] = static_cast<std::uint8_t>(hi << 4 | lo);
+                }
+                // Bits right of the width are padding.
+                if (g.width % 8)
+                    g.bits[y * g.row_bytes() + g.row_bytes() - 1] &= static_cast<std::uint8_t>(0xFF00u >> (g.width % 8));
+            }
+            if (!r.next_statement())
+                r.fail_at_end("ENDCHAR missing");
+            if (r.keyword() == "STARTCHAR" || r.keyword() == "ENDFONT")
+                r.fail("ENDCHAR missing");
+            if (r.keyword() != "ENDCHAR")
+                r.fail("BITMAP has more rows than BBX says (" + std::to_string(g.height) + ")");
+            if (!has_encoding)
+                r.fail("ENCODING missing");
+            if (!has_advance) {
+                if (!default_advance)
+                    r.fail("DWIDTH missing");
+                g.advance = *default_advance;
+            }
+            return g;
+        } else if (k == "ENDCHAR") {
+            r.fail(has_bbx ? "BITMAP missing" : "BBX missing");
+        } else if (k == "STARTCHAR" || k == "ENDFONT") {
+            r.fail("ENDCHAR missing");
+        }
+        // SWIDTH, SWIDTH1, DWIDTH1, VVECTOR: not needed for bitmaps.
+    }
+}
+
+}  // namespace
+
+bitmap_font read_bdf(std::span<const std::uint8_t> bytes, const std::string &in)
+{
+    line_reader r(bytes, in);
+    if (!r.next_statement() || r.keyword() != "STARTFONT")
+        r.fail("STARTFONT missing; not a BDF font");
+
+    bitmap_font font;
+    std::optional<std::int32_t> ascent, descent, default_advance;
+    std::optional<std::int64_t> box_h, box_y;
+    std::optional<std::int64_t> chars;
+    std::uint64_t image_bytes = 0;
+    std::size_t glyph_count = 0;
+    while (true) {
+        if (!r.next_statement())
+            r.fail_at_end("ENDFONT missing");
+        const std::string &k = r.keyword();
+        if (k == "ENDFONT")
+            break;
+        if (k == "FONTBOUNDINGBOX") {
+            r.number(1, 0, MAX_SIZE);
+            box_h = r.number(2, 0, MAX_SIZE);
+            r.number(3, -MAX_SIZE, MAX_SIZE);
+            box_y = r.number(4, -MAX_SIZE, MAX_SIZE);
+        } else if (k == "DWIDTH") {
+            default_advance = static_cast<std::int32_t>(r.number(1, 0, MAX_SIZE));
+        } else if (k == "STARTPROPERTIES") {
+            const std::int64_t count = r.number(1, 0, 100000);
+            std::int64_t seen = 0;
+            while (true) {
+                if (!r.next_statement())
+                    r.fail_at_end("ENDPROPERTIES missing");
+                if (r.keyword() == "ENDPROPERTIES")
+                    break;
+                if (r.keyword() == "STARTCHAR" || r.keyword() == "CHARS" || r.keyword() == "ENDFONT")
+                    r.fail("ENDPROPERTIES missing");
+                ++seen;
+                property p = read_property(r);
+                if (p.name == "FAMILY_NAME")
+                    font.family = p.value;
+                else if (p.name == "FONT_ASCENT")
+                    ascent = property_number(p, r);
+                else if (p.name == "FONT_DESCENT")
+                    descent = property_number(p, r);
+                else if (p.name == "POINT_SIZE")
+                    font.point_size = *property_number(p, r);
+                else if (p.name == "CAP_HEIGHT")
+                    font.cap_height = property_number(p, r);
+                else if (p.name == "X_HEIGHT")
+                    font.x_height = property_number(p, r);
+                else if (p.name == "SPACING")
+                    font.monospaced = p.value == "C" || p.value == "M" || p.value == "c" || p.value == "m";
+                else if (!model_properties.count(p.name))
+                    font.properties.push_back(std::move(p));
+            }
+            if (seen != count)
+                r.fail("STARTPROPERTIES says " + std::to_string(count) + " properties; there are " +
+                       std::to_string(seen));
+        } else if (k == "CHARS") {
+            chars = r.number(1, 0, 10 * MAX_SIZE);
+        } else if (k == "STARTCHAR") {
+            if (!chars)
+                r.fail("STARTCHAR before CHARS");
+            font.glyphs.push_back(read_glyph(r, default_advance, image_bytes));
+            ++glyph_count;
+        }
+        // FONT, SIZE, CONTENTVERSION, METRICSSET and others: not needed.
+    }
+    if (!chars)
+        r.fail("CHARS missing");
+    if (static_cast<std::size_t>(*chars) != glyph_count)
+        r.fail("CHARS says " + std::to_string(*chars) + " characters; there are " + std::to_string(glyph_count));
+    if (!ascent || !descent) {
+        if (!box_h)
+            r.fail("FONT_ASCENT and FONT_DESCENT missing, and no FONTBOUNDINGBOX to take them from");
+        ascent = ascent.value_or(static_cast<std::int32_t>(*box_h + *box_y));
+        descent = descent.value_or(static_cast<std::int32_t>(-*box_y));
+    }
+    if (std::int64_t{*ascent} + *descent < 0 || std::int64_t{*ascent} + *descent > MAX_SIZE)
+        r.fail("FONT_ASCENT " + std::to_string(*ascent) + " and FONT_DESCENT " + std::to_string(*descent) +
+               " make no character cell");
+    font.ascent = *ascent;
+    font.descent = *descent;
+    return font;
+}
+
+namespace {
+
+std::string quoted(const std::string &s)
+{
+    std::string q = "\"";
+    for (char c : s) {
+        q += c;
+        if (c == '"')
+            q += '"';
+    }
+    return q + "\"";
+}
+
+// A family name fit for a field of the FONT line (no '-', printable).
+std::string xlfd_field(const std::string &s)
+{
+    std::string f;
+    for (unsigned char c : s)
+        f += (c == '-' || c < 0x20 || c == 0x7F) ? ' ' : static_cast<char>(c);
+    return f;
+}
+
+}  // namespace
+
+std::string write_bdf(const bitmap_font &font)
+{
+    const std::int32_t pixel_size = std::max(font.cell_height(), 0);
+    // The point size and resolution agree with the pixel size; without a
+    // point size the font is taken at 72 dpi.
+    const std::int32_t point = font.point_size > 0 ? std::max(1, (font.point_size + 5) / 10) : std::max(pixel_size, 1);
+    const std::int32_t resolution =
+        font.point_size > 0 && pixel_size > 0
+            ? std::max(1, static_cast<std::int32_t>(std::lround(722.7 * pixel_size / font.point_size)))
+            : 72;
+
+    // Bounding box of all glyphs; the cell when there are none.
+    std::int64_t x0 = 0, y0 = -font.descent, x1 = 0, y1 = font.ascent;
+    bool any = false;
+    std::int64_t advance_sum = 0;
+    for (const glyph &g : font.glyphs) {
+        advance_sum += g.advance;
+        if (g.width == 0 || g.height == 0)
+            continue;
+        const std::int64_t gx1 = std::int64_t{g.x_off} + g.width, gy1 = std::int64_t{g.y_off} + g.height;
+        x0 = any ? std::min<std::int64_t>(x0, g.x_off) : g.x_off;
+        y0 = any ? std::min<std::int64_t>(y0, g.y_off) : g.y_off;
+        x1 = any ? std::max(x1, gx1) : gx1;
+        y1 = any ? std::max(y1, gy1) : gy1;
+        any = true;
+    }
+    const std::int64_t average = font.glyphs.empty() ? 0 : advance_sum * 10 / static_cast<std::int64_t>(font.glyphs.size());
+    const char *spacing = font.monospaced ? "C" : "P";
+
+    std::string props;
+    int prop_count = 0;
+    auto prop = [&](const std::string &name, const std::string &value) {
+        props += name + " " + value + "\n";
+        ++prop_count;
+    };
+    prop("FAMILY_NAME", quoted(font.family));
+    prop("FONT_ASCENT", std::to_string(font.ascent));
+    prop("FONT_DESCENT", std::to_string(font.descent));
+    prop("PIXEL_SIZE", std::to_string(pixel_size));
+    prop("POINT_SIZE", std::to_string(font.point_size > 0 ? font.point_size : 10 * point));
+    prop("RESOLUTION_X", std::to_string(resolution));
+    prop("RESOLUTION_Y", std::to_string(resolution));
+    prop("SPACING", quoted(spacing));
+    prop("AVERAGE_WIDTH", std::to_string(average));
+    if (font.cap_height)
+        prop("CAP_HEIGHT", std::to_string(*font.cap_height));
+    if (font.x_height)
+        prop("X_HEIGHT", std::to_string(*font.x_height));
+    for (const property &p : font.properties)
+        if (!model_properties.count(p.name))
+            prop(p.name, p.is_string ? quoted(p.value) : p.value);
+
+    std::string out = "STARTFONT 2.1\n";
+    out += "FONT -Atari-" + xlfd_field(font.family) + "-Medium-R-Normal--" + std::to_string(pixel_size) + "-" +
+           std::to_string(10 * point) + "-" + std::to_string(resolution) + "-" + std::to_string(resolution) + "-" +
+           spacing + "-" + std::to_string(average) + "-Atari-ST\n";
+    out += "SIZE " + std::to_string(point) + " " + std::to_string(resolution) + " " + std::to_string(resolution) + "\n";
+    out += "FONTBOUNDINGBOX " + std::to_string(x1 - x0) + " " + std::to_string(y1 - y0) + " " + std::to_string(x0) +
+           " " + std::to_string(y0) + "\n";
+    out += "STARTPROPERTIES " + std::to_string(prop_count) + "\n" + props + "ENDPROPERTIES\n";
+    out += "CHARS " + std::to_string(font.glyphs.size()) + "\n";
+    static const char digits[] = "0123456789ABCDEF";
+    for (const glyph &g : font.glyphs) {
+        const bool empty = g.width == 0 || g.height == 0;
+        // Scalable width in thousandths of the point size.
+        const long swidth = std::lround(g.advance * 72000.0 / (point * static_cast<double>(resolution)));
+        out += "STARTCHAR char" + std::to_string(g.code) + "\n";
+        out += "ENCODING " + std::to_string(g.code) + "\n";
+        out += "SWIDTH " + std::to_string(swidth) + " 0\n";
+        out += "DWIDTH " + std::to_string(g.advance) + " 0\n";
+        if (empty)
+            out += "BBX 0 0 0 0\nBITMAP\n";
+        else
+            out += "BBX " + std::to_string(g.width) + " " + std::to_string(g.height) + " " + std::to_string(g.x_off) +
+                   " " + std::to_string(g.y_off) + "\nBITMAP\n";
+        for (std::uint32_t y = 0; !empty && y < g.height; ++y) {
+            for (std::size_t i = 0; i < g.row_bytes(); ++i) {
+                const std::uint8_t b = g.bits[y * g.row_bytes() + i];
+                out += digits[b >> 4];
+                out += digits[b & 15];
+            }
+            out += '\n';
+        }
+        out += "ENDCHAR\n";
+    }
+    out += "ENDFONT\n";
+    return out;
+}
+
+}  // namespace interchange

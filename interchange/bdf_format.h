@@ -1,0 +1,21 @@
+// Glyph Bitmap Distribution Format 2.1, the standard interchange format of
+// bitmap fonts (X11, FreeType), to and from the bitmap-font model.
+#pragma once
+
+#include "bitmap_font.h"
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+namespace interchange {
+
+// Reads a BDF file. Throws font_error ("IN:LINE: what is wrong") on
+// malformed input: missing STARTFONT, ENDFONT, BBX or BITMAP, a bitmap row
+// of the wrong length, a count that lies, sizes beyond the image limit.
+bitmap_font read_bdf(std::span<const std::uint8_t> bytes, const std::string &in);
+
+// The font as BDF text. FONT_ASCENT and FONT_DESCENT are the model's cell.
+std::string write_bdf(const bitmap_font &font);
+
+}  // namespace interchange

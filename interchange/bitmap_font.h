@@ -1,0 +1,100 @@
+// The small in-memory bitmap-font model that every interchange format reads
+// into and writes from: font-wide metrics, named properties and glyphs with
+// their code, advance and bitmap. No format knows another; converting A to B
+// is reading A into this model and writing B from it.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace interchange {
+
+// A glyph's bitmap is `height` rows of `width` pixels, top row first, each
+// row (width + 7) / 8 bytes with the leftmost pixel in the most significant
+// bit. Its bottom-left pixel stands at (x_off, y_off) from the origin on the
+// baseline: y_off 0 puts the bottom row just above the baseline.
+struct glyph {
+    std::int32_t code = 0;
+    std::int32_t advance = 0;  // pixels to the next glyph's origin
+    std::int32_t x_off = 0;
+    std::int32_t y_off = 0;
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    std::vector<std::uint8_t> bits;
+
+    std::size_t row_bytes() const { return (std::size_t{width} + 7) / 8; }
+    bool pixel(std::uint32_t x, std::uint32_t y) const;
+    void set_pixel(std::uint32_t x, std::uint32_t y);
+    // Sizes `bits` for width x height, all clear.
+    void clear(std::uint32_t w, std::uint32_t h);
+};
+
+// A property the model has no field of its own for, e.g. ATARI_GEM_FLAGS.
+struct property {
+    std::string name;
+    std::string value;
+    bool is_string = false;  // written quoted, else as a number
+};
+
+struct bitmap_font {
+    std::string family;
+    std::int32_t ascent = 0;   // cell rows above the baseline
+    std::int32_t descent = 0;  // cell rows below it
+    std::int32_t point_size = 0;  // tenths of a point
+    std::optional<std::int32_t> cap_height;
+    std::optional<std::int32_t> x_height;
+    bool monospaced = false;
+    std::vector<glyph> glyphs;
+    std::vector<property> properties;
+
+    std::int32_t cell_height() const { return ascent + descent; }
+    const property *find(const std::string &name) const;
+};
+
+// Input that a reader or converter refuses; the message is complete
+// ("IN:LINE: what is wrong" or "IN: what is wrong").
+struct font_error : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// What a conversion could not carry over, each with a count, for the user.
+using notes = std::vector<std::string>;
+
+// The one advance that all glyphs of a non-zero advance share; none when
+// they differ or there is no such glyph. Empty glyphs do not make a font
+// proportional: they are blank cells in a monospaced one.
+std::optional<std::int32_t> common_advance(const bitmap_font &font);
+
+// "1 character" / "3 characters".
+std::string count_of(std::size_t n, const char *one, const char *many);
+
+// Draws `g` into a cell of cell_w x cell_h pixels whose top `ascent` rows lie
+// above the baseline, calling set(x, row) for every ink pixel that falls in
+// the cell (row 0 at the top). Returns the number of ink pixels outside.
+template <class Set>
+std::size_t draw_in_cell(const glyph &g, std::int32_t ascent, std::uint32_t cell_w, std::uint32_t cell_h, Set set)
+{
+    std::size_t clipped = 0;
+    // Bitmap row `by` stands y_off + height - 1 - by rows above the baseline
+    // row; the cell's baseline row (the last row of the ascent) is ascent - 1.
+    const std::int64_t first_row = std::int64_t{ascent} - 1 - (std::int64_t{g.y_off} + g.height - 1);
+    for (std::uint32_t by = 0; by < g.height; ++by) {
+        const std::int64_t row = first_row + by;
+        for (std::uint32_t bx = 0; bx < g.width; ++bx) {
+            if (!g.pixel(bx, by))
+                continue;
+            const std::int64_t x = std::int64_t{g.x_off} + bx;
+            if (row < 0 || row >= cell_h || x < 0 || x >= cell_w)
+                ++clipped;
+            else
+                set(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(row));
+        }
+    }
+    return clipped;
+}
+
+}  // namespace interchange

@@ -1,0 +1,22 @@
+// Reading an interchange font by its content, whatever its name.
+#pragma once
+
+#include "bitmap_font.h"
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+
+namespace interchange {
+
+enum class file_format { bdf, psf };
+
+// A PSF 1 or 2 file by its magic number, anything else as BDF (whose reader
+// reports a missing STARTFONT). Throws font_error.
+bitmap_font read_font(std::span<const std::uint8_t> bytes, const std::string &in);
+
+// The format a file name's extension (".bdf", ".psf", any case) stands for.
+std::optional<file_format> format_of_name(const std::string &path);
+
+}  // namespace interchange

@@ -1,0 +1,293 @@
+#include "gem_convert.h"
+
+#include "gem_writer.h"
+
+#include <algorithm>
+#include <charconv>
+#include <map>
+
+using gem::hf;
+
+namespace interchange {
+
+namespace {
+
+constexpr const char *GEM_PREFIX = "ATARI_GEM_";
+
+// Fields that the glyphs and the layout determine; every other header field
+// travels as a property.
+bool glyphs_determine(hf f)
+{
+    return f == hf::top || f == hf::off_table || f == hf::dat_table || f == hf::form_width ||
+           f == hf::form_height;
+}
+
+std::string property_name(const gem::field_desc &d)
+{
+    std::string name = GEM_PREFIX;
+    for (const char *c = d.label; *c; ++c)
+        name += static_cast<char>(*c >= 'a' && *c <= 'z' ? *c - 'a' + 'A' : *c);
+    return name;
+}
+
+std::string hex_of(std::span<const std::uint8_t> bytes)
+{
+    static const char digits[] = "0123456789ABCDEF";
+    std::string s;
+    for (std::uint8_t b : bytes) {
+        s += digits[b >> 4];
+        s += digits[b & 15];
+    }
+    return s;
+}
+
+int hex_digit(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+// The 32 name bytes from 64 hex digits.
+std::optional<std::array<std::uint8_t, gem::NAME_SIZE>> name_bytes(const std::string &hex)
+{
+    std::array<std::uint8_t, gem::NAME_SIZE> name{};
+    if (hex.size() != 2 * name.size())
+        return std::nullopt;
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        const int hi = hex_digit(hex[2 * i]), lo = hex_digit(hex[2 * i + 1]);
+        if (hi < 0 || lo < 0)
+            return std::nullopt;
+        name[i] = static_cast<std::uint8_t>(hi << 4 | lo);
+    }
+    return name;
+}
+
+// A property's value as a field of `size` bytes: an unsigned number that
+// fits, or for a signed field a negative one, taken in two's complement.
+std::optional<std::uint32_t> field_value(const property &p, const gem::field_desc &d)
+{
+    std::int64_t v = 0;
+    const char *end = p.value.data() + p.value.size();
+    const auto [ptr, ec] = std::from_chars(p.value.data(), end, v);
+    if (ec != std::errc{} || ptr != end)
+        return std::nullopt;
+    const std::int64_t limit = std::int64_t{1} << (8 * d.size);
+    const std::int64_t low = d.is_signed ? -(limit / 2) : 0;
+    if (v < low || v >= limit)
+        return std::nullopt;
+    return static_cast<std::uint32_t>(v & (limit - 1));
+}
+
+std::uint32_t clamp16(std::int64_t v) { return static_cast<std::uint32_t>(std::clamp<std::int64_t>(v, 0, 0xFFFF)); }
+
+}  // namespace
+
+bitmap_font from_gem(const loaded_font &font, notes &out_notes)
+{
+    const gem::header &h = font.header;
+    const std::int32_t top = static_cast<std::int32_t>(h[hf::top]);
+    const std::int32_t form_height = static_cast<std::int32_t>(h[hf::form_height]);
+
+    bitmap_font f;
+    f.family = font.info.name;
+    f.ascent = top + 1;
+    f.descent = form_height - top - 1;
+    f.point_size = 10 * h.value(hf::point);
+    f.cap_height = static_cast<std::int32_t>(h[hf::ascent]);
+    f.x_height = static_cast<std::int32_t>(h[hf::half]);
+    f.monospaced = (h[hf::flags] & gem::FLAG_MONOSPACED) != 0;
+
+    const bool hor_table = gem::hor_table_present(h);
+    if (hor_table)
+        out_notes.push_back("the horizontal offset table is left out");
+    for (const gem::field_desc &d : gem::header_layout) {
+        if (glyphs_determine(d.id))
+            continue;
+        std::uint32_t v = h[d.id];
+        if (d.id == hf::name) {
+            f.properties.push_back({property_name(d), hex_of(h.name), true});
+            continue;
+        }
+        if (hor_table && d.id == hf::hor_table)
+            v = 0;
+        if (d.id == hf::flags)
+            v &= ~std::uint32_t{gem::FLAG_HOR_TABLE | gem::FLAG_COMPRESSED};
+        f.properties.push_back({property_name(d), std::to_string(v), false});
+    }
+
+    for (std::size_t k = 0; k < font.info.chars.size(); ++k) {
+        if (!font.has_char(k))
+            continue;
+        const std::uint32_t w = static_cast<std::uint16_t>(font.info.chars[k].width);
+        const std::uint32_t start = font.offsets[k];
+        glyph g;
+        g.code = font.info.first_ade + static_cast<std::int32_t>(k);
+        g.advance = static_cast<std::int32_t>(w);
+        g.y_off = -f.descent;
+        g.clear(w, static_cast<std::uint32_t>(form_height));
+        for (std::uint32_t r = 0; r < g.height; ++r)
+            for (std::uint32_t x = 0; x < w; ++x)
+                if (font.pixel(start + x, r))
+                    g.set_pixel(x, r);
+        f.glyphs.push_back(std::move(g));
+    }
+    return f;
+}
+
+std::vector<std::uint8_t> to_gem(const bitmap_font &font, const gem_options &options, const std::string &in,
+                                 notes &out_notes)
+{
+    // The stored header values, read back first.
+    std::map<hf, std::uint32_t> stored;
+    std::optional<std::array<std::uint8_t, gem::NAME_SIZE>> stored_name;
+    for (const gem::field_desc &d : gem::header_layout) {
+        if (glyphs_determine(d.id))
+            continue;
+        const property *p = font.find(property_name(d));
+        if (!p)
+            continue;
+        if (d.id == hf::name)
+            stored_name = name_bytes(p->value);
+        else if (auto v = field_value(*p, d))
+            stored[d.id] = *v;
+        if (d.id == hf::name ? !stored_name : !stored.count(d.id))
+            out_notes.push_back(p->name + " \"" + p->value + "\" is no value for it and is ignored");
+    }
+    bool from_gem_font = false;
+    for (const property &p : font.properties)
+        from_gem_font = from_gem_font || p.name.rfind(GEM_PREFIX, 0) == 0;
+    if (stored.count(hf::point) && stored[hf::point] > 767) {
+        out_notes.push_back("ATARI_GEM_POINT " + std::to_string(stored[hf::point]) + " is above 767 and is ignored");
+        stored.erase(hf::point);
+    }
+    if (stored.count(hf::max_cell_width) && stored[hf::max_cell_width] == 0)
+        stored.erase(hf::max_cell_width);
+
+    // The glyphs by code; what a GEM font cannot hold is left out.
+    std::map<std::int32_t, const glyph *> by_code;
+    std::size_t out_of_range = 0, doubled = 0;
+    for (const glyph &g : font.glyphs) {
+        if (g.code < 0 || g.code > 65279)
+            ++out_of_range;
+        else if (!by_code.emplace(g.code, &g).second)
+            ++doubled;
+    }
+    if (out_of_range)
+        out_notes.push_back(count_of(out_of_range, "character", "characters") +
+                            " with codes outside 0 to 65279 left out");
+    if (doubled)
+        out_notes.push_back(count_of(doubled, "character", "characters") + " with a code used before left out");
+
+    std::optional<std::uint32_t> first, last;
+    if (!by_code.empty()) {
+        first = static_cast<std::uint32_t>(by_code.begin()->first);
+        last = static_cast<std::uint32_t>(by_code.rbegin()->first);
+    }
+    if (stored.count(hf::first_ade) && stored.count(hf::last_ade) &&
+        stored[hf::first_ade] <= stored[hf::last_ade] && stored[hf::last_ade] <= 65279) {
+        first = std::min(first.value_or(0xFFFF), stored[hf::first_ade]);
+        last = std::max(last.value_or(0), stored[hf::last_ade]);
+    }
+    if (!first)
+        throw font_error(in + ": the font has no characters");
+    // Readers refuse a first code above 8191; the codes before the font's
+    // first become empty characters.
+    first = std::min<std::uint32_t>(*first, 8191);
+    const std::uint32_t n = *last - *first + 1;
+
+    const std::int64_t height = font.cell_height();
+    if (height < 0 || height > 0xFFFF)
+        throw font_error(in + ": a character cell of " + std::to_string(height) + " rows cannot be a GEM font");
+    const std::uint32_t top = clamp16(std::int64_t{font.ascent} - 1);
+
+    // Offsets: the characters side by side. A code the font lacks is absent
+    // when the font came from a GEM font, else an empty character.
+    std::vector<std::uint16_t> offsets(std::size_t{n} + 1);
+    std::uint64_t column = 0;
+    std::int32_t widest = 0;
+    std::optional<std::int32_t> one_width;
+    bool monospaced = true;
+    for (std::uint32_t k = 0; k < n; ++k) {
+        const auto it = by_code.find(static_cast<std::int32_t>(*first + k));
+        if (it == by_code.end() && from_gem_font) {
+            offsets[k] = 0xFFFF;
+            continue;
+        }
+        offsets[k] = static_cast<std::uint16_t>(std::min<std::uint64_t>(column, 0xFFFF));
+        const std::int32_t advance = it == by_code.end() ? 0 : std::max(it->second->advance, 0);
+        column += static_cast<std::uint32_t>(advance);
+        widest = std::max(widest, advance);
+        if (it != by_code.end() && advance > 0) {
+            monospaced = monospaced && (!one_width || *one_width == advance);
+            one_width = advance;
+        }
+    }
+    // 0xFFFF marks an absent character, so the last column is 65534.
+    if (column > 0xFFFE)
+        throw font_error(in + ": the characters are " + std::to_string(column) +
+                         " pixels wide together; a GEM font holds at most 65534");
+    offsets[n] = static_cast<std::uint16_t>(column);
+    const std::uint32_t form_width = static_cast<std::uint32_t>((column + 15) / 16 * 2);
+    const std::uint64_t form_bytes = std::uint64_t{form_width} * static_cast<std::uint64_t>(height);
+    if (form_bytes > MAX_IMAGE_BYTES)
+        throw font_error(in + ": the font's bitmap would take " + std::to_string(form_bytes) +
+                         " bytes, more than the limit of " + std::to_string(MAX_IMAGE_BYTES));
+
+    std::vector<std::uint8_t> form(static_cast<std::size_t>(form_bytes), 0);
+    std::size_t clipped = 0;
+    for (std::uint32_t k = 0; k < n; ++k) {
+        const auto it = by_code.find(static_cast<std::int32_t>(*first + k));
+        if (it == by_code.end())
+            continue;
+        const std::uint32_t start = offsets[k];
+        const std::uint32_t advance = static_cast<std::uint32_t>(std::max(it->second->advance, 0));
+        clipped += draw_in_cell(*it->second, font.ascent, advance, static_cast<std::uint32_t>(height),
+                                [&](std::uint32_t x, std::uint32_t row) {
+                                    const std::uint32_t col = start + x;
+                                    form[std::size_t{row} * form_width + col / 8] |=
+                                        static_cast<std::uint8_t>(0x80u >> (col % 8));
+                                });
+    }
+    if (clipped)
+        out_notes.push_back(count_of(clipped, "pixel", "pixels") + " outside the character cells clipped");
+
+    gem::header h;
+    const std::int64_t point = font.point_size > 0 ? (std::int64_t{font.point_size} + 5) / 10 : height;
+    h[hf::point] = static_cast<std::uint32_t>(std::clamp<std::int64_t>(point, 1, 767));
+    const std::size_t name_len = std::min(font.family.size(), gem::NAME_SIZE);
+    std::copy_n(font.family.begin(), name_len, h.name.begin());
+    h[hf::ascent] = clamp16(font.cap_height.value_or(static_cast<std::int32_t>(top)));
+    h[hf::half] = clamp16(font.x_height.value_or(static_cast<std::int32_t>((top + 1) / 2)));
+    h[hf::descent] = clamp16(height - top - 1);
+    h[hf::bottom] = h[hf::descent];
+    h[hf::max_char_width] = static_cast<std::uint32_t>(widest);
+    h[hf::max_cell_width] = static_cast<std::uint32_t>(std::max(widest, 1));
+    // The usual GEM text-effect values: one pixel of thickening and of
+    // underline, 50% grey lightening and skewing masks.
+    h[hf::thicken] = 1;
+    h[hf::ul_size] = 1;
+    h[hf::lighten] = 0x5555;
+    h[hf::skew] = 0x5555;
+    h[hf::flags] = monospaced && one_width ? gem::FLAG_MONOSPACED : 0;
+    for (const auto &[field, value] : stored)
+        h[field] = value;
+    if (stored_name)
+        h.name = *stored_name;
+    if (options.title) {
+        h.name.fill(0);
+        std::copy_n(options.title->begin(), std::min(options.title->size(), gem::NAME_SIZE), h.name.begin());
+    }
+    h[hf::first_ade] = *first;
+    h[hf::last_ade] = *last;
+    h[hf::top] = top;
+    h[hf::form_width] = form_width;
+    h[hf::form_height] = static_cast<std::uint32_t>(height);
+    return gem::write_font(h, offsets, form, options.order);
+}
+
+}  // namespace interchange

@@ -1,0 +1,31 @@
+// GEM fonts to and from the bitmap-font model. Header values the glyphs do
+// not determine travel as ATARI_GEM_... properties, so a font laid out the
+// usual way comes back byte for byte.
+#pragma once
+
+#include "bitmap_font.h"
+#include "gem_format.h"
+#include "gem_loader.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace interchange {
+
+// The model of a loaded GEM font. Its baseline is row `top` of the cell.
+// A horizontal offset table is left out, with a note.
+bitmap_font from_gem(const loaded_font &font, notes &out_notes);
+
+struct gem_options {
+    gem::byte_order order = gem::byte_order::motorola;
+    std::optional<std::string> title;  // replaces the name, at most 32 bytes
+};
+
+// A GEM font file of the model: the ATARI_GEM_ properties first, then what
+// the glyphs give. `in` names the source in messages. Throws font_error when
+// the font cannot be a GEM font (too wide, too large, no characters).
+std::vector<std::uint8_t> to_gem(const bitmap_font &font, const gem_options &options, const std::string &in,
+                                 notes &out_notes);
+
+}  // namespace interchange

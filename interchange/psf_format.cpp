@@ -1,0 +1,163 @@
+#include "psf_format.h"
+
+#include "gem_loader.h"
+
+#include <algorithm>
+#include <array>
+
+namespace interchange {
+
+namespace {
+
+constexpr std::array<std::uint8_t, 2> PSF1_MAGIC{0x36, 0x04};
+constexpr std::array<std::uint8_t, 4> PSF2_MAGIC{0x72, 0xB5, 0x4A, 0x86};
+constexpr std::uint8_t PSF1_MODE512 = 0x01;
+constexpr std::size_t PSF2_HEADER_SIZE = 32;
+constexpr std::uint64_t MAX_GLYPHS = 65536;
+
+std::uint32_t le32(std::span<const std::uint8_t> b, std::size_t at)
+{
+    return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | static_cast<std::uint32_t>(b[at + 3]) << 24;
+}
+
+void put_le32(std::vector<std::uint8_t> &out, std::uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+}
+
+template <std::size_t N>
+bool starts_with(std::span<const std::uint8_t> bytes, const std::array<std::uint8_t, N> &magic)
+{
+    return bytes.size() >= N && std::equal(magic.begin(), magic.end(), bytes.begin());
+}
+
+}  // namespace
+
+bool is_psf(std::span<const std::uint8_t> bytes)
+{
+    return starts_with(bytes, PSF1_MAGIC) || starts_with(bytes, PSF2_MAGIC);
+}
+
+bitmap_font read_psf(std::span<const std::uint8_t> bytes, const std::string &in)
+{
+    std::uint64_t count = 0, glyph_bytes = 0, width = 0, height = 0, data_at = 0;
+    if (starts_with(bytes, PSF2_MAGIC)) {
+        if (bytes.size() < PSF2_HEADER_SIZE)
+            throw font_error(in + ": truncated PSF 2 header (" + std::to_string(bytes.size()) + " of 32 bytes)");
+        data_at = le32(bytes, 8);
+        count = le32(bytes, 16);
+        glyph_bytes = le32(bytes, 20);
+        height = le32(bytes, 24);
+        width = le32(bytes, 28);
+        if (data_at < PSF2_HEADER_SIZE)
+            throw font_error(in + ": PSF 2 header size " + std::to_string(data_at) + " is below 32");
+        if (width == 0 || height == 0 || glyph_bytes != height * ((width + 7) / 8))
+            throw font_error(in + ": PSF 2 glyphs of " + std::to_string(width) + "x" + std::to_string(height) +
+                             " pixels cannot take " + std::to_string(glyph_bytes) + " bytes each");
+    } else if (starts_with(bytes, PSF1_MAGIC)) {
+        if (bytes.size() < 4)
+            throw font_error(in + ": truncated PSF 1 header (" + std::to_string(bytes.size()) + " of 4 bytes)");
+        data_at = 4;
+        count = (bytes[2] & PSF1_MODE512) ? 512 : 256;
+        glyph_bytes = height = bytes[3];
+        width = 8;
+        if (height == 0)
+            throw font_error(in + ": PSF 1 glyphs of 0 rows");
+    } else {
+        throw font_error(in + ": not a PSF font");
+    }
+    // Glyph i is code i, and no font this system knows has codes beyond 65535.
+    if (count > MAX_GLYPHS)
+        throw font_error(in + ": " + std::to_string(count) + " glyphs; a PSF font holds at most " +
+                         std::to_string(MAX_GLYPHS) + " here");
+    if (count * glyph_bytes > MAX_IMAGE_BYTES)
+        throw font_error(in + ": " + std::to_string(count) + " glyphs of " + std::to_string(glyph_bytes) +
+                         " bytes are more than the limit of " + std::to_string(MAX_IMAGE_BYTES) + " bytes");
+    if (data_at + count * glyph_bytes > bytes.size())
+        throw font_error(in + ": truncated: " + std::to_string(count) + " glyphs of " + std::to_string(glyph_bytes) +
+                         " bytes need " + std::to_string(data_at + count * glyph_bytes) + " bytes, the file has " +
+                         std::to_string(bytes.size()));
+
+    bitmap_font font;
+    font.descent = height >= 8 ? static_cast<std::int32_t>(height / 8) : 0;
+    font.ascent = static_cast<std::int32_t>(height) - font.descent;
+    font.monospaced = true;
+    for (std::uint64_t i = 0; i < count; ++i) {
+        glyph g;
+        g.code = static_cast<std::int32_t>(i);
+        g.advance = static_cast<std::int32_t>(width);
+        g.y_off = -font.descent;
+        g.clear(static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height));
+        const auto from = bytes.begin() + static_cast<std::ptrdiff_t>(data_at + i * glyph_bytes);
+        std::copy(from, from + static_cast<std::ptrdiff_t>(glyph_bytes), g.bits.begin());
+        font.glyphs.push_back(std::move(g));
+    }
+    return font;
+}
+
+std::vector<std::uint8_t> write_psf(const bitmap_font &font, const std::string &in, notes &out_notes)
+{
+    const std::optional<std::int32_t> width = common_advance(font);
+    const std::int32_t height = font.cell_height();
+    if (!width)
+        throw font_error(in + ": PSF fonts are monospaced; this font's characters differ in width");
+    if (height <= 0)
+        throw font_error(in + ": PSF fonts need a cell of at least one row");
+
+    // Codes from 256 to 511 fill a 512-glyph font, unless codes beyond show
+    // that the font is not indexed that way.
+    bool high = false, beyond = false;
+    for (const glyph &g : font.glyphs) {
+        high = high || g.code > 255;
+        beyond = beyond || g.code > 511;
+    }
+    const std::uint32_t count = high && !beyond ? 512 : 256;
+    std::size_t outside = 0;
+    for (const glyph &g : font.glyphs)
+        outside += g.code < 0 || static_cast<std::uint32_t>(g.code) >= count;
+    if (outside)
+        out_notes.push_back(count_of(outside, "character", "characters") + " with codes outside 0 to " +
+                            std::to_string(count - 1) + " left out");
+    const std::uint32_t w = static_cast<std::uint32_t>(*width), h = static_cast<std::uint32_t>(height);
+    const std::size_t row_bytes = (w + 7) / 8;
+    const std::size_t glyph_bytes = row_bytes * h;
+    if (std::uint64_t{count} * glyph_bytes > MAX_IMAGE_BYTES)
+        throw font_error(in + ": the PSF glyphs would take more than " + std::to_string(MAX_IMAGE_BYTES) + " bytes");
+
+    std::vector<std::uint8_t> out;
+    const bool psf1 = w == 8 && h <= 255;
+    if (psf1) {
+        out = {PSF1_MAGIC[0], PSF1_MAGIC[1], static_cast<std::uint8_t>(count == 512 ? PSF1_MODE512 : 0),
+               static_cast<std::uint8_t>(h)};
+    } else {
+        out.assign(PSF2_MAGIC.begin(), PSF2_MAGIC.end());
+        for (std::uint32_t v : {0u, static_cast<std::uint32_t>(PSF2_HEADER_SIZE), 0u, count,
+                                static_cast<std::uint32_t>(glyph_bytes), h, w})
+            put_le32(out, v);  // version, header size, flags (no Unicode table), ...
+    }
+    const std::size_t data_at = out.size();
+    out.resize(data_at + count * glyph_bytes, 0);
+    std::vector<bool> done(count, false);
+    std::size_t clipped = 0, doubled = 0;
+    for (const glyph &g : font.glyphs) {
+        if (g.code < 0 || static_cast<std::uint32_t>(g.code) >= count)
+            continue;
+        if (done[static_cast<std::size_t>(g.code)]) {
+            ++doubled;
+            continue;
+        }
+        done[static_cast<std::size_t>(g.code)] = true;
+        std::uint8_t *cell = out.data() + data_at + static_cast<std::size_t>(g.code) * glyph_bytes;
+        clipped += draw_in_cell(g, font.ascent, w, h, [&](std::uint32_t x, std::uint32_t row) {
+            cell[row * row_bytes + x / 8] |= static_cast<std::uint8_t>(0x80u >> (x % 8));
+        });
+    }
+    if (doubled)
+        out_notes.push_back(count_of(doubled, "character", "characters") + " with a code used before left out");
+    if (clipped)
+        out_notes.push_back(count_of(clipped, "pixel", "pixels") + " outside the character cells clipped");
+    return out;
+}
+
+}  // namespace interchange

@@ -1,0 +1,30 @@
+// PC Screen Font, versions 1 and 2: the Linux console's fonts, to and from
+// the bitmap-font model. Glyph i is character code i; a Unicode table is
+// not needed and not written.
+#pragma once
+
+#include "bitmap_font.h"
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace interchange {
+
+// Whether the bytes start like a PSF 1 or PSF 2 file.
+bool is_psf(std::span<const std::uint8_t> bytes);
+
+// Reads a PSF file. The format has no baseline: the bottom eighth of the
+// cell (at least one row from 8 rows on) is taken as below it. Throws
+// font_error on a truncated or malformed file.
+bitmap_font read_psf(std::span<const std::uint8_t> bytes, const std::string &in);
+
+// A PSF file of a monospaced font: 256 glyphs, or 512 when the font has
+// codes above 255 and none above 511; codes the font lacks are blank and
+// codes beyond the glyph count are left out with a note. An
+// 8-pixel-wide font of at most 255 rows is written as PSF 1, any other as
+// PSF 2. Throws font_error for a proportional font.
+std::vector<std::uint8_t> write_psf(const bitmap_font &font, const std::string &in, notes &out_notes);
+
+}  // namespace interchange

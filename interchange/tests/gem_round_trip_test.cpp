@@ -1,0 +1,195 @@
+// GEM fonts of every kind through BDF and back.
+#include "bdf_format.h"
+#include "fixtures.h"
+
+#include <filesystem>
+#include <functional>
+
+using gem::byte_order;
+using gem::hf;
+using interchange::bitmap_font;
+
+void write_seed(const std::string &name, const std::vector<std::uint8_t> &bytes)
+{
+    std::filesystem::create_directories(FUZZ_SEED_DIR);
+    write_file(std::string(FUZZ_SEED_DIR) + "/" + name, bytes);
+}
+
+namespace {
+
+// A monospaced font of codes first..last with a diagonal in every glyph and
+// the code's low bits in its top row, so no two glyphs look alike.
+font_builder patterned(std::uint16_t first, std::uint16_t last, std::uint16_t w, std::uint16_t h,
+                       byte_order order = byte_order::motorola)
+{
+    auto b = font_builder::monospaced(first, last, w, h, order);
+    b.set_name("Pattern");
+    for (std::uint32_t c = first; c <= last; ++c) {
+        for (std::uint32_t i = 0; i < std::min(w, h); ++i)
+            b.set_pixel(static_cast<std::uint16_t>(c), i, i);
+        for (std::uint32_t x = 0; x < w && x < 8; ++x)
+            if ((c >> x) & 1)
+                b.set_pixel(static_cast<std::uint16_t>(c), x, 0);
+    }
+    return b;
+}
+
+// A proportional font like real large ones: 71 rows, top 57, a `bottom`
+// that disagrees with the cell, absent characters (the first and last
+// included), an empty character, a stale next_font and hor_table, and name
+// bytes after the NUL.
+font_builder proportional()
+{
+    font_builder b;
+    b.h[hf::font_id] = 0xFFFE;  // -2
+    b.h[hf::point] = 36;
+    b.set_name("Big  ");
+    b.h.name[10] = 0x99;
+    b.h[hf::first_ade] = 30;
+    b.h[hf::last_ade] = 40;
+    b.h[hf::top] = 57;
+    b.h[hf::ascent] = 50;
+    b.h[hf::half] = 30;
+    b.h[hf::descent] = 12;
+    b.h[hf::bottom] = 17;
+    b.h[hf::max_char_width] = 20;
+    b.h[hf::max_cell_width] = 21;
+    b.h[hf::left_offset] = 3;
+    b.h[hf::right_offset] = 4;
+    b.h[hf::thicken] = 2;
+    b.h[hf::ul_size] = 3;
+    b.h[hf::lighten] = 0xAAAA;
+    b.h[hf::skew] = 0x1111;
+    b.h[hf::flags] = gem::FLAG_MOTOROLA | 0x0001 | 0x0100;
+    b.h[hf::next_font] = 0x12345678;
+    const std::uint16_t widths[] = {0, 5, 20, 0, 0, 7, 1, 13, 0, 9, 0};
+    const bool absent[] = {true, false, false, false, true, false, false, false, true, false, true};
+    std::uint16_t col = 0;
+    for (int i = 0; i < 11; ++i) {
+        b.offsets.push_back(absent[i] ? 0xFFFF : col);
+        col = static_cast<std::uint16_t>(col + widths[i]);
+    }
+    b.offsets.push_back(col);
+    b.h[hf::form_width] = (col + 15) / 16 * 2;
+    b.h[hf::form_height] = 71;
+    b.form.assign(std::size_t{b.h[hf::form_width]} * 71, 0);
+    b.set_pixel(31, 0, 0);           // top-left of the first present character
+    b.set_pixel(32, 19, 70);         // bottom-right of the widest
+    b.set_pixel(32, 10, 57);         // on the baseline row
+    b.set_pixel(36, 0, 35);
+    b.set_pixel(39, 8, 58);          // just below the baseline
+    // A stale hor_table that places no table (it lies behind off_table).
+    b.auto_layout = false;
+    b.h[hf::off_table] = 88;
+    b.h[hf::dat_table] = 88 + 2 * 12;
+    b.h[hf::hor_table] = 100;
+    return b;
+}
+
+struct round_trip_case {
+    const char *what;
+    std::function<font_builder()> make;
+};
+
+}  // namespace
+
+TEST(GemRoundTrip, UsualLayoutComesBackByteForByte)
+{
+    const round_trip_case cases[] = {
+        {"8x16 Motorola", [] { return patterned(0, 255, 8, 16); }},
+        {"8x16 Intel", [] { return patterned(0, 255, 8, 16, byte_order::intel); }},
+        {"8x8 Intel", [] { return patterned(0, 255, 8, 8, byte_order::intel); }},
+        {"6x6, characters across byte boundaries", [] { return patterned(0, 255, 6, 6); }},
+        {"16x32", [] { return patterned(0, 255, 16, 32); }},
+        {"128 characters from 32", [] { return patterned(32, 159, 8, 16); }},
+        {"proportional with absent characters", proportional},
+        {"proportional, Intel", [] {
+             auto b = proportional();
+             b.order = byte_order::intel;
+             b.h[hf::flags] &= ~std::uint32_t{gem::FLAG_MOTOROLA};
+             return b;
+         }},
+        {"one character", [] { return patterned(65, 65, 3, 5); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        font_builder b = c.make();
+        const std::vector<std::uint8_t> original = b.bytes();
+        ASSERT_TRUE(load_bytes(original).warnings.empty());
+        interchange::notes notes;
+        const std::string bdf = interchange::write_bdf(model_of_gem(original, &notes));
+        EXPECT_TRUE(notes.empty());
+        const bitmap_font back = interchange::read_bdf(bytes_of(bdf), "t.bdf");
+        const auto written = interchange::to_gem(back, {b.order, std::nullopt}, "t.bdf", notes);
+        EXPECT_TRUE(notes.empty()) << notes.front();
+        EXPECT_EQ(written, original);
+        if (written != original) {
+            const load_result r = load_bytes(written);
+            EXPECT_EQ(glyph_picture(r.font), glyph_picture(load_bytes(original).font));
+        }
+        write_seed(std::string("rt-") + std::to_string(&c - cases) + ".bdf", bytes_of(bdf));
+    }
+}
+
+TEST(GemRoundTrip, BdfMetricsStandOnTheCellNotOnBottom)
+{
+    // top 57 of 71 rows: 58 rows above the baseline, 13 below, whatever
+    // `bottom` (17) says.
+    auto b = proportional();
+    const std::string bdf = interchange::write_bdf(model_of_gem(b.bytes()));
+    for (const char *line : {"FONT_ASCENT 58\n", "FONT_DESCENT 13\n", "CAP_HEIGHT 50\n", "X_HEIGHT 30\n",
+                             "POINT_SIZE 360\n", "SPACING \"P\"\n", "FAMILY_NAME \"Big\"\n", "BBX 20 71 0 -13\n",
+                             "DWIDTH 20 0\n", "ATARI_GEM_NEXT_FONT 305419896\n", "ATARI_GEM_BOTTOM 17\n",
+                             "ATARI_GEM_FONT_ID 65534\n", "ATARI_GEM_HOR_TABLE 100\n"})
+        EXPECT_NE(bdf.find(line), std::string::npos) << line << bdf.substr(0, 1500);
+    // Characters 30, 34, 38 and 40 are absent: 7 of 11 are written.
+    EXPECT_NE(bdf.find("CHARS 7\n"), std::string::npos);
+    EXPECT_EQ(bdf.find("ENCODING 30\n"), std::string::npos);
+    EXPECT_EQ(bdf.find("SPACING \"C\""), std::string::npos);
+    const std::string mono = interchange::write_bdf(model_of_gem(patterned(0, 255, 8, 16).bytes()));
+    EXPECT_NE(mono.find("SPACING \"C\"\n"), std::string::npos);
+    EXPECT_NE(mono.find("FONT_ASCENT 15\n"), std::string::npos);
+}
+
+TEST(GemRoundTrip, CompressedFontComesBackUncompressed)
+{
+    auto plain = patterned(0, 255, 8, 16);
+    const std::vector<std::uint8_t> expected = plain.bytes();
+    auto packed = plain;
+    packed.form = compress_form(plain.form, plain.h[hf::form_width], plain.h[hf::form_height]);
+    packed.h[hf::flags] |= gem::FLAG_COMPRESSED;
+    const std::vector<std::uint8_t> compressed = packed.bytes();
+    ASSERT_LT(compressed.size(), expected.size());
+    interchange::notes notes;
+    const std::string bdf = interchange::write_bdf(model_of_gem(compressed));
+    const auto written = interchange::to_gem(interchange::read_bdf(bytes_of(bdf), "t.bdf"), {}, "t.bdf", notes);
+    EXPECT_EQ(written, expected);
+}
+
+TEST(GemRoundTrip, HorizontalTableIsLeftOutWithANote)
+{
+    auto b = patterned(0, 15, 8, 8);
+    b.hor.assign(16, 1);
+    b.h[hf::flags] |= gem::FLAG_HOR_TABLE;
+    interchange::notes notes;
+    const bitmap_font model = model_of_gem(b.bytes(), &notes);
+    ASSERT_EQ(notes, interchange::notes{"the horizontal offset table is left out"});
+    const auto written =
+        interchange::to_gem(interchange::read_bdf(bytes_of(interchange::write_bdf(model)), "t.bdf"), {}, "t.bdf", notes);
+    const load_result r = load_bytes(written);
+    ASSERT_EQ(r.rc, 0);
+    EXPECT_TRUE(r.warnings.empty()) << r.warnings.front();
+    EXPECT_EQ(r.font.header[hf::hor_table], 0u);
+    EXPECT_EQ(r.font.flags & gem::FLAG_HOR_TABLE, 0);
+    EXPECT_EQ(glyph_picture(r.font), glyph_picture(load_bytes(b.bytes()).font));
+}
+
+TEST(GemRoundTrip, TitleReplacesTheName)
+{
+    interchange::notes notes;
+    const auto written = interchange::to_gem(model_of_gem(patterned(0, 255, 8, 8).bytes()),
+                                             {byte_order::motorola, std::string("New title")}, "t", notes);
+    const load_result r = load_bytes(written);
+    EXPECT_STREQ(r.font.info.name, "New title");
+    EXPECT_EQ(r.font.header.name[9], 0);
+}

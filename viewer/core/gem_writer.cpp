@@ -1,0 +1,28 @@
+#include "gem_writer.h"
+
+#include <algorithm>
+
+namespace gem {
+
+std::vector<std::uint8_t> write_font(header h, std::span<const std::uint16_t> offsets,
+                                     std::span<const std::uint8_t> form, byte_order order)
+{
+    const std::size_t form_at = HEADER_SIZE + 2 * offsets.size();
+    h[hf::off_table] = static_cast<std::uint32_t>(HEADER_SIZE);
+    h[hf::dat_table] = static_cast<std::uint32_t>(form_at);
+    std::uint32_t flags = h[hf::flags] & ~std::uint32_t{FLAG_COMPRESSED | FLAG_HOR_TABLE | FLAG_MOTOROLA};
+    if (order == byte_order::motorola)
+        flags |= FLAG_MOTOROLA;
+    h[hf::flags] = flags;
+    if (hor_table_present(h))
+        h[hf::hor_table] = 0;
+
+    std::vector<std::uint8_t> out(form_at + form.size());
+    write_header(h, order, out);
+    for (std::size_t i = 0; i < offsets.size(); ++i)
+        put_uint(out, HEADER_SIZE + 2 * i, 2, offsets[i], order);
+    std::copy(form.begin(), form.end(), out.begin() + static_cast<std::ptrdiff_t>(form_at));
+    return out;
+}
+
+}  // namespace gem
