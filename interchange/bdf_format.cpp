@@ -107,17 +107,6 @@ private:
     std::vector<std::string> words_;
 };
 
-int hex_digit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 // A property line: NAME, then a number or a quoted string ("" inside is ").
 property read_property(const line_reader &r)
 {
@@ -201,10 +190,10 @@ glyph read_glyph(line_reader &r, std::optional<std::int32_t> default_advance, st
                     r.fail("bitmap row \"" + r.text() + "\" should be " + std::to_string(digits) +
                            " hex digits for BBX width " + std::to_string(g.width));
                 for (std::size_t i = 0; i < digits; i += 2) {
-                    const int hi = hex_digit(row[i]), lo = hex_digit(row[i + 1]);
-                    if (hi < 0 || lo < 0)
+                    const auto byte = hex_byte(std::string_view(row).substr(i, 2));
+                    if (!byte)
                         r.fail("bitmap row \"" + row + "\" is not hexadecimal");
-                    g.bits[y * g.row_bytes() + i / 2] = static_cast<std::uint8_t>(hi << 4 | lo);
+                    g.bits[y * g.row_bytes() + i / 2] = *byte;
                 }
                 // Bits right of the width are padding.
                 if (g.width % 8)

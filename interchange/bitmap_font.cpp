@@ -1,5 +1,7 @@
 #include "bitmap_font.h"
 
+#include <charconv>
+
 namespace interchange {
 
 bool glyph::pixel(std::uint32_t x, std::uint32_t y) const
@@ -46,6 +48,17 @@ std::optional<std::int32_t> common_advance(const bitmap_font &font)
 std::string count_of(std::size_t n, const char *one, const char *many)
 {
     return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+std::optional<std::uint8_t> hex_byte(std::string_view digits)
+{
+    unsigned value = 0;
+    if (digits.size() != 2)
+        return std::nullopt;
+    const auto [end, ec] = std::from_chars(digits.data(), digits.data() + 2, value, 16);
+    if (ec != std::errc() || end != digits.data() + 2)
+        return std::nullopt;
+    return static_cast<std::uint8_t>(value);
 }
 
 }  // namespace interchange

@@ -9,6 +9,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace interchange {
@@ -71,6 +72,10 @@ std::optional<std::int32_t> common_advance(const bitmap_font &font);
 
 // "1 character" / "3 characters".
 std::string count_of(std::size_t n, const char *one, const char *many);
+
+// The byte that two hexadecimal digits spell (either case), or nothing when
+// `digits` is not exactly two of them. BDF bitmaps and hex properties use it.
+std::optional<std::uint8_t> hex_byte(std::string_view digits);
 
 // Draws `g` into a cell of cell_w x cell_h pixels whose top `ascent` rows lie
 // above the baseline, calling set(x, row) for every ink pixel that falls in

@@ -41,17 +41,6 @@ std::string hex_of(std::span<const std::uint8_t> bytes)
     return s;
 }
 
-int hex_digit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 // The 32 name bytes from 64 hex digits.
 std::optional<std::array<std::uint8_t, gem::NAME_SIZE>> name_bytes(const std::string &hex)
 {
@@ -59,10 +48,10 @@ std::optional<std::array<std::uint8_t, gem::NAME_SIZE>> name_bytes(const std::st
     if (hex.size() != 2 * name.size())
         return std::nullopt;
     for (std::size_t i = 0; i < name.size(); ++i) {
-        const int hi = hex_digit(hex[2 * i]), lo = hex_digit(hex[2 * i + 1]);
-        if (hi < 0 || lo < 0)
+        const auto byte = hex_byte(std::string_view(hex).substr(2 * i, 2));
+        if (!byte)
             return std::nullopt;
-        name[i] = static_cast<std::uint8_t>(hi << 4 | lo);
+        name[i] = *byte;
     }
     return name;
 }

@@ -1,10 +1,9 @@
 #include "Checks.h"
 
-#include "file_system.h"
-
 #include "CliUi.h"
 #include "Layouts.h"
 #include "Platform.h"
+#include "file_system.h"
 
 #include <cerrno>
 #include <filesystem>
@@ -21,7 +20,7 @@ namespace {
 
 fs::path PathOf(const std::string &name)
 {
-    return fs::path(std::u8string(name.begin(), name.end()));
+    return path_from_utf8(name);
 }
 
 // Why `name` cannot be read as a file; empty when it can be.
@@ -47,7 +46,7 @@ std::span<const std::uint8_t> BuiltInTemplate()
 
 std::uintmax_t NonZeroTail(const std::string &file, std::uintmax_t from)
 {
-    std::FILE *f = OpenFile(PathOf(file), "rb");
+    std::FILE *f = open_file(file, "rb");
     if (!f)
         return 0;
     std::uintmax_t offset = 0, count = 0;

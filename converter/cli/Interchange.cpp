@@ -11,10 +11,10 @@
 #include "gem_convert.h"
 #include "psf_format.h"
 #include "bdf_format.h"
+#include "file_system.h"
 #include "xkr_format.h"
 
 #include <cerrno>
-#include <cstring>
 #include <filesystem>
 
 namespace tessor::cli {
@@ -39,9 +39,9 @@ void SayNotes(const Environment &env, const interchange::notes &notes)
 // The whole input, or a message and nothing.
 std::optional<std::vector<std::uint8_t>> ReadInput(const std::string &path, const Environment &env)
 {
-    std::FILE *file = OpenFile(std::filesystem::path(std::u8string(path.begin(), path.end())), "rb");
+    std::FILE *file = open_file(path, "rb");
     if (!file) {
-        Say(env, "cant read " + path + ": " + std::strerror(errno));
+        Say(env, "cant read " + path + ": " + error_text(errno));
         return std::nullopt;
     }
     std::vector<std::uint8_t> bytes;
@@ -52,7 +52,7 @@ std::optional<std::vector<std::uint8_t>> ReadInput(const std::string &path, cons
     const int err = std::ferror(file) ? errno : 0;
     std::fclose(file);
     if (err) {
-        Say(env, "cant read " + path + ": " + std::strerror(err));
+        Say(env, "cant read " + path + ": " + error_text(err));
         return std::nullopt;
     }
     if (bytes.size() > maxInputBytes) {

@@ -77,16 +77,6 @@ std::string ProgramDirectory()
 #endif
 }
 
-std::FILE *OpenFile(const fs::path &path, const char *mode)
-{
-#ifdef _WIN32
-    const std::wstring wideMode(mode, mode + std::char_traits<char>::length(mode));
-    return _wfopen(path.c_str(), wideMode.c_str());
-#else
-    return std::fopen(path.c_str(), mode);
-#endif
-}
-
 TemporaryDirectory::TemporaryDirectory(const std::string &prefix)
 {
     std::error_code ec;

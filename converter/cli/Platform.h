@@ -23,10 +23,6 @@ std::vector<std::string> CommandLine(int argc, char **argv);
 std::string ProgramDirectory();
 
 
-// std::fopen for a path in any script (the C library's own call on POSIX,
-// where names are bytes; the wide-character one on Windows).
-std::FILE *OpenFile(const std::filesystem::path &path, const char *mode);
-
 // A new, empty directory of its own under the system's temporary directory
 // (TMPDIR on POSIX), removed with everything in it when this object goes.
 class TemporaryDirectory {
