@@ -41,7 +41,7 @@ std::optional<std::vector<std::uint8_t>> ReadInput(const std::string &path, cons
 {
     std::FILE *file = open_file(path, "rb");
     if (!file) {
-        Say(env, "cant read " + path + ": " + error_text(errno));
+        Say(env, path + ": " + error_text(errno));
         return std::nullopt;
     }
     std::vector<std::uint8_t> bytes;
@@ -52,11 +52,11 @@ std::optional<std::vector<std::uint8_t>> ReadInput(const std::string &path, cons
     const int err = std::ferror(file) ? errno : 0;
     std::fclose(file);
     if (err) {
-        Say(env, "cant read " + path + ": " + error_text(err));
+        Say(env, path + ": " + error_text(err));
         return std::nullopt;
     }
     if (bytes.size() > maxInputBytes) {
-        Say(env, "cant read " + path + ": larger than " + std::to_string(maxInputBytes) + " bytes");
+        Say(env, path + ": larger than " + std::to_string(maxInputBytes) + " bytes");
         return std::nullopt;
     }
     return bytes;
@@ -77,7 +77,7 @@ int WriteOutput(const std::string &path, std::span<const std::uint8_t> bytes, co
     try {
         WriteByteFile(path, bytes);
     } catch (const CommandError &error) {
-        Say(env, "cant write " + path + ": " + error.what());
+        Say(env, path + ": " + ErrorReportText(error.what()));
         return exitIoError;
     }
     return exitDone;
