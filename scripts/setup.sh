@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what building and testing need on Debian 12 (run as root).
 # Only missing packages are installed, so a prepared machine is left alone.
+# With arguments, installs those packages instead of the default list.
 set -euo pipefail
 
 packages=(
@@ -12,6 +13,7 @@ packages=(
     fonts-dejavu-core xvfb xauth
     dpkg-dev file
 )
+if (($#)); then packages=("$@"); fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -6,26 +6,11 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-packages=(
-    cmake ninja-build
-    g++-mingw-w64-x86-64-posix libz-mingw-w64-dev libcli11-dev
-    googletest
+scripts/setup.sh \
+    cmake ninja-build \
+    g++-mingw-w64-x86-64-posix libz-mingw-w64-dev libcli11-dev \
+    googletest \
     wine wine64
-)
-missing=()
-for p in "${packages[@]}"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if ((${#missing[@]})); then
-    echo "test-windows: installing ${missing[*]}"
-    if [ "$(id -u)" -ne 0 ]; then
-        echo "test-windows: run as root to install packages" >&2
-        exit 1
-    fi
-    export DEBIAN_FRONTEND=noninteractive
-    apt-get update -qq
-    apt-get install -y -qq --no-install-recommends "${missing[@]}"
-fi
 
 build=${BUILD_DIR:-build/windows}
 toolchain=()

@@ -45,18 +45,14 @@ std::optional<std::vector<std::uint8_t>> ReadInput(const std::string &path, cons
         return std::nullopt;
     }
     std::vector<std::uint8_t> bytes;
-    std::uint8_t chunk[65536];
-    std::size_t got;
-    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0 && bytes.size() <= maxInputBytes)
-        bytes.insert(bytes.end(), chunk, chunk + got);
-    const int err = std::ferror(file) ? errno : 0;
+    const int err = read_bounded(file, maxInputBytes, bytes);
     std::fclose(file);
-    if (err) {
-        Say(env, path + ": " + error_text(err));
+    if (err == EFBIG) {
+        Say(env, path + ": larger than " + std::to_string(maxInputBytes) + " bytes");
         return std::nullopt;
     }
-    if (bytes.size() > maxInputBytes) {
-        Say(env, path + ": larger than " + std::to_string(maxInputBytes) + " bytes");
+    if (err) {
+        Say(env, path + ": " + error_text(err));
         return std::nullopt;
     }
     return bytes;

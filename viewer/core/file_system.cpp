@@ -1,5 +1,6 @@
 #include "file_system.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <string_view>
@@ -7,6 +8,7 @@
 #ifndef _WIN32
 #include <locale.h>
 #include <string.h>
+#include <sys/stat.h>
 #endif
 
 std::filesystem::path path_from_utf8(const std::string &utf8)
@@ -28,6 +30,40 @@ std::FILE *open_file(const std::string &utf8_path, const char *mode)
 #else
     return std::fopen(utf8_path.c_str(), mode);
 #endif
+}
+
+int read_bounded(std::FILE *file, std::uint64_t limit, std::vector<std::uint8_t> &out)
+{
+    out.clear();
+#ifndef _WIN32
+    // A regular file's size is known up front; a directory has no bytes to
+    // read, and its seek position says nothing about a size.
+    struct stat st {};
+    if (fstat(fileno(file), &st) == 0) {
+        if (S_ISDIR(st.st_mode))
+            return EISDIR;
+        if (S_ISREG(st.st_mode)) {
+            if (static_cast<std::uint64_t>(st.st_size) > limit)
+                return EFBIG;
+            out.reserve(static_cast<std::size_t>(st.st_size));
+        }
+    }
+#endif
+    // Pipes and devices tell no size: read until the end, but never keep
+    // more than the limit.
+    std::uint8_t chunk[65536];
+    std::size_t got;
+    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) {
+        const std::uint64_t size = out.size() + got;
+        if (size > limit)
+            return EFBIG;
+        if (size > out.capacity())
+            out.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(std::max<std::uint64_t>(2 * out.capacity(), size), limit)));
+        out.insert(out.end(), chunk, chunk + got);
+    }
+    if (std::ferror(file))
+        return errno ? errno : EIO;
+    return 0;
 }
 
 std::string error_text(int code)

@@ -10,10 +10,6 @@
 #include <filesystem>
 #include <iostream>
 
-#ifndef _WIN32
-#include <sys/stat.h>
-#endif
-
 using gem::byte_order;
 using gem::hf;
 
@@ -332,36 +328,9 @@ int load_font(std::span<const std::uint8_t> file, const std::string &path, const
 
 int load_font_file(std::FILE *file, const std::string &path, const warning_sink &warnings, loaded_font &out)
 {
-    constexpr std::uint64_t limit = MAX_IMAGE_BYTES;
     std::vector<std::uint8_t> bytes;
-#ifndef _WIN32
-    // A regular file's size is known up front; a directory has no bytes to
-    // read, and its seek position says nothing about a size.
-    struct stat st {};
-    if (fstat(fileno(file), &st) == 0) {
-        if (S_ISDIR(st.st_mode))
-            return EISDIR;
-        if (S_ISREG(st.st_mode)) {
-            if (static_cast<std::uint64_t>(st.st_size) > limit)
-                return EFBIG;
-            bytes.reserve(static_cast<std::size_t>(st.st_size));
-        }
-    }
-#endif
-    // Pipes and devices tell no size: read until the end, but never keep
-    // more than the limit.
-    std::uint8_t chunk[65536];
-    std::size_t got;
-    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) {
-        const std::uint64_t size = bytes.size() + got;
-        if (size > limit)
-            return EFBIG;
-        if (size > bytes.capacity())
-            bytes.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(std::max<std::uint64_t>(2 * bytes.capacity(), size), limit)));
-        bytes.insert(bytes.end(), chunk, chunk + got);
-    }
-    if (std::ferror(file))
-        return errno ? errno : EIO;
+    if (const int err = read_bounded(file, MAX_IMAGE_BYTES, bytes))
+        return err;
     return load_font(bytes, path, warnings, out);
 }
 
