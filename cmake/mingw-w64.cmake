@@ -21,9 +21,8 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 set(ZLIB_USE_STATIC_LIBS ON)
 
-# wine: quiet, without the Mono and Gecko installers a new prefix would ask for.
+# Tests run through Wine in that prefix, by a small wrapper that keeps Wine
+# quiet and makes its process start reliable (see wine-run.sh).
 set(TESSOR_WINEPREFIX "${CMAKE_BINARY_DIR}/wineprefix")
 set(CMAKE_CROSSCOMPILING_EMULATOR
-    ${CMAKE_COMMAND} -E env
-    "WINEPREFIX=${TESSOR_WINEPREFIX}" WINEDEBUG=-all "WINEDLLOVERRIDES=mscoree,mshtml="
-    wine)
+    "${CMAKE_CURRENT_LIST_DIR}/wine-run.sh" "${TESSOR_WINEPREFIX}")

@@ -35,7 +35,7 @@ cleanup() {
 }
 trap cleanup EXIT
 wineserver --persistent
-wineboot --init >/dev/null 2>&1 </dev/null
+cmake/wine-run.sh "$WINEPREFIX" wineboot --init >/dev/null 2>&1 </dev/null
 
 # A full disk for the tests that write to one: a small memory file system
 # filled to the last byte, lent to Wine as drive T:. Where nothing can be

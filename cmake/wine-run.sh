@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Runs a Windows program under Wine for the cross build's tests:
+#   wine-run.sh PREFIX PROGRAM.exe ARGS...
+#
+# Debian's Wine has no preloader, so with address-space randomisation a new
+# Wine process now and then finds the fixed address of Windows' shared user
+# data already taken and dies before the program starts ("failed to map the
+# shared user data", about one start in a thousand). Without randomisation the
+# layout is the same every time, so the program runs under setarch -R, which
+# its own child processes (tessor-cli.exe started by a test) inherit. Where
+# that is not permitted (some containers), a start that failed in that way is
+# simply tried again: the program has not run, so nothing is repeated.
+set -u
+export WINEPREFIX="$1"
+shift
+# Quiet, except for the loader's own errors, which show a failed start.
+export WINEDEBUG=-all,err+virtual WINEDLLOVERRIDES="mscoree,mshtml="
+
+norandom=()
+if setarch "$(uname -m)" -R true 2>/dev/null; then
+    norandom=(setarch "$(uname -m)" -R)
+fi
+
+errors=$(mktemp)
+trap 'rm -f "$errors"' EXIT
+for attempt in 1 2 3 4 5; do
+    "${norandom[@]}" wine "$@" 2>"$errors"
+    rc=$?
+    if [ "$rc" -ne 0 ] && grep -q "failed to map the shared user data" "$errors"; then
+        echo "wine-run: Wine failed to start $1 (attempt $attempt); trying again" >&2
+        continue
+    fi
+    cat "$errors" >&2
+    exit "$rc"
+done
+cat "$errors" >&2
+exit "$rc"
