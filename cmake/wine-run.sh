@@ -8,8 +8,9 @@
 # shared user data", about one start in a thousand). Without randomisation the
 # layout is the same every time, so the program runs under setarch -R, which
 # its own child processes (tessor-cli.exe started by a test) inherit. Where
-# that is not permitted (some containers), a start that failed in that way is
-# simply tried again: the program has not run, so nothing is repeated.
+# that is not permitted (some containers), a run that failed because Wine
+# could not start it, or a process it started, is tried again; the tests make
+# their files afresh in each run, so a second run starts clean.
 set -u
 export WINEPREFIX="$1"
 shift
