@@ -2,19 +2,17 @@
 // the written files, on a 4,698-byte GDOS font and a 770-byte XKR keyboard
 // file, each beside a plain read-and-write copy of the same bytes.
 #include "Cli.h"
+#include "bench_files.h"
+#include "font_builder.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <random>
 #include <string>
 #include <vector>
 
 namespace {
-
-namespace fs = std::filesystem;
 
 std::vector<std::uint8_t> RandomBytes(std::size_t n, unsigned seed)
 {
@@ -25,44 +23,32 @@ std::vector<std::uint8_t> RandomBytes(std::size_t n, unsigned seed)
     return bytes;
 }
 
-void Write(const fs::path &path, const std::vector<std::uint8_t> &bytes)
-{
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char *>(bytes.data()),
-                                                 static_cast<std::streamsize>(bytes.size()));
-}
-
 // The inputs of every command, in a private directory.
 struct Workspace {
-    fs::path dir = fs::temp_directory_path() / ("tessor-cli-bench-" + std::to_string(std::random_device{}()));
+    bench_dir dir{"tessor-cli-bench-"};
     std::FILE *null = std::fopen("/dev/null", "w");
     tessor::cli::Environment env;
 
     Workspace()
     {
-        fs::create_directories(dir);
         std::vector<std::uint8_t> xkr = RandomBytes(4098, 1);
         xkr[4096] = 0x0D;
         xkr[4097] = 0x0A;
-        Write(at("font.xkr"), xkr);
-        Write(at("font.gdos"), RandomBytes(4698, 2));
-        Write(at("08.qtv"), RandomBytes(1806, 3));
+        write_file(at("font.xkr"), xkr);
+        write_file(at("font.gdos"), RandomBytes(4698, 2));
+        write_file(at("08.qtv"), RandomBytes(1806, 3));
         std::vector<std::uint8_t> kbd = RandomBytes(770, 4);
         kbd[768] = 0x0D;
         kbd[769] = 0x0A;
-        Write(at("layout.kbd"), kbd);
-        Write(at("en.tbl"), RandomBytes(393, 5));
-        Write(at("ru.tbl"), RandomBytes(393, 6));
+        write_file(at("layout.kbd"), kbd);
+        write_file(at("en.tbl"), RandomBytes(393, 5));
+        write_file(at("ru.tbl"), RandomBytes(393, 6));
         env.out = null;
         env.err = null;
-        env.places.startDir = dir.string();
+        env.places.startDir = dir.path();
     }
-    ~Workspace()
-    {
-        std::fclose(null);
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
-    std::string at(const char *name) const { return (dir / name).string(); }
+    ~Workspace() { std::fclose(null); }
+    std::string at(const char *name) const { return dir.at(name); }
 };
 
 Workspace &Files()
@@ -86,15 +72,8 @@ void Copy(benchmark::State &state, const char *from, const char *to)
     Workspace &w = Files();
     const std::string src = w.at(from), dst = w.at(to);
     std::vector<char> buffer(1 << 16);
-    for (auto _ : state) {
-        std::FILE *in = std::fopen(src.c_str(), "rb");
-        const std::size_t n = std::fread(buffer.data(), 1, buffer.size(), in);
-        std::fclose(in);
-        std::FILE *out = std::fopen(dst.c_str(), "wb");
-        std::fwrite(buffer.data(), 1, n, out);
-        std::fclose(out);
-        benchmark::DoNotOptimize(n);
-    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(plain_copy(src, dst, buffer));
 }
 
 void BM_CopyFont(benchmark::State &state) { Copy(state, "font.gdos", "copy.gdos"); }

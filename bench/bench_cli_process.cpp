@@ -1,6 +1,7 @@
 // tessor-cli as scripts use it: one whole process per command, started and
 // waited for, beside `cp` of the same file as the floor that any process
 // costs. The render case also reports the child's peak memory (peak_rss_kb).
+#include "bench_files.h"
 #include "bench_fonts.h"
 #include "font_builder.h"
 
@@ -12,16 +13,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <filesystem>
-#include <random>
 #include <string>
 #include <vector>
 
 extern char **environ;
 
 namespace {
-
-namespace fs = std::filesystem;
 
 // A large proportional font: cells of 82 x 71, characters 20 to 82 pixels
 // wide, a diagonal of ink in each.
@@ -44,19 +41,13 @@ std::vector<std::uint8_t> LargeProportionalFont()
 }
 
 struct Workspace {
-    fs::path dir = fs::temp_directory_path() / ("tessor-cli-process-" + std::to_string(std::random_device{}()));
+    bench_dir dir{"tessor-cli-process-"};
     Workspace()
     {
-        fs::create_directories(dir);
         write_file(at("font.gdos"), font_builder::monospaced(0, 255, 8, 16).bytes());  // 4,698 bytes
         write_file(at("large.fnt"), LargeProportionalFont());
     }
-    ~Workspace()
-    {
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
-    std::string at(const char *name) const { return (dir / name).string(); }
+    std::string at(const char *name) const { return dir.at(name); }
 };
 
 const Workspace &Files()

@@ -2,18 +2,15 @@
 // beside a plain read-and-write copy of the same bytes: a command reads each
 // input once and writes each output once.
 #include "FontMain.h"
+#include "bench_files.h"
+#include "font_builder.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <random>
 #include <vector>
 
 namespace {
-
-namespace fs = std::filesystem;
 
 // Answers every file dialog from a list, round and round; presses "Set font
 // name" on every title.
@@ -35,27 +32,21 @@ struct BenchUi : tessor::Ui {
 };
 
 struct Workspace {
-    fs::path dir = fs::temp_directory_path() / ("tessor-bench-" + std::to_string(std::random_device{}()));
+    bench_dir dir{"tessor-bench-"};
     Workspace()
     {
-        fs::create_directories(dir);
-        std::vector<char> templ(tessor::templateSize, 1), xkr(4098, 2), gdos(4698, 3);
+        std::vector<std::uint8_t> templ(tessor::templateSize, 1), xkr(4098, 2), gdos(4698, 3);
         xkr[4096] = 0x0D;
         xkr[4097] = 0x0A;
-        write("08.qtv", templ);
-        write("in.xkr", xkr);
-        write("in.gdos", gdos);
+        write_file(path("08.qtv"), templ);
+        write_file(path("in.xkr"), xkr);
+        write_file(path("in.gdos"), gdos);
     }
-    ~Workspace() { fs::remove_all(dir); }
-    void write(const char *name, const std::vector<char> &bytes) const
-    {
-        std::ofstream(dir / name, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    }
-    std::string path(const char *name) const { return (dir / name).string(); }
+    std::string path(const char *name) const { return dir.at(name); }
     tessor::Places places() const
     {
         tessor::Places p;
-        p.startDir = dir.string();
+        p.startDir = dir.path();
         return p;
     }
 };
@@ -90,15 +81,8 @@ void BM_PlainCopy(benchmark::State &state)
     Workspace ws;
     const std::string in = ws.path("in.gdos"), out = ws.path("copy.fnt");
     std::vector<char> buffer(8192);
-    for (auto _ : state) {
-        std::FILE *src = std::fopen(in.c_str(), "rb");
-        const std::size_t n = std::fread(buffer.data(), 1, buffer.size(), src);
-        std::fclose(src);
-        std::FILE *dst = std::fopen(out.c_str(), "wb");
-        std::fwrite(buffer.data(), 1, n, dst);
-        std::fclose(dst);
-        benchmark::DoNotOptimize(n);
-    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(plain_copy(in, out, buffer));
     state.SetBytesProcessed(state.iterations() * 4698);
 }
 BENCHMARK(BM_PlainCopy);
