@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# The Windows lane: builds the font library, the converter core, tessor-cli
-# and their tests with MinGW-w64 into build/windows and runs them under Wine
-# in a private prefix inside that folder. The Qt programs are left out.
+# The Windows lane: builds the font library, the converter core, tessor-cli,
+# the Win32 programs and their tests with MinGW-w64 into build/windows and
+# runs them under Wine in a private prefix inside that folder, with a private
+# X display (Xvfb) for their windows. The Qt programs are left out.
+# TESSOR_XVFB_DISPLAY=N asks for display :N; by default Xvfb takes a free one.
 # Installs what it needs when missing (Debian 12, as root).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -10,7 +12,7 @@ scripts/setup.sh \
     cmake ninja-build \
     g++-mingw-w64-x86-64-posix libz-mingw-w64-dev libcli11-dev \
     googletest \
-    wine wine64
+    wine wine64 xvfb
 
 build=${BUILD_DIR:-build/windows}
 toolchain=()
@@ -29,11 +31,28 @@ export WINEPREFIX="$PWD/$build/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="msco
 [ -f "$WINEPREFIX/system.reg" ] || echo "test-windows: creating the Wine prefix $WINEPREFIX"
 mkdir -p "$WINEPREFIX"
 full="$PWD/$build/full-disk"
+xvfb_pid=
 cleanup() {
     wineserver --kill 2>/dev/null || true
+    if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
     if mountpoint -q "$full"; then umount "$full" || true; fi
 }
 trap cleanup EXIT
+
+# The display, started before Wine so that its desktop process uses it.
+# Xvfb writes the display's number once it accepts clients.
+display_file=$(mktemp)
+Xvfb ${TESSOR_XVFB_DISPLAY:+:$TESSOR_XVFB_DISPLAY} -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp \
+    3>"$display_file" >/dev/null 2>&1 </dev/null &
+xvfb_pid=$!
+for _ in $(seq 100); do
+    [ -s "$display_file" ] && break
+    sleep 0.1
+done
+[ -s "$display_file" ] || { echo "test-windows: Xvfb did not start" >&2; exit 1; }
+export DISPLAY=":$(head -n1 "$display_file")"
+rm -f "$display_file"
+
 wineserver --persistent
 cmake/wine-run.sh "$WINEPREFIX" wineboot --init >/dev/null 2>&1 </dev/null
 
@@ -51,4 +70,5 @@ else
 fi
 
 cmake --build "$build"
-ctest --test-dir "$build" --output-on-failure -j2
+# Arguments go to ctest (for example -R glyphvue to run some tests only).
+ctest --test-dir "$build" --output-on-failure -j2 "$@"
