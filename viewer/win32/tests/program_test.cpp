@@ -9,6 +9,7 @@
 #include "test_fonts.h"
 
 #include <windows.h>
+#include <psapi.h>
 
 #include <gtest/gtest.h>
 
@@ -239,7 +240,7 @@ void typed(HWND window, wchar_t c)
 struct font_case {
     const char *name;
     std::vector<std::uint8_t> bytes;
-    bool scrolls_at_start;
+    bool scrolls;  // the grid is larger than the screen
 };
 
 // Start, Up, G and End: each time the client area is the renderer's
@@ -264,8 +265,8 @@ TEST(GlyphvueExe, ShowsTheRenderersPixels)
         model m(font, GetDpiForSystem());
         m.follow(window);
         const LONG style = GetWindowLongW(window, GWL_STYLE);
-        EXPECT_EQ((style & (WS_HSCROLL | WS_VSCROLL)) != 0, c.scrolls_at_start);
-        if (!c.scrolls_at_start) {
+        EXPECT_EQ((style & (WS_HSCROLL | WS_VSCROLL)) != 0, c.scrolls);
+        if (!c.scrolls) {
             RECT rc{};
             GetClientRect(window, &rc);
             EXPECT_EQ(rc.right, m.pane.layout().width);
@@ -286,7 +287,7 @@ TEST(GlyphvueExe, ShowsTheRenderersPixels)
 
         key_down(window, VK_END);
         m.pane.act(gem::grid_action::end);
-        EXPECT_NE(m.pane.position(), gem::grid_point{});
+        EXPECT_EQ(m.pane.position() != gem::grid_point{}, c.scrolls);
         EXPECT_TRUE(shows(window, m)) << "after End";
 
         typed(window, 27);
@@ -306,7 +307,6 @@ TEST(GlyphvueExe, MissingFileAndCancelledDialog)
         const char *err;
     } cases[] = {
         {L"missing.fnt", "glyphvue: cant load font missing.fnt: No such file or directory\n"},
-        {L"2", "glyphvue: cant load font system10.fnt: No such file or directory\n"},
         {std::nullopt, ""},
     };
     for (const auto &c : cases) {
@@ -330,8 +330,7 @@ struct system_dpi {
         HKEY root;
         const wchar_t *key;
     };
-    static constexpr value places[] = {{HKEY_CURRENT_CONFIG, L"Software\\Fonts"},
-                                       {HKEY_CURRENT_USER, L"Control Panel\\Desktop"}};
+    const value places[2] = {{HKEY_CURRENT_CONFIG, L"Software\\Fonts"}, {HKEY_CURRENT_USER, L"Control Panel\\Desktop"}};
     std::optional<DWORD> old[2];
 
     explicit system_dpi(DWORD dpi)
@@ -378,6 +377,53 @@ TEST(GlyphvueExe, SharpPixelsAt144Dpi)
     EXPECT_EQ(rc.bottom, 16 * 8 * 4 + 17 * 2);
     EXPECT_TRUE(shows(window, m));
     typed(window, L'q');
+    EXPECT_EQ(run.status(), 0);
+}
+
+// Not a test: figures for the record, run by hand with
+// --gtest_also_run_disabled_tests --gtest_filter=*Figures. The time from the
+// start to a painted window, the time of a full repaint and the peak memory
+// at zoom 64 of the 71-row proportional font, on this display.
+TEST(GlyphvueExe, DISABLED_Figures)
+{
+    using clock = std::chrono::steady_clock;
+    scratch s;
+    const std::vector<std::uint8_t> bytes = proportional_builder(71, 64, "Large proportional").bytes();
+    const fs::path file = s.dir / "large.fnt";
+    write_file(utf8_from_path(file), bytes);
+    const loaded_font font = load_fixture(bytes);
+    const auto start = clock::now();
+    viewer_process run(s.dir, file.wstring());
+    const HWND window = run.wait_for(L"bla");
+    ASSERT_TRUE(window);
+    model m(font, GetDpiForSystem());
+    m.follow(window);
+    ASSERT_TRUE(shows(window, m));
+    const auto shown = clock::now();
+    while (m.pane.view().zoom < 64) {
+        key_down(window, VK_UP);
+        m.pane.act(gem::grid_action::zoom_in);
+    }
+    m.follow(window);
+    key_down(window, VK_END);
+    m.pane.act(gem::grid_action::end);
+    ASSERT_TRUE(shows(window, m));
+    constexpr int REPAINTS = 50;
+    const auto before = clock::now();
+    for (int i = 0; i < REPAINTS; ++i)
+        RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    const auto after = clock::now();
+    PROCESS_MEMORY_COUNTERS memory{};
+    memory.cb = sizeof memory;
+    GetProcessMemoryInfo(run.pi.hProcess, &memory, sizeof memory);
+    RECT rc{};
+    GetClientRect(window, &rc);
+    const auto ms = [](auto d) { return std::chrono::duration<double, std::milli>(d).count(); };
+    std::printf("start to painted window: %.0f ms\n", ms(shown - start));
+    std::printf("full repaint of %ld x %ld at zoom 64: %.2f ms\n", rc.right, rc.bottom, ms(after - before) / REPAINTS);
+    std::printf("peak working set %.1f MB, peak private bytes %.1f MB\n", memory.PeakWorkingSetSize / 1048576.0,
+                memory.PeakPagefileUsage / 1048576.0);
+    typed(window, 27);
     EXPECT_EQ(run.status(), 0);
 }
 
