@@ -24,6 +24,8 @@
 #include <string>
 #include <vector>
 
+using namespace gem;
+
 namespace {
 
 const wchar_t CLASS_NAME[] = L"bla";

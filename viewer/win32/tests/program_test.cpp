@@ -23,6 +23,7 @@
 #include <vector>
 
 namespace fs = std::filesystem;
+using namespace gem;
 
 namespace {
 
