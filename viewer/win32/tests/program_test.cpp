@@ -39,9 +39,13 @@ struct scratch {
     scratch()
     {
         const auto *test = ::testing::UnitTest::GetInstance()->current_test_info();
+        // A new name each time: Wine may let go of a finished program's
+        // current folder a little later.
+        static int count = 0;
         dir = fs::temp_directory_path() / (std::string("glyphvue-") + test->name() + "-" +
-                                           std::to_string(GetCurrentProcessId()));
-        fs::remove_all(dir);
+                                           std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++count));
+        std::error_code ec;
+        fs::remove_all(dir, ec);
         fs::create_directories(dir);
     }
     ~scratch()
