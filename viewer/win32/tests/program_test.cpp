@@ -418,6 +418,15 @@ TEST(GlyphvueExe, DISABLED_Figures)
     for (int i = 0; i < REPAINTS; ++i)
         RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
     const auto after = clock::now();
+    // The renderer's share of it, in this process.
+    RECT area{};
+    GetClientRect(window, &area);
+    std::vector<std::uint8_t> bgr(static_cast<std::size_t>(area.right + 1) * 3 * area.bottom);
+    const auto render_start = clock::now();
+    for (int i = 0; i < REPAINTS; ++i)
+        render_grid(font, m.pane.view(), {m.pane.position().x, m.pane.position().y, area.right, area.bottom}, bgr.data(),
+                    static_cast<std::size_t>(area.right + 1) * 3, pixel_order::bgr);
+    const auto render_end = clock::now();
     PROCESS_MEMORY_COUNTERS memory{};
     memory.cb = sizeof memory;
     GetProcessMemoryInfo(run.pi.hProcess, &memory, sizeof memory);
@@ -426,6 +435,7 @@ TEST(GlyphvueExe, DISABLED_Figures)
     const auto ms = [](auto d) { return std::chrono::duration<double, std::milli>(d).count(); };
     std::printf("start to painted window: %.0f ms\n", ms(shown - start));
     std::printf("full repaint of %ld x %ld at zoom 64: %.2f ms\n", rc.right, rc.bottom, ms(after - before) / REPAINTS);
+    std::printf("of which rendering: %.2f ms\n", ms(render_end - render_start) / REPAINTS);
     std::printf("peak working set %.1f MB, peak private bytes %.1f MB\n", memory.PeakWorkingSetSize / 1048576.0,
                 memory.PeakPagefileUsage / 1048576.0);
     typed(window, 27);
