@@ -25,7 +25,7 @@ stage=build/windows/$name
 rm -rf "$stage" && mkdir -p "$stage"
 programs=(build/windows/viewer/win32/glyphvue.exe build/windows/converter/cli/tessor-cli.exe)
 tessor=$(find build/windows/converter -name Tessor.exe -print -quit)
-[ -n "$tessor" ] && programs+=("$tessor")
+if [ -n "$tessor" ]; then programs+=("$tessor"); fi
 cp "${programs[@]}" converter/data/08.qtv "$stage/"
 for exe in "$stage"/*.exe; do
     x86_64-w64-mingw32-strip "$exe"

@@ -5,12 +5,6 @@
 
 #include <cmath>
 
-using gem::grid_action;
-using gem::grid_key;
-using gem::grid_pane;
-using gem::grid_point;
-using gem::key_press;
-// The grid's geometry types, wherever they are declared.
 using namespace gem;
 
 namespace {
