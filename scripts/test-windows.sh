@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# The Windows lane: builds the font library, the converter core, tessor-cli
-# and their tests with MinGW-w64 into build/windows and runs them under Wine
-# in a private prefix inside that folder. The Qt programs are left out.
+# The Windows lane: builds the font library, the converter core, tessor-cli,
+# the Win32 programs and their tests with MinGW-w64 into build/windows and
+# runs them under Wine in a private prefix inside that folder, with a private
+# X display for the windows. The Qt programs are left out.
 # Installs what it needs when missing (Debian 12, as root).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -9,8 +10,8 @@ cd "$(dirname "$0")/.."
 scripts/setup.sh \
     cmake ninja-build \
     g++-mingw-w64-x86-64-posix libz-mingw-w64-dev libcli11-dev \
-    googletest \
-    wine wine64
+    googletest libjpeg-turbo-progs \
+    wine wine64 xvfb xauth
 
 build=${BUILD_DIR:-build/windows}
 toolchain=()

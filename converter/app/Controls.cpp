@@ -1,5 +1,7 @@
 #include "Controls.h"
 
+#include "Forms.h"
+
 #include <QStyleOptionButton>
 #include <QStylePainter>
 
@@ -46,11 +48,10 @@ int Button::captionRoom() const
 void FitOnOneLine(QWidget *w, const QString &text, int room)
 {
     QFont f = w->font();
-    for (int stretch = 100; stretch >= 75; stretch -= 5) {
+    f.setStretch(NarrowedStretch(room, [&](int stretch) {
         f.setStretch(stretch);
-        if (QFontMetrics(f).horizontalAdvance(text) <= room)
-            break;
-    }
+        return QFontMetrics(f).horizontalAdvance(text);
+    }));
     w->setFont(f);
 }
 
