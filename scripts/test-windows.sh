@@ -30,11 +30,23 @@ export WINEPREFIX="$PWD/$build/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="msco
 [ -f "$WINEPREFIX/system.reg" ] || echo "test-windows: creating the Wine prefix $WINEPREFIX"
 mkdir -p "$WINEPREFIX"
 full="$PWD/$build/full-disk"
+xvfb=
 cleanup() {
     wineserver --kill 2>/dev/null || true
+    if [ -n "$xvfb" ]; then kill "$xvfb" 2>/dev/null || true; fi
     if mountpoint -q "$full"; then umount "$full" || true; fi
 }
 trap cleanup EXIT
+
+# A private X display for the programs' windows; Xvfb picks a free number
+# and tells it, so that runs side by side never share one.
+display=$(mktemp)
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$display" >/dev/null 2>&1 &
+xvfb=$!
+for _ in $(seq 100); do [ -s "$display" ] && break; sleep 0.1; done
+[ -s "$display" ] || { echo "test-windows: Xvfb did not start" >&2; exit 1; }
+export DISPLAY=":$(head -n 1 "$display")"
+rm -f "$display"
 wineserver --persistent
 cmake/wine-run.sh "$WINEPREFIX" wineboot --init >/dev/null 2>&1 </dev/null
 

@@ -55,6 +55,21 @@ void FitOnOneLine(QWidget *w, const QString &text, int room)
     w->setFont(f);
 }
 
+QString DesignText(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+QRect DesignedRect(const Design &design, const ControlDesign &c)
+{
+    return design.rect(c.left, c.top, c.width, c.height);
+}
+
+QFont DesignedFont(const Design &design, const ControlDesign &c)
+{
+    return design.font(c.fontHeight, c.bold, c.italic);
+}
+
 int Design::px(int designed) const
 {
     return static_cast<int>(std::lround(designed * scale));
