@@ -10,6 +10,7 @@
 
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 namespace fs = std::filesystem;
 using tessor::win32::Wide;
@@ -106,7 +107,7 @@ protected:
         ASSERT_NE(box, nullptr) << "no message box";
         EXPECT_EQ(MessageText(box), text);
         EXPECT_EQ(HasIcon(box), errorIcon);
-        Press(GetDlgItem(box, IDOK));
+        PressDialogButton(box, IDOK);
         EXPECT_TRUE(WaitUntilGone(box));
     }
 
@@ -174,8 +175,11 @@ TEST_F(TessorWindows, ConvertsGdosToXkrAndAsksBeforeReplacing)
     ChooseFile(dialog, out.wstring());
     HWND ask = question();
     ASSERT_NE(ask, nullptr) << "no question before replacing";
-    Press(GetDlgItem(ask, IDNO));
+    PressDialogButton(ask, IDNO);
     EXPECT_TRUE(WaitUntilGone(ask));
+    // The question has returned once the dialog, its owner, takes input again.
+    EXPECT_TRUE(WaitFor([&] { return IsWindowEnabled(dialog) != FALSE; }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
     EXPECT_TRUE(IsWindowVisible(dialog));
     EXPECT_EQ(ReadFile(out), older);
 
@@ -183,8 +187,9 @@ TEST_F(TessorWindows, ConvertsGdosToXkrAndAsksBeforeReplacing)
     ChooseFile(dialog, out.wstring());
     ask = question();
     ASSERT_NE(ask, nullptr) << "no question the second time";
-    Press(GetDlgItem(ask, IDYES));
-    EXPECT_TRUE(WaitFor([&] { return ReadFile(out) != older; }));
+    PressDialogButton(ask, IDYES);
+    EXPECT_TRUE(WaitFor([&] { return ReadFile(out) != older; }))
+        << "a message: " << tessor::win32::Utf8(MessageText(tessor->findWindow(dialogClass, appTitle)));
     EXPECT_TRUE(WaitUntilGone(dialog));
     EXPECT_EQ(ReadFile(out), ReferenceXkrFont());
 }
@@ -237,7 +242,7 @@ TEST_F(TessorWindows, MessageBoxesAndTheErrorReportCarryTheApplicationTitle)
     press(main, L"FNT: GDOS-->XKR ");
     HWND dialog = fileDialog(L"Open Atari GDOS font file", {L"Atari GDOS font files"});
     ASSERT_NE(dialog, nullptr);
-    Press(GetDlgItem(dialog, IDCANCEL));
+    PressDialogButton(dialog, IDCANCEL);
     expectMessage(L"No any GDOS font files were chosen!", false);
 
     press(main, L"Choose font file");

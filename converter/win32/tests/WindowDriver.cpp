@@ -139,6 +139,11 @@ void Press(HWND button)
     PostMessageW(button, BM_CLICK, 0, 0);
 }
 
+void PressDialogButton(HWND dialog, int id)
+{
+    PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
+}
+
 bool WaitUntilGone(HWND hwnd)
 {
     return WaitFor([&] { return !IsWindow(hwnd) || !IsWindowVisible(hwnd); });
@@ -174,7 +179,7 @@ std::vector<std::wstring> FilterDescriptions(HWND dialog)
 void ChooseFile(HWND dialog, const std::wstring &name)
 {
     SetText(FileNameField(dialog), name);
-    Press(GetDlgItem(dialog, IDOK));
+    PressDialogButton(dialog, IDOK);
 }
 
 std::wstring MessageText(HWND box)

@@ -52,6 +52,9 @@ void SetText(HWND hwnd, const std::wstring &text);
 HWND FindChild(HWND parent, const std::wstring &windowClass, const std::optional<std::wstring> &text = {});
 // Presses a button as a click would, without waiting for what it starts.
 void Press(HWND button);
+// Presses the button `id` of a dialog or message box, as the dialog hears
+// of a click: by the command the button sends.
+void PressDialogButton(HWND dialog, int id);
 // Waits until the window is gone.
 bool WaitUntilGone(HWND hwnd);
 
