@@ -11,8 +11,8 @@ cd "$(dirname "$0")/.."
 scripts/setup.sh \
     cmake ninja-build \
     g++-mingw-w64-x86-64-posix libz-mingw-w64-dev libcli11-dev \
-    googletest \
-    wine wine64 xvfb
+    googletest libjpeg-turbo-progs \
+    wine wine64 xvfb xauth
 
 build=${BUILD_DIR:-build/windows}
 toolchain=()
@@ -31,28 +31,26 @@ export WINEPREFIX="$PWD/$build/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="msco
 [ -f "$WINEPREFIX/system.reg" ] || echo "test-windows: creating the Wine prefix $WINEPREFIX"
 mkdir -p "$WINEPREFIX"
 full="$PWD/$build/full-disk"
-xvfb_pid=
+xvfb=
 cleanup() {
     wineserver --kill 2>/dev/null || true
-    if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
+    if [ -n "$xvfb" ]; then kill "$xvfb" 2>/dev/null || true; fi
     if mountpoint -q "$full"; then umount "$full" || true; fi
 }
 trap cleanup EXIT
 
-# The display, started before Wine so that its desktop process uses it.
-# Xvfb writes the display's number once it accepts clients.
-display_file=$(mktemp)
+# A private X display for the programs' windows; Xvfb picks a free number
+# (unless TESSOR_XVFB_DISPLAY names one) and tells it, so that runs side by
+# side never share one. The viewer's tests want a screen that an 8 x 16 grid
+# fits at zoom 4 (1058 pixels high).
+display=$(mktemp)
 Xvfb ${TESSOR_XVFB_DISPLAY:+:$TESSOR_XVFB_DISPLAY} -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp \
-    3>"$display_file" >/dev/null 2>&1 </dev/null &
-xvfb_pid=$!
-for _ in $(seq 100); do
-    [ -s "$display_file" ] && break
-    sleep 0.1
-done
-[ -s "$display_file" ] || { echo "test-windows: Xvfb did not start" >&2; exit 1; }
-export DISPLAY=":$(head -n1 "$display_file")"
-rm -f "$display_file"
-
+    3>"$display" >/dev/null 2>&1 </dev/null &
+xvfb=$!
+for _ in $(seq 100); do [ -s "$display" ] && break; sleep 0.1; done
+[ -s "$display" ] || { echo "test-windows: Xvfb did not start" >&2; exit 1; }
+export DISPLAY=":$(head -n 1 "$display")"
+rm -f "$display"
 wineserver --persistent
 cmake/wine-run.sh "$WINEPREFIX" wineboot --init >/dev/null 2>&1 </dev/null
 
