@@ -2,10 +2,10 @@
 # Builds the release packages into dist/:
 #   tessor_<version>_amd64.deb  Tessor, glyphvue, tessor-cli, 08.qtv, menu entry
 #                               and icon, for Debian and Ubuntu (Release build);
-#   tessor-<version>-windows-x64.zip  glyphvue.exe, Tessor.exe (once it is
-#                               built), tessor-cli.exe (all static) and 08.qtv
-#                               side by side, from the Windows lane, whose
-#                               tests run first.
+#   tessor-<version>-windows-x64.zip  Tessor.exe (where it is built),
+#                               glyphvue.exe, tessor-cli.exe (all static) and
+#                               08.qtv side by side, from the Windows lane,
+#                               whose tests run first.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
