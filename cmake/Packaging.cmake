@@ -52,14 +52,19 @@ add_custom_command(OUTPUT ${package_doc}/Tessor.1.gz
 set(man_pages ${package_doc}/Tessor.1.gz)
 
 # help2man runs the built program; a sanitizer build must not fail on the
-# leak check at its exit.
+# leak check at its exit. Each page refers to the other two programs' pages.
 function(help2man_page program summary)
   set(page ${package_doc}/${program}.1)
+  set(others Tessor glyphvue tessor-cli)
+  list(REMOVE_ITEM others ${program})
+  list(TRANSFORM others REPLACE "-" "\\\\-")
+  list(JOIN others " (1),\n.BR " see_also)
+  file(WRITE ${page}.h2m "[SEE ALSO]\n.BR ${see_also} (1)\n")
   add_custom_command(OUTPUT ${page}.gz
     COMMAND ${CMAKE_COMMAND} -E env SOURCE_DATE_EPOCH=${changelog_time} ASAN_OPTIONS=detect_leaks=0
-            ${HELP2MAN} --no-info --name ${summary} --output ${page} $<TARGET_FILE:${program}>
+            ${HELP2MAN} --no-info --name ${summary} --include ${page}.h2m --output ${page} $<TARGET_FILE:${program}>
     COMMAND ${GZIP} -9nf ${page}
-    DEPENDS ${program} ${changelog}
+    DEPENDS ${program} ${changelog} ${page}.h2m
     VERBATIM)
   set(man_pages ${man_pages} ${page}.gz PARENT_SCOPE)
 endfunction()
