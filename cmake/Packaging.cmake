@@ -25,8 +25,8 @@ include(CPack)
 # the changelog in /usr/share/doc/tessor, and a manual page for each program.
 # glyphvue's and tessor-cli's pages are made from their --help and --version
 # by help2man, so they follow the programs; Tessor's is written by hand.
-# Every page and the changelog are dated by the changelog's latest entry, so
-# the same sources give the same package.
+# Every page is dated by the changelog's latest entry, and gzip stores no
+# time stamp, so the same sources give the same files.
 find_program(HELP2MAN help2man REQUIRED)
 find_program(GZIP gzip REQUIRED)
 find_program(DPKG_PARSECHANGELOG dpkg-parsechangelog REQUIRED)
