@@ -18,8 +18,9 @@ const loaded_font &font_16x32()
     return font;
 }
 
-// Arguments: zoom, and whether the area starts at the window's top-left
-// corner (0) or in the middle of the grid (1).
+// Arguments: zoom, whether the area starts at the window's top-left corner
+// (0) or in the middle of the grid (1), and the byte order: red first (0)
+// as the Qt window paints, blue first (1) as the Windows window blits.
 void render_1080p(benchmark::State &state)
 {
     const loaded_font &font = font_16x32();
@@ -30,9 +31,10 @@ void render_1080p(benchmark::State &state)
         rect.x = std::max<std::int64_t>(0, size.width / 2 - 960);
         rect.y = std::max<std::int64_t>(0, size.height / 2 - 540);
     }
+    const pixel_order order = state.range(2) == 1 ? pixel_order::bgr : pixel_order::rgb;
     std::vector<std::uint8_t> rgb(std::size_t{1920} * 1080 * 3);
     for (auto _ : state) {
-        render_grid(font, view, rect, rgb.data(), 1920 * 3);
+        render_grid(font, view, rect, rgb.data(), 1920 * 3, order);
         benchmark::DoNotOptimize(rgb.data());
         benchmark::ClobberMemory();
     }
@@ -40,8 +42,10 @@ void render_1080p(benchmark::State &state)
     state.counters["layout_h"] = static_cast<double>(size.height);
 }
 BENCHMARK(render_1080p)
-    ->ArgNames({"zoom", "middle"})
-    ->ArgsProduct({{1, 3, 16, 64}, {0, 1}})
+    ->ArgNames({"zoom", "middle", "bgr"})
+    ->ArgsProduct({{1, 3, 16, 64}, {0, 1}, {0}})
+    ->Args({64, 0, 1})
+    ->Args({64, 1, 1})
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -3,8 +3,10 @@
 #   tessor_<version>_amd64.deb  Tessor, glyphvue, tessor-cli, 08.qtv, menu entry
 #                               and icon, manual pages, copyright and changelog,
 #                               for Debian and Ubuntu (Release build);
-#   tessor-cli-<version>-windows-x64.zip  tessor-cli.exe (static) and 08.qtv,
-#                               from the Windows lane, whose tests run first.
+#   tessor-<version>-windows-x64.zip  Tessor.exe (where it is built),
+#                               glyphvue.exe, tessor-cli.exe (all static) and
+#                               08.qtv side by side, from the Windows lane,
+#                               whose tests run first.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -19,11 +21,16 @@ rm -rf dist/_CPack_Packages
 
 scripts/test-windows.sh
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build/windows/CMakeCache.txt)
-name=tessor-cli-$version-windows-x64
+name=tessor-$version-windows-x64
 stage=build/windows/$name
 rm -rf "$stage" && mkdir -p "$stage"
-cp build/windows/converter/cli/tessor-cli.exe converter/data/08.qtv "$stage/"
-x86_64-w64-mingw32-strip "$stage/tessor-cli.exe"
+programs=(build/windows/viewer/win32/glyphvue.exe build/windows/converter/cli/tessor-cli.exe)
+tessor=$(find build/windows/converter -name Tessor.exe -print -quit)
+if [ -n "$tessor" ]; then programs+=("$tessor"); fi
+cp "${programs[@]}" converter/data/08.qtv "$stage/"
+for exe in "$stage"/*.exe; do
+    x86_64-w64-mingw32-strip "$exe"
+done
 rm -f "dist/$name.zip"
 (cd build/windows && cmake -E tar cf "$OLDPWD/dist/$name.zip" --format=zip "$name")
 ls -l dist

@@ -2,7 +2,8 @@
 # The Windows lane: builds the font library, the converter core, tessor-cli,
 # the Win32 programs and their tests with MinGW-w64 into build/windows and
 # runs them under Wine in a private prefix inside that folder, with a private
-# X display for the windows. The Qt programs are left out.
+# X display (Xvfb) for their windows. The Qt programs are left out.
+# TESSOR_XVFB_DISPLAY=N asks for display :N; by default Xvfb takes a free one.
 # Installs what it needs when missing (Debian 12, as root).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -39,9 +40,12 @@ cleanup() {
 trap cleanup EXIT
 
 # A private X display for the programs' windows; Xvfb picks a free number
-# and tells it, so that runs side by side never share one.
+# (unless TESSOR_XVFB_DISPLAY names one) and tells it, so that runs side by
+# side never share one. The viewer's tests want a screen that an 8 x 16 grid
+# fits at zoom 4 (1058 pixels high).
 display=$(mktemp)
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$display" >/dev/null 2>&1 &
+Xvfb ${TESSOR_XVFB_DISPLAY:+:$TESSOR_XVFB_DISPLAY} -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp \
+    3>"$display" >/dev/null 2>&1 </dev/null &
 xvfb=$!
 for _ in $(seq 100); do [ -s "$display" ] && break; sleep 0.1; done
 [ -s "$display" ] || { echo "test-windows: Xvfb did not start" >&2; exit 1; }
@@ -64,4 +68,5 @@ else
 fi
 
 cmake --build "$build"
-ctest --test-dir "$build" --output-on-failure -j2
+# Arguments go to ctest (for example -R glyphvue to run some tests only).
+ctest --test-dir "$build" --output-on-failure -j2 "$@"

@@ -1,15 +1,18 @@
 // The viewer's one window: the 16 x 16 character grid of a loaded font,
 // zoomed with Up and Down, the grid switched with G, closed with Esc or q.
 // A grid larger than the screen scrolls (scroll bars, wheel, Page Up/Down,
-// Home/End); hovering over a cell tells which code it shows.
+// Home/End); hovering over a cell tells which code it shows. What all that
+// means lives in gem::grid_pane; this class turns Qt's events into its calls
+// and paints what the renderer draws, one font pixel to `zoom` device pixels
+// at any display scale.
 #pragma once
 
+#include "grid_pane.h"
 #include "grid_render.h"
 
 #include <QAbstractScrollArea>
 #include <QPoint>
 #include <QSize>
-#include <QString>
 
 class QCloseEvent;
 class QKeyEvent;
@@ -18,16 +21,6 @@ class QResizeEvent;
 class QWheelEvent;
 
 namespace glyphvue {
-
-// The code of the cell under point (x, y) of the whole grid, or -1 on a bar
-// or outside the 16 x 16 cells.
-int cell_at(const FontInfo &info, const grid_view &view, std::int64_t x, std::int64_t y);
-
-// What the tooltip of a cell says: "65  0x41  'A'  width 8" for a
-// character of the font, the code followed by "absent" for one the font
-// leaves out, and by "not in the font" for a code outside its range. The
-// character itself is shown only where it is printable Latin-1.
-QString cell_text(const loaded_font &font, int code);
 
 class grid_window : public QAbstractScrollArea {
     Q_OBJECT
@@ -38,11 +31,11 @@ public:
     // outlive the window.
     explicit grid_window(const loaded_font &font, QSize max_client = {});
 
-    const grid_view &view() const { return view_; }
-    // The area the whole grid needs at the current zoom and grid state. The
-    // painting always follows it; a smaller window shows part of it.
-    grid_size client_size() const { return layout_size(font_.info, view_); }
-    // Pixel of the grid shown at the top-left corner of the view.
+    const grid_view &view() const { return pane_.view(); }
+    const gem::grid_pane &pane() const { return pane_; }
+    // The area the whole grid needs, in device pixels.
+    grid_size client_size() const { return pane_.layout(); }
+    // Device pixel of the grid shown at the top-left corner of the view.
     QPoint scroll_position() const;
 
     // Sizes the client area to the grid, or to the largest area the window
@@ -64,22 +57,20 @@ protected:
     void scrollContentsBy(int dx, int dy) override;
 
 private:
-    QSize largest_client() const;
-    // Which scroll bars a client area of the given size needs for the grid.
-    struct bars {
-        bool h = false, v = false;
-    };
-    bars bars_for(QSize client) const;
-    // Shows the scroll bars the window's size needs and sets their ranges
-    // and steps for the viewport's size.
-    void update_scroll_bars();
-    // Applies a new view state, keeping the cell at the centre of the view
-    // at the centre.
-    void change_view(const grid_view &next);
+    // Device pixels per logical pixel of the window's screen.
+    double ratio() const;
+    QSize to_logical(grid_size device) const;
+    grid_size to_device(QSize logical) const;
+    grid_size largest_client() const;
+    // Tells the pane the window's size, then shows the scroll bars it
+    // needs with its ranges and position.
+    void sync_scroll_bars();
+    // Moves the scroll bars to the pane's position.
+    void follow_position();
 
-    const loaded_font &font_;
-    grid_view view_;
     QSize max_client_;
+    gem::grid_pane pane_;
+    bool syncing_ = false;
 };
 
 }  // namespace glyphvue

@@ -3,6 +3,7 @@
 // and wait until it closes.
 #pragma once
 
+#include "font_choice.h"
 #include "gem_loader.h"
 
 #include <QSize>
@@ -14,9 +15,8 @@
 
 namespace glyphvue {
 
-// The name in every message and the caption of the message box, whatever
-// the executable is called.
-inline constexpr const char *PROGRAM = "glyphvue";
+using gem::chosen_font;
+using gem::PROGRAM;
 
 // Everything the start-up says to or asks of the outside world. The program
 // uses the standard streams, Qt's open dialog and a message box; tests put
@@ -41,19 +41,7 @@ std::optional<int> answer_info_option(const std::optional<std::string> &arg, std
 // The open dialog and message box of the real program.
 startup_io qt_startup_io();
 
-// Opens `path` for binary reading and loads it, warnings to `err`.
-// Returns 0 or the error code: the one opening left, or the loader's.
-int load_path(const std::string &path, std::FILE *err, loaded_font &out);
-
-struct chosen_font {
-    std::string path;
-    loaded_font font;
-};
-
-// Finds and loads the font: from the argument if there is one (a failure
-// goes to the error stream), then from the dialog until a load succeeds (a
-// failure goes to the message box and the dialog comes back with the path
-// filled in). Nothing when the dialog is cancelled.
+// gem::choose_font with this start-up's streams, dialog and message box.
 std::optional<chosen_font> choose_font(const std::optional<std::string> &arg, startup_io &io);
 
 // The whole run; returns the exit status: 1 when the dialog is cancelled,

@@ -13,18 +13,19 @@ struct target {
     std::int64_t x0, y0, x1, y1;  // right and bottom edges excluded
     std::uint8_t *rgb;
     std::size_t stride;
+    const std::uint8_t *red;  // red in the buffer's byte order
 
     std::uint8_t *at(std::int64_t x, std::int64_t y) const
     {
         return rgb + static_cast<std::size_t>(y - y0) * stride + static_cast<std::size_t>(x - x0) * 3;
     }
-    void put(std::int64_t x, std::int64_t y, const std::uint8_t (&colour)[3]) const
+    void put(std::int64_t x, std::int64_t y, const std::uint8_t *colour) const
     {
         if (x >= x0 && x < x1 && y >= y0 && y < y1)
             std::memcpy(at(x, y), colour, 3);
     }
     // Columns [xa, xb) of row y, already clipped by the caller.
-    void fill_span(std::int64_t xa, std::int64_t xb, std::int64_t y, const std::uint8_t (&colour)[3]) const
+    void fill_span(std::int64_t xa, std::int64_t xb, std::int64_t y, const std::uint8_t *colour) const
     {
         std::uint8_t *p = at(xa, y);
         const std::size_t n = static_cast<std::size_t>(xb - xa);
@@ -59,7 +60,7 @@ void draw_line(const target &t, std::int64_t xa, std::int64_t ya, std::int64_t x
         const std::int64_t first = std::max<std::int64_t>(0, t.x0 - xa);
         const std::int64_t last = std::min<std::int64_t>(adx, t.x1 - xa);
         for (std::int64_t i = first; i < last; ++i)
-            t.put(xa + i, ya + sy * minor(i, ady, adx), RED);
+            t.put(xa + i, ya + sy * minor(i, ady, adx), t.red);
     } else {
         // Steps j for which the row ya + sy * j lies inside the target.
         std::int64_t first = sy > 0 ? t.y0 - ya : ya - t.y1 + 1;
@@ -67,7 +68,7 @@ void draw_line(const target &t, std::int64_t xa, std::int64_t ya, std::int64_t x
         first = std::max<std::int64_t>(first, 0);
         last = std::min<std::int64_t>(last, ady);
         for (std::int64_t j = first; j < last; ++j)
-            t.put(xa + minor(j, adx, ady), ya + sy * j, RED);
+            t.put(xa + minor(j, adx, ady), ya + sy * j, t.red);
     }
 }
 
@@ -139,11 +140,13 @@ grid_size layout_size(const FontInfo &info, const grid_view &view)
 }
 
 void render_grid(const loaded_font &font, const grid_view &view, const grid_rect &rect,
-                 std::uint8_t *rgb, std::size_t stride)
+                 std::uint8_t *rgb, std::size_t stride, pixel_order order)
 {
+    static constexpr std::uint8_t BLUE_FIRST_RED[3] = {RED[2], RED[1], RED[0]};
     if (rect.width <= 0 || rect.height <= 0 || view.zoom < 1)
         return;
-    const target t{rect.x, rect.y, rect.x + rect.width, rect.y + rect.height, rgb, stride};
+    const target t{rect.x, rect.y, rect.x + rect.width, rect.y + rect.height, rgb, stride,
+                   order == pixel_order::bgr ? BLUE_FIRST_RED : RED};
     const FontInfo &info = font.info;
     const grid_size cell = cell_size(info, view);
     const std::int64_t cw = cell.width;
@@ -160,14 +163,14 @@ void render_grid(const loaded_font &font, const grid_view &view, const grid_rect
     if (lw > 0) {
         for (std::int64_t y = std::max<std::int64_t>(t.y0, 0); y < t.y1; ++y) {
             if (y / pitch_y <= GRID && y % pitch_y < lw) {
-                t.fill_span(t.x0, t.x1, y, RED);
+                t.fill_span(t.x0, t.x1, y, t.red);
                 continue;
             }
             for (std::int64_t j = 0; j <= GRID; ++j) {
                 const std::int64_t xa = std::max(j * pitch_x, t.x0);
                 const std::int64_t xb = std::min(j * pitch_x + lw, t.x1);
                 if (xa < xb)
-                    t.fill_span(xa, xb, y, RED);
+                    t.fill_span(xa, xb, y, t.red);
             }
         }
     }

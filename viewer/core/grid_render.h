@@ -45,9 +45,13 @@ inline constexpr std::uint8_t WHITE[3] = {255, 255, 255};
 inline constexpr std::uint8_t BLACK[3] = {0, 0, 0};
 inline constexpr std::uint8_t RED[3] = {255, 0, 0};
 
+// Byte order of a pixel in the buffer: Qt's images are red first, Windows'
+// device-independent bitmaps blue first.
+enum class pixel_order { rgb, bgr };
+
 // Paints `rect` of the client area into `rgb`: rect.height rows of
-// rect.width RGB888 pixels, each row starting `stride` bytes after the one
-// before (stride >= 3 x rect.width). Pixel (0, 0) of the buffer is pixel
+// rect.width RGB888 pixels (BGR888 when `order` says so), each row starting
+// `stride` bytes after the one before (stride >= 3 x rect.width). Pixel (0, 0) of the buffer is pixel
 // (rect.x, rect.y) of the client area.
 //
 // The picture: a white background; while the grid is on, red bars one
@@ -60,4 +64,4 @@ inline constexpr std::uint8_t RED[3] = {255, 0, 0};
 // as a signed number) leave the cell white. Pixels outside the
 // 16 x 16 grid are white except for the bars.
 void render_grid(const loaded_font &font, const grid_view &view, const grid_rect &rect,
-                 std::uint8_t *rgb, std::size_t stride);
+                 std::uint8_t *rgb, std::size_t stride, pixel_order order = pixel_order::rgb);

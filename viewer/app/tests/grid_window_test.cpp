@@ -115,6 +115,36 @@ TEST(GridWindow, GrabbedWindowShowsTheGlyphBits)
     w.close();
 }
 
+// On a display scaled to 150 % (the test runs again with QT_SCALE_FACTOR=1.5)
+// the window starts at zoom 4 and paints in device pixels: every font pixel
+// is 4 x 4 of them, and the window's pixels are the renderer's.
+TEST(GridWindowScaled, DevicePixelsAreTheRenderers)
+{
+    const loaded_font f = pattern_font(32, 127, 5, 7);
+    grid_window w(f, ROOMY);
+    if (w.devicePixelRatioF() != 1.5)
+        GTEST_SKIP() << "runs at a display scale of 1.5";
+    w.layout_window();
+    for (const int zoom : {4, 5}) {
+        ASSERT_EQ(w.view().zoom, zoom);
+        const picture p = grab(w);
+        const grid_size layout = layout_size(f.info, w.view());
+        // The window's logical size, rounded up, may add a device pixel.
+        EXPECT_GE(p.width, layout.width);
+        EXPECT_LE(p.width, layout.width + 1);
+        EXPECT_GE(p.height, layout.height);
+        EXPECT_LE(p.height, layout.height + 1);
+        const picture want = render_rect(f, w.view(), {0, 0, static_cast<std::int32_t>(p.width), static_cast<std::int32_t>(p.height)});
+        int wrong = 0;
+        for (std::int64_t y = 0; y < p.height; ++y)
+            for (std::int64_t x = 0; x < p.width; ++x)
+                wrong += p.at(x, y) != want.at(x, y);
+        EXPECT_EQ(wrong, 0) << "zoom " << zoom;
+        QTest::keyClick(&w, Qt::Key_Up);
+    }
+    w.close();
+}
+
 TEST(GridWindow, CrossesForCodesOutsideTheFont)
 {
     const loaded_font f = pattern_font(32, 127, 6, 6);
@@ -179,7 +209,7 @@ int centre_code(const grid_window &w, const loaded_font &f, int up_left = 0)
 {
     const QPoint c = w.scroll_position() + QPoint(w.viewport()->width() / 2, w.viewport()->height() / 2) -
                      QPoint(up_left, up_left);
-    return glyphvue::cell_at(f.info, w.view(), c.x(), c.y());
+    return gem::cell_at(f.info, w.view(), c.x(), c.y());
 }
 
 // While the grid fits, the client area is the layout and no scroll bar
@@ -390,7 +420,7 @@ TEST(GridWindow, TooltipTellsTheCode)
     QTest::keyClick(&w, Qt::Key_End);  // the tooltip must follow the scroll position
     for (const cell_case &c : cases) {
         SCOPED_TRACE(c.code);
-        EXPECT_EQ(glyphvue::cell_text(f, c.code), QString::fromUtf8(c.text));
+        EXPECT_EQ(QString::fromStdString(gem::cell_text(f, c.code)), QString::fromUtf8(c.text));
         // Scroll the cell into view and hover over its centre.
         const grid_size cell = cell_size(f.info, w.view());
         const std::int64_t lw = line_width(w.view());
@@ -406,11 +436,11 @@ TEST(GridWindow, TooltipTellsTheCode)
         QToolTip::hideText();
     }
     // On a bar (or past the grid) there is no cell and no tooltip.
-    EXPECT_EQ(glyphvue::cell_at(f.info, w.view(), 0, 0), -1);
-    EXPECT_EQ(glyphvue::cell_at(f.info, w.view(), 2, 2), 0);
-    EXPECT_EQ(glyphvue::cell_at(f.info, w.view(), 25, 2), 0);  // cell 0 is x 2..25
-    EXPECT_EQ(glyphvue::cell_at(f.info, w.view(), 26, 2), -1);
-    EXPECT_EQ(glyphvue::cell_at(f.info, w.view(), 418, 802), -1);
+    EXPECT_EQ(gem::cell_at(f.info, w.view(), 0, 0), -1);
+    EXPECT_EQ(gem::cell_at(f.info, w.view(), 2, 2), 0);
+    EXPECT_EQ(gem::cell_at(f.info, w.view(), 25, 2), 0);  // cell 0 is x 2..25
+    EXPECT_EQ(gem::cell_at(f.info, w.view(), 26, 2), -1);
+    EXPECT_EQ(gem::cell_at(f.info, w.view(), 418, 802), -1);
     w.horizontalScrollBar()->setValue(0);
     w.verticalScrollBar()->setValue(0);
     ASSERT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 5000));
@@ -418,19 +448,6 @@ TEST(GridWindow, TooltipTellsTheCode)
     QApplication::sendEvent(w.viewport(), &help);
     EXPECT_FALSE(QToolTip::isVisible());
     w.close();
-}
-
-// A character 32768 pixels or wider is stored with a negative 16-bit width;
-// its tooltip still gives the width in pixels.
-TEST(GridWindow, TooltipWidthOfAVeryWideCharacter)
-{
-    loaded_font f;
-    f.info.first_ade = 65;
-    f.info.last_ade = 65;
-    f.info.chars.resize(1);
-    f.info.chars[0].width = static_cast<std::int16_t>(40000);
-    f.info.chars[0].x_max = static_cast<std::int16_t>(39999);
-    EXPECT_EQ(glyphvue::cell_text(f, 65), QString("65  0x41  'A'  width 40000"));
 }
 
 }  // namespace

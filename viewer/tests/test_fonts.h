@@ -5,6 +5,7 @@
 #include "gem_loader.h"
 #include "grid_render.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <stdexcept>
 #include <string>
@@ -21,6 +22,30 @@ inline font_builder pattern_builder(std::uint16_t first, std::uint16_t last, std
     for (int code = first; code <= last; ++code)
         for (int y = 0; y < height; ++y)
             for (int x = 0; x < cell_w; ++x)
+                if (pattern_ink(code, x, y))
+                    b.set_pixel(static_cast<std::uint16_t>(code), static_cast<std::uint32_t>(x),
+                                static_cast<std::uint32_t>(y));
+    return b;
+}
+
+// A proportional font of all 256 codes, `height` rows high in cells of
+// `cell` pixels, each character 6 to 64 pixels wide (but at most `cell`),
+// with pattern ink.
+inline font_builder proportional_builder(std::uint16_t height, std::uint16_t cell, const std::string &name)
+{
+    auto width = [cell](int code) { return static_cast<std::uint16_t>(std::min(6 + code * 37 % 59, int{cell})); };
+    font_builder b = font_builder::monospaced(0, 255, cell, height);
+    b.set_name(name);
+    b.h[gem::hf::flags] &= ~gem::FLAG_MONOSPACED;
+    b.offsets.assign(1, 0);
+    for (int code = 0; code < 256; ++code)
+        b.offsets.push_back(static_cast<std::uint16_t>(b.offsets.back() + width(code)));
+    const std::uint32_t form_width = (b.offsets.back() + 15u) / 16 * 2;
+    b.h[gem::hf::form_width] = form_width;
+    b.form.assign(std::size_t{form_width} * height, 0);
+    for (int code = 0; code < 256; ++code)
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width(code); ++x)
                 if (pattern_ink(code, x, y))
                     b.set_pixel(static_cast<std::uint16_t>(code), static_cast<std::uint32_t>(x),
                                 static_cast<std::uint32_t>(y));
