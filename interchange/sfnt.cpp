@@ -32,15 +32,17 @@ std::int64_t largest_coordinate(const bitmap_font &font, const std::vector<ink_b
 ink_box ink_of(const glyph &g)
 {
     std::uint32_t left = g.width, right = 0, top = g.height, bottom = 0;
+    bool any = false;
     for (std::uint32_t y = 0; y < g.height; ++y)
         for (std::uint32_t x = 0; x < g.width; ++x)
             if (g.pixel(x, y)) {
+                any = true;
                 left = std::min(left, x);
                 right = std::max(right, x);
                 top = std::min(top, y);
                 bottom = std::max(bottom, y);
             }
-    if (left > right)
+    if (!any)
         return {};
     // Bitmap row `bottom` stands height - 1 - bottom rows above y_off.
     return {g.x_off + static_cast<std::int32_t>(left), g.y_off + static_cast<std::int32_t>(g.height - 1 - bottom),
