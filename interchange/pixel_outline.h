@@ -5,7 +5,9 @@
 
 #include "bitmap_font.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace interchange {
@@ -21,7 +23,8 @@ using contour = std::vector<outline_point>;
 // contours run clockwise and holes counter-clockwise; the nonzero winding of
 // all contours is 1 on ink and 0 elsewhere. No contour visits a point twice,
 // so none crosses or touches itself; pixels that meet only at a corner get
-// contours that meet only there.
-std::vector<contour> trace_pixels(const glyph &g);
+// contours that meet only there. Nothing when the contours would have more
+// than `max_points` points (memory stays in proportion to them).
+std::optional<std::vector<contour>> trace_pixels(const glyph &g, std::size_t max_points);
 
 }  // namespace interchange

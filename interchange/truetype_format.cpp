@@ -13,6 +13,7 @@ namespace {
 // Point flags of a simple glyph.
 constexpr std::uint8_t ON_CURVE = 0x01, X_SHORT = 0x02, Y_SHORT = 0x04;
 constexpr std::uint8_t X_SAME_OR_POSITIVE = 0x10, Y_SAME_OR_POSITIVE = 0x20;
+constexpr std::size_t MAX_POINTS = 0xFFFF;  // of a glyph, counted in 16 bits
 
 struct glyph_outline {
     std::vector<std::uint8_t> bytes;  // the glyf entry, empty for no ink
@@ -38,16 +39,17 @@ void put_delta(std::int32_t d, std::uint8_t short_flag, std::uint8_t same_flag, 
 // A simple glyph of on-curve points only, in font units.
 glyph_outline glyf_entry(const glyph &g, const ink_box &box, std::int32_t units, const std::string &in)
 {
-    const std::vector<contour> contours = trace_pixels(g);
+    const auto traced = trace_pixels(g, MAX_POINTS);
+    if (!traced)
+        throw font_error(in + ": character " + std::to_string(g.code) +
+                         " has an outline of more points than TrueType holds (65,535)");
+    const std::vector<contour> &contours = *traced;
     glyph_outline o;
     if (contours.empty())
         return o;
     o.contours = contours.size();
     for (const contour &c : contours)
         o.points += c.size();
-    if (o.points > 0xFFFF || o.contours > 0x7FFF)
-        throw font_error(in + ": character " + std::to_string(g.code) + " has an outline of " +
-                         std::to_string(o.points) + " points, more than TrueType holds (65,535)");
     sfnt_table t, flags, xs, ys;
     t.s16(static_cast<std::int32_t>(o.contours));
     t.s16(box.x * units);

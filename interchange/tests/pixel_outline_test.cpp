@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <random>
 #include <set>
 
@@ -95,7 +96,7 @@ TEST(PixelOutline, ContoursTraceTheInkExactly)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         const glyph g = glyph_of(c.rows);
-        const std::vector<contour> contours = interchange::trace_pixels(g);
+        const std::vector<contour> contours = *interchange::trace_pixels(g, SIZE_MAX);
         std::vector<std::size_t> points;
         for (const contour &k : contours)
             points.push_back(k.size());
@@ -108,11 +109,19 @@ TEST(PixelOutline, ContoursTraceTheInkExactly)
 TEST(PixelOutline, OnePixelIsAClockwiseSquareAtTheGlyphsOffset)
 {
     // Bottom row 3 below the baseline, left column 2 right of the origin.
-    const std::vector<contour> contours = interchange::trace_pixels(glyph_of({"#", "."}, 2, -4));
+    const std::vector<contour> contours = *interchange::trace_pixels(glyph_of({"#", "."}, 2, -4), 4);
     ASSERT_EQ(contours.size(), 1u);
     contour c = contours[0];
     std::rotate(c.begin(), std::min_element(c.begin(), c.end(), [](auto a, auto b) { return std::tie(a.x, a.y) < std::tie(b.x, b.y); }), c.end());
     EXPECT_EQ(c, (contour{{2, -3}, {2, -2}, {3, -2}, {3, -3}}));  // up, right, down, left: clockwise with y up
+}
+
+TEST(PixelOutline, StopsAtTheLimitOfPoints)
+{
+    // A checkerboard of 8 pixels: 8 squares of 4 points.
+    const glyph g = glyph_of({"#.#.", ".#.#", "#.#.", ".#.#"});
+    EXPECT_TRUE(interchange::trace_pixels(g, 32).has_value());
+    EXPECT_FALSE(interchange::trace_pixels(g, 31).has_value());
 }
 
 TEST(PixelOutline, RandomBitmapsGiveExactOutlines)
@@ -127,7 +136,7 @@ TEST(PixelOutline, RandomBitmapsGiveExactOutlines)
                 p = random() % 10 < density ? '#' : '.';
         SCOPED_TRACE(::testing::PrintToString(rows));
         const glyph g = glyph_of(rows, static_cast<std::int32_t>(random() % 5) - 2, static_cast<std::int32_t>(random() % 5) - 3);
-        expect_exact_outline(g, interchange::trace_pixels(g));
+        expect_exact_outline(g, *interchange::trace_pixels(g, SIZE_MAX));
         if (HasFailure())
             return;
     }

@@ -420,3 +420,47 @@ TEST(SfntConsumers, ChromiumShowsTheWoff2Font)
                   picture(line_ink(font, 10, tops[i] + font.ascent)));
     }
 }
+
+TEST(SfntConsumers, FreeTypeFindsEveryCharacter)
+{
+    // Glyph i draws character first + i * step.
+    const struct {
+        const char *what;
+        std::size_t count;
+        char32_t first, step;
+    } cases[] = {
+        {"runs in the Basic Multilingual Plane", 300, 0x20, 1},
+        {"scattered characters", 200, 0x100, 7},
+        {"beyond the Basic Multilingual Plane", 40, 0x1F5F0, 1},
+        {"too many runs for the 16-bit table", 9000, 0x400, 2},
+    };
+    FT_Library lib = nullptr;
+    ASSERT_EQ(FT_Init_FreeType(&lib), 0);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        bitmap_font font;
+        font.ascent = 2;
+        font.descent = 0;
+        for (std::size_t i = 0; i < c.count; ++i) {
+            glyph g;
+            g.code = static_cast<std::int32_t>(i);
+            g.unicode = c.first + static_cast<char32_t>(i) * c.step;
+            g.advance = 2;
+            g.clear(1, 1);
+            g.set_pixel(0, 0);
+            font.glyphs.push_back(g);
+        }
+        const std::vector<std::uint8_t> ttf = ttf_of(font);
+        FT_Face face = nullptr;
+        ASSERT_EQ(FT_New_Memory_Face(lib, ttf.data(), static_cast<FT_Long>(ttf.size()), 0, &face), 0);
+        ASSERT_EQ(FT_Select_Charmap(face, FT_ENCODING_UNICODE), 0);
+        for (std::size_t i = 0; i < c.count; ++i)
+            ASSERT_EQ(FT_Get_Char_Index(face, *font.glyphs[i].unicode), i + 1) << "glyph " << i;
+        EXPECT_EQ(FT_Get_Char_Index(face, c.first + static_cast<char32_t>(c.count) * c.step), 0u);
+        if (c.step > 1) {
+            EXPECT_EQ(FT_Get_Char_Index(face, c.first + 1), 0u);
+        }
+        FT_Done_Face(face);
+    }
+    FT_Done_FreeType(lib);
+}
