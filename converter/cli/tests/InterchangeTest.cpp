@@ -4,6 +4,7 @@
 #include "CliFixture.h"
 #include "Layouts.h"
 #include "gem_loader.h"
+#include "woff2_format.h"
 
 #include <functional>
 
@@ -160,6 +161,39 @@ TEST_F(CliTest, InterchangeRefusalsLeaveTheOutputAlone)
     const CliResult full = run({"import", at("tall.psf"), "/dev/full"});
     EXPECT_EQ(full.status, 3);
     EXPECT_EQ(full.err, "tessor-cli: /dev/full: Disk full.\n");
+}
+
+TEST_F(CliTest, ExportWritesSfntFontsByExtensionOrFormat)
+{
+    const std::string gdos = put("in.fnt", Patterned(8, 16).bytes());
+    const Bytes sfnt{0x00, 0x01, 0x00, 0x00}, woff2{'w', 'O', 'F', '2'};
+    const struct {
+        std::string out;
+        std::vector<std::string> options;
+        Bytes magic;
+    } cases[] = {
+        {"f.otb", {}, sfnt},
+        {"f.TTF", {}, sfnt},
+        {"f.woff2", {}, woff2},
+        {"f.font", {"--format", "ttf"}, sfnt},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.out);
+        std::vector<std::string> args{"export", gdos, at(c.out)};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        const CliResult r = run(args);
+        if (c.magic == woff2 && !interchange::woff2_available()) {
+            // The build without the woff2 library refuses before it writes.
+            EXPECT_EQ(r.status, 1);
+            EXPECT_EQ(r.err, "tessor-cli: woff2 output is not available in this build\n");
+            EXPECT_FALSE(std::filesystem::exists(at(c.out)));
+            continue;
+        }
+        ASSERT_EQ(r.status, 0) << r.err;
+        const Bytes written = ReadFile(at(c.out));
+        ASSERT_GE(written.size(), 4u);
+        EXPECT_EQ(Bytes(written.begin(), written.begin() + 4), c.magic);
+    }
 }
 
 TEST_F(CliTest, InterchangeNotesCountWhatTheTargetCannotHold)
