@@ -16,16 +16,22 @@ constexpr std::int32_t EM_GOAL = 2048;
 constexpr std::size_t MAX_GLYPHS = 65535;  // .notdef included
 constexpr std::uint16_t WINDOWS = 3, WINDOWS_BMP = 1, WINDOWS_FULL = 10, ENGLISH_US = 0x409;
 
+// The largest number of pixels that a coordinate, a metric or a distance
+// between two points of a glyph spans.
 std::int64_t largest_coordinate(const bitmap_font &font, const std::vector<ink_box> &ink)
 {
     std::int64_t most = std::max<std::int64_t>(std::abs(std::int64_t{font.ascent}), std::abs(std::int64_t{font.descent}));
-    most = std::max<std::int64_t>(most, font.cell_height());
-    for (const glyph &g : font.glyphs)
-        most = std::max<std::int64_t>(most, std::abs(std::int64_t{g.advance}));
-    for (const ink_box &b : ink)
-        if (!b.empty())
-            most = std::max({most, std::abs(std::int64_t{b.x}), std::abs(std::int64_t{b.y}),
-                             std::abs(std::int64_t{b.x} + b.width), std::abs(std::int64_t{b.y} + b.height)});
+    most = std::max(most, std::int64_t{font.ascent} + font.descent);
+    for (std::size_t i = 0; i < font.glyphs.size(); ++i) {
+        const std::int64_t advance = font.glyphs[i].advance;
+        most = std::max(most, std::abs(advance));
+        const ink_box &b = ink[i + 1];
+        if (b.empty())
+            continue;
+        const std::int64_t right = std::int64_t{b.x} + b.width, top = std::int64_t{b.y} + b.height;
+        most = std::max({most, std::abs(std::int64_t{b.x}), std::abs(std::int64_t{b.y}), std::abs(right),
+                         std::abs(top), std::int64_t{b.width}, std::int64_t{b.height}, std::abs(advance - right)});
+    }
     return most;
 }
 
@@ -268,12 +274,15 @@ sfnt_font sfnt_layout(const bitmap_font &font, const std::string &in, notes &out
     if (font.glyphs.size() >= MAX_GLYPHS)
         throw font_error(in + ": " + count_of(font.glyphs.size(), "character", "characters") +
                          " are more than an OpenType font holds (65,534)");
-    if (font.cell_height() <= 0)
+    const std::int64_t cell = std::int64_t{font.ascent} + font.descent;
+    if (cell <= 0)
         throw font_error(in + ": the font's cell has no height");
+    if (cell > MAX_UNITS)
+        throw font_error(in + ": a cell of " + std::to_string(cell) + " rows is higher than an sfnt font can be");
 
     sfnt_font f;
     f.font = &font;
-    f.ppem = font.cell_height();
+    f.ppem = static_cast<std::int32_t>(cell);
     f.ink.push_back({});
     for (const glyph &g : font.glyphs) {
         f.glyphs.push_back(&g);
@@ -399,7 +408,10 @@ sfnt_table os2_table(const sfnt_font &f)
             advances += f.advance(id);
             ++advancing;
         }
-    const std::int32_t x_height = font.x_height.value_or(font.ascent / 2);
+    // Heights above the ascent are hints no renderer can use.
+    const std::int32_t above = std::max(font.ascent, 0);
+    const std::int32_t x_height = std::clamp(font.x_height.value_or(font.ascent / 2), 0, above);
+    const std::int32_t cap_height = std::clamp(font.cap_height.value_or(font.ascent), 0, above);
     sfnt_table t;
     t.u16(4);  // version
     t.s16(advancing ? static_cast<std::int32_t>((advances * u + advancing / 2) / advancing) : 0);
@@ -435,7 +447,7 @@ sfnt_table os2_table(const sfnt_font &f)
     t.u32(0);  // code pages
     t.u32(0);
     t.s16(x_height * u);
-    t.s16(font.cap_height.value_or(font.ascent) * u);
+    t.s16(cap_height * u);
     t.u16(0);     // default character: .notdef
     t.u16(0x20);  // break character: space
     t.u16(0);     // no context for kerning or ligatures
