@@ -373,7 +373,8 @@ TEST(SfntConsumers, ChromiumShowsTheWoff2Font)
 {
     REQUIRE_PROGRAM(CHROMIUM, "chromium");
     const fs::path dir = scratch("chromium");
-    // One line per font, each in a band of its own.
+    // One line per font, each in a band of its own. (A very small window
+    // gives a blank screenshot: the window is at least 400 pixels high.)
     std::string page = "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><style>\n"
                        "body { margin: 0; background: #fff; }\n"
                        "div { position: absolute; left: 10px; white-space: pre; color: #000; }\n";
@@ -406,7 +407,7 @@ TEST(SfntConsumers, ChromiumShowsTheWoff2Font)
                                 " --disable-background-networking --disable-component-update --disable-sync"
                                 " --user-data-dir=" + shell_word(dir / "profile") +
                                 " --hide-scrollbars --force-device-scale-factor=1 --window-size=2200," +
-                                std::to_string(top) + " --virtual-time-budget=5000 --screenshot=" +
+                                std::to_string(std::max(top, 400)) + " --virtual-time-budget=5000 --screenshot=" +
                                 shell_word(dir / "shot.png") + " " + shell_word("file://" + (dir / "page.html").string());
     ASSERT_EQ(run(command, dir / "log"), 0) << command << "\n" << slurp(dir / "log");
     grey_image image;
