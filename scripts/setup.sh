@@ -12,7 +12,7 @@ packages=(
     libfreetype-dev xfonts-utils
     opentype-sanitizer fontconfig pango1.0-tools chromium
     fonts-dejavu-core xvfb xauth
-    dpkg-dev file
+    dpkg-dev file help2man lintian
 )
 if (($#)); then packages=("$@"); fi
 
