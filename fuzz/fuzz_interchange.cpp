@@ -1,9 +1,12 @@
 // Feeds arbitrary bytes to the BDF and PSF readers, and what they accept on
-// to the GEM, BDF, PSF and XKR writers; refusals are expected.
+// to the GEM, BDF, PSF, XKR, OpenType bitmap and TrueType writers; refusals
+// are expected.
 #include "bdf_format.h"
 #include "font_files.h"
 #include "gem_convert.h"
+#include "otb_format.h"
 #include "psf_format.h"
+#include "truetype_format.h"
 #include "xkr_format.h"
 
 #include <cstddef>
@@ -28,6 +31,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     }
     try {
         interchange::write_xkr(font, "fuzz", notes);
+    } catch (const interchange::font_error &) {
+    }
+    try {
+        interchange::write_otb(font, "fuzz", notes);
+    } catch (const interchange::font_error &) {
+    }
+    try {
+        interchange::write_ttf(font, "fuzz", notes);
     } catch (const interchange::font_error &) {
     }
     interchange::write_bdf(font);

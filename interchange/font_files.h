@@ -10,13 +10,17 @@
 
 namespace interchange {
 
-enum class file_format { bdf, psf };
+enum class file_format { bdf, psf, otb, ttf, woff2 };
 
 // A PSF 1 or 2 file by its magic number, anything else as BDF (whose reader
 // reports a missing STARTFONT). Throws font_error.
 bitmap_font read_font(std::span<const std::uint8_t> bytes, const std::string &in);
 
-// The format a file name's extension (".bdf", ".psf", any case) stands for.
+// The format a file name's extension (".bdf", ".psf", ".otb", ".ttf",
+// ".woff2", any case) stands for.
 std::optional<file_format> format_of_name(const std::string &path);
+
+// The format of a name without the dot ("bdf", "woff2").
+std::optional<file_format> format_named(const std::string &name);
 
 }  // namespace interchange

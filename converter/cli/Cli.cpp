@@ -28,7 +28,7 @@ const char *const usageText =
     "  tessor-cli gdos2xkr GDOS OUT\n"
     "  tessor-cli kbd2tbl KBD [--english OUT.tbl] [--russian OUT.tbl]\n"
     "  tessor-cli tbl2kbd ENGLISH.tbl RUSSIAN.tbl OUT.kbd\n"
-    "  tessor-cli export FONT OUT.bdf|OUT.psf [--format bdf|psf]\n"
+    "  tessor-cli export FONT OUT.bdf|OUT.psf|OUT.otb|OUT.ttf|OUT.woff2 [--format bdf|psf|otb|ttf|woff2]\n"
     "  tessor-cli import IN OUT.fnt [--to gdos|xkr] [--intel] [--title TEXT]\n"
     "  tessor-cli --help | --version\n";
 
@@ -44,8 +44,10 @@ const char *const helpText =
     "  gdos2xkr  GDOS font to XKR font\n"
     "  kbd2tbl   XKR keyboard file to MiNT tables; a table not named is not written\n"
     "  tbl2kbd   MiNT tables to XKR keyboard file\n"
-    "  export    GDOS or XKR font to BDF (X11, FreeType) or PSF (Linux console); the\n"
-    "            format follows OUT's extension unless --format says\n"
+    "  export    GDOS or XKR font to BDF (X11, FreeType), PSF (Linux console), OTB\n"
+    "            (bitmap OpenType for Pango), or TTF and WOFF2 (outlines that trace\n"
+    "            the pixels, for everything else); the format follows OUT's extension\n"
+    "            unless --format says\n"
     "  import    BDF or PSF font to GDOS font (Motorola order unless --intel) or,\n"
     "            --to xkr, to XKR font (6x6, 8x8 or 8x16 and monospaced only)\n"
     "\n"

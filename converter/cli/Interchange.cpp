@@ -1,4 +1,5 @@
-// tessor-cli export and import: GEM and XKR fonts to BDF and PSF files, and
+// tessor-cli export and import: GEM and XKR fonts to BDF, PSF, OpenType
+// bitmap, TrueType and WOFF2 files, and
 // BDF and PSF fonts to GDOS and XKR fonts, through the interchange model.
 #include "ByteFiles.h"
 #include "Checks.h"
@@ -9,9 +10,12 @@
 
 #include "font_files.h"
 #include "gem_convert.h"
+#include "otb_format.h"
 #include "psf_format.h"
 #include "bdf_format.h"
 #include "file_system.h"
+#include "truetype_format.h"
+#include "woff2_format.h"
 #include "xkr_format.h"
 
 #include <cerrno>
@@ -83,19 +87,19 @@ int WriteOutput(const std::string &path, std::span<const std::uint8_t> bytes, co
 
 int Export(const ExportRequest &request, const Environment &env)
 {
-    std::optional<interchange::file_format> format;
-    if (request.format == "bdf")
-        format = interchange::file_format::bdf;
-    else if (request.format == "psf")
-        format = interchange::file_format::psf;
-    else if (request.format.empty())
-        format = interchange::format_of_name(request.out);
+    using interchange::file_format;
+    const std::optional<file_format> format = request.format.empty() ? interchange::format_of_name(request.out)
+                                                                     : interchange::format_named(request.format);
     if (!format)
         return UsageError(env,
                           request.format.empty() ? "cannot tell the format of " + request.out +
-                                                       ": name it .bdf or .psf, or give --format bdf|psf"
-                                                 : "--format takes bdf or psf",
+                                                       ": name it .bdf, .psf, .otb, .ttf or .woff2, or give --format"
+                                                 : "--format takes bdf, psf, otb, ttf or woff2",
                           exportUsage);
+    if (*format == file_format::woff2 && !interchange::woff2_available()) {
+        Say(env, "woff2 output is not available in this build");
+        return exitRefused;
+    }
     if (const int status = CheckInOut(request.font, request.out, env))
         return status;
 
@@ -106,11 +110,18 @@ int Export(const ExportRequest &request, const Environment &env)
     std::vector<std::uint8_t> bytes;
     try {
         const interchange::bitmap_font model = interchange::from_gem(font, notes);
-        if (*format == interchange::file_format::bdf) {
+        switch (*format) {
+        case file_format::bdf: {
             const std::string text = interchange::write_bdf(model);
             bytes.assign(text.begin(), text.end());
-        } else {
-            bytes = interchange::write_psf(model, request.font, notes);
+            break;
+        }
+        case file_format::psf: bytes = interchange::write_psf(model, request.font, notes); break;
+        case file_format::otb: bytes = interchange::write_otb(model, request.font, notes); break;
+        case file_format::ttf: bytes = interchange::write_ttf(model, request.font, notes); break;
+        case file_format::woff2:
+            bytes = interchange::woff2_of(interchange::write_ttf(model, request.font, notes), request.font);
+            break;
         }
     } catch (const interchange::font_error &error) {
         Say(env, error.what());

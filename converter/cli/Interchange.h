@@ -9,13 +9,13 @@
 
 namespace tessor::cli {
 
-inline constexpr const char *exportUsage = "tessor-cli export FONT OUT.bdf|OUT.psf [--format bdf|psf]";
+inline constexpr const char *exportUsage = "tessor-cli export FONT OUT.bdf|OUT.psf|OUT.otb|OUT.ttf|OUT.woff2 [--format bdf|psf|otb|ttf|woff2]";
 inline constexpr const char *importUsage = "tessor-cli import IN OUT.fnt [--to gdos|xkr] [--intel] [--title TEXT]";
 
 struct ExportRequest {
     std::string font;    // a GEM font of either order, plain or compressed, or an XKR font
     std::string out;
-    std::string format;  // "bdf", "psf", or empty: from OUT's extension
+    std::string format;  // "bdf", "psf", "otb", "ttf", "woff2", or empty: from OUT's extension
 };
 
 struct ImportRequest {

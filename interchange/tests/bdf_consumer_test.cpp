@@ -10,45 +10,7 @@
 #include <filesystem>
 #include <fstream>
 
-using gem::hf;
-
 namespace {
-
-font_builder sample(std::uint16_t w, std::uint16_t h, std::uint16_t top)
-{
-    auto b = font_builder::monospaced(0, 255, w, h);
-    b.set_name("Sample");
-    b.h[hf::top] = top;
-    for (std::uint32_t c = 0; c < 256; ++c) {
-        b.set_pixel(static_cast<std::uint16_t>(c), c % w, 0);
-        b.set_pixel(static_cast<std::uint16_t>(c), (c / 3) % w, h - 1);
-        b.set_pixel(static_cast<std::uint16_t>(c), w - 1, top);
-    }
-    return b;
-}
-
-// The big proportional kind: absent and empty characters, a cell deep below.
-font_builder uneven()
-{
-    font_builder b;
-    b.h[hf::point] = 36;
-    b.set_name("Uneven");
-    b.h[hf::first_ade] = 32;
-    b.h[hf::last_ade] = 36;
-    b.h[hf::top] = 20;
-    b.h[hf::max_cell_width] = 12;
-    b.h[hf::flags] = gem::FLAG_MOTOROLA;
-    b.offsets = {0, 0xFFFF, 3, 3, 15, 22};  // 33 absent, 34 empty
-    b.h[hf::form_width] = 4;
-    b.h[hf::form_height] = 27;
-    b.form.assign(4 * 27, 0);
-    for (std::uint32_t y = 0; y < 27; ++y) {
-        b.set_pixel(35, y % 12, y);
-        b.set_pixel(36, 6 - y % 7, y);
-    }
-    b.set_pixel(32, 0, 0);
-    return b;
-}
 
 std::string freetype_error(FT_Error e) { return "FreeType error " + std::to_string(e); }
 
@@ -61,10 +23,10 @@ TEST(BdfConsumers, FreeTypeDrawsOurGlyphs)
     const struct {
         const char *what;
         font_builder font;
-    } cases[] = {{"8x16, baseline row 13", sample(8, 16, 13)},
-                 {"6x6", sample(6, 6, 4)},
-                 {"16x32", sample(16, 32, 25)},
-                 {"proportional with absent and empty characters", uneven()}};
+    } cases[] = {{"8x16, baseline row 13", sample_font(8, 16, 13)},
+                 {"6x6", sample_font(6, 6, 4)},
+                 {"16x32", sample_font(16, 32, 25)},
+                 {"proportional with absent and empty characters", uneven_font()}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         font_builder b = c.font;
@@ -113,7 +75,7 @@ TEST(BdfConsumers, BdftopcfCompilesOurFonts)
     const std::filesystem::path dir = std::filesystem::path(TEST_TMP_DIR) / "bdftopcf";
     std::filesystem::create_directories(dir);
     int i = 0;
-    for (font_builder b : {sample(8, 16, 13), sample(6, 6, 4), uneven()}) {
+    for (font_builder b : {sample_font(8, 16, 13), sample_font(6, 6, 4), uneven_font()}) {
         const std::filesystem::path bdf = dir / ("font" + std::to_string(i) + ".bdf");
         const std::filesystem::path pcf = dir / ("font" + std::to_string(i++) + ".pcf");
         std::ofstream(bdf, std::ios::binary) << interchange::write_bdf(model_of_gem(b.bytes()));

@@ -42,5 +42,42 @@ inline std::string glyph_picture(const loaded_font &f)
     return s;
 }
 
+// A monospaced font of codes 0-255 whose glyphs differ, `top` the baseline row.
+inline font_builder sample_font(std::uint16_t w, std::uint16_t h, std::uint16_t top)
+{
+    auto b = font_builder::monospaced(0, 255, w, h);
+    b.set_name("Sample");
+    b.h[gem::hf::top] = top;
+    for (std::uint32_t c = 0; c < 256; ++c) {
+        b.set_pixel(static_cast<std::uint16_t>(c), c % w, 0);
+        b.set_pixel(static_cast<std::uint16_t>(c), (c / 3) % w, h - 1);
+        b.set_pixel(static_cast<std::uint16_t>(c), w - 1, top);
+    }
+    return b;
+}
+
+// The big proportional kind: absent and empty characters, a cell deep below.
+inline font_builder uneven_font()
+{
+    font_builder b;
+    b.h[gem::hf::point] = 36;
+    b.set_name("Uneven");
+    b.h[gem::hf::first_ade] = 32;
+    b.h[gem::hf::last_ade] = 36;
+    b.h[gem::hf::top] = 20;
+    b.h[gem::hf::max_cell_width] = 12;
+    b.h[gem::hf::flags] = gem::FLAG_MOTOROLA;
+    b.offsets = {0, 0xFFFF, 3, 3, 15, 22};  // 33 absent, 34 empty
+    b.h[gem::hf::form_width] = 4;
+    b.h[gem::hf::form_height] = 27;
+    b.form.assign(4 * 27, 0);
+    for (std::uint32_t y = 0; y < 27; ++y) {
+        b.set_pixel(35, y % 12, y);
+        b.set_pixel(36, 6 - y % 7, y);
+    }
+    b.set_pixel(32, 0, 0);
+    return b;
+}
+
 // Writes a fixture as a fuzz seed.
 void write_seed(const std::string &name, const std::vector<std::uint8_t> &bytes);

@@ -4,6 +4,7 @@
 #include "CliFixture.h"
 #include "Layouts.h"
 #include "gem_loader.h"
+#include "woff2_format.h"
 
 #include <functional>
 
@@ -140,8 +141,8 @@ TEST_F(CliTest, InterchangeRefusalsLeaveTheOutputAlone)
         {"directory as input", {"import", files.string(), out}, 3,
          "tessor-cli: " + files.string() + ": Is a directory"},
         {"no format", {"export", good, out}, 2,
-         "tessor-cli: cannot tell the format of " + out + ": name it .bdf or .psf, or give --format bdf|psf"},
-        {"unknown format", {"export", good, out, "--format", "pcf"}, 2, "tessor-cli: --format takes bdf or psf"},
+         "tessor-cli: cannot tell the format of " + out + ": name it .bdf, .psf, .otb, .ttf or .woff2, or give --format"},
+        {"unknown format", {"export", good, out, "--format", "pcf"}, 2, "tessor-cli: --format takes bdf, psf, otb, ttf or woff2"},
         {"unknown target", {"import", at("tall.psf"), out, "--to", "pcf"}, 2, "tessor-cli: --to takes gdos or xkr"},
         {"title of 33 letters", {"import", at("tall.psf"), out, "--title", std::string(33, 'x')}, 2,
          "tessor-cli: --title holds at most 32 letters"},
@@ -160,6 +161,39 @@ TEST_F(CliTest, InterchangeRefusalsLeaveTheOutputAlone)
     const CliResult full = run({"import", at("tall.psf"), "/dev/full"});
     EXPECT_EQ(full.status, 3);
     EXPECT_EQ(full.err, "tessor-cli: /dev/full: Disk full.\n");
+}
+
+TEST_F(CliTest, ExportWritesSfntFontsByExtensionOrFormat)
+{
+    const std::string gdos = put("in.fnt", Patterned(8, 16).bytes());
+    const Bytes sfnt{0x00, 0x01, 0x00, 0x00}, woff2{'w', 'O', 'F', '2'};
+    const struct {
+        std::string out;
+        std::vector<std::string> options;
+        Bytes magic;
+    } cases[] = {
+        {"f.otb", {}, sfnt},
+        {"f.TTF", {}, sfnt},
+        {"f.woff2", {}, woff2},
+        {"f.font", {"--format", "ttf"}, sfnt},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.out);
+        std::vector<std::string> args{"export", gdos, at(c.out)};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        const CliResult r = run(args);
+        if (c.magic == woff2 && !interchange::woff2_available()) {
+            // The build without the woff2 library refuses before it writes.
+            EXPECT_EQ(r.status, 1);
+            EXPECT_EQ(r.err, "tessor-cli: woff2 output is not available in this build\n");
+            EXPECT_FALSE(std::filesystem::exists(at(c.out)));
+            continue;
+        }
+        ASSERT_EQ(r.status, 0) << r.err;
+        const Bytes written = ReadFile(at(c.out));
+        ASSERT_GE(written.size(), 4u);
+        EXPECT_EQ(Bytes(written.begin(), written.begin() + 4), c.magic);
+    }
 }
 
 TEST_F(CliTest, InterchangeNotesCountWhatTheTargetCannotHold)

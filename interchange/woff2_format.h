@@ -1,0 +1,21 @@
+// WOFF2, the web's compressed wrapper of an sfnt font, through the woff2
+// library. A build without the library (the Windows one) cannot write it.
+#pragma once
+
+#include "bitmap_font.h"
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace interchange {
+
+// Whether this build can write WOFF2 files.
+bool woff2_available();
+
+// The WOFF2 file of an sfnt file. `in` names the source in messages. Throws
+// font_error when the library refuses the font or the build has no library.
+std::vector<std::uint8_t> woff2_of(std::span<const std::uint8_t> sfnt, const std::string &in);
+
+}  // namespace interchange
