@@ -20,6 +20,7 @@ namespace interchange {
 // baseline: y_off 0 puts the bottom row just above the baseline.
 struct glyph {
     std::int32_t code = 0;
+    std::optional<char32_t> unicode;  // the character this glyph draws, when known
     std::int32_t advance = 0;  // pixels to the next glyph's origin
     std::int32_t x_off = 0;
     std::int32_t y_off = 0;
