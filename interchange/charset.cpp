@@ -165,6 +165,12 @@ bool has_characters(const bitmap_font &font)
     return std::any_of(font.glyphs.begin(), font.glyphs.end(), [](const glyph &g) { return g.unicode.has_value(); });
 }
 
+void drop_further_characters(bitmap_font &font)
+{
+    std::set<std::int32_t> seen;
+    std::erase_if(font.glyphs, [&](const glyph &g) { return !seen.insert(g.code).second && g.unicode; });
+}
+
 void place_by_charset(bitmap_font &font, const charset &set, notes &out_notes)
 {
     std::vector<glyph> placed;

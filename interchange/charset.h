@@ -59,6 +59,10 @@ void apply_charset(bitmap_font &font, const charset &set);
 // them. Glyphs keep their characters.
 void place_by_charset(bitmap_font &font, const charset &set, notes &out_notes);
 
+// Keeps the first glyph of each code: a reader that gives a glyph of several
+// characters one glyph per character puts them all on its code.
+void drop_further_characters(bitmap_font &font);
+
 // Whether any glyph of the font knows its character.
 bool has_characters(const bitmap_font &font);
 

@@ -7,6 +7,7 @@
 #include "Platform.h"
 #include "Title.h"
 
+#include "charset.h"
 #include "font_files.h"
 #include "gem_convert.h"
 #include "psf_format.h"
@@ -15,6 +16,8 @@
 #include "xkr_format.h"
 
 #include <cerrno>
+#include <charconv>
+#include <tuple>
 #include <filesystem>
 
 namespace tessor::cli {
@@ -79,7 +82,50 @@ int WriteOutput(const std::string &path, std::span<const std::uint8_t> bytes, co
     return exitDone;
 }
 
+// A code for --first or --last: a decimal or 0x-hexadecimal number from 0
+// to 65279.
+std::optional<std::int32_t> CodeOption(const std::string &text)
+{
+    const bool hex = text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
+    const std::string digits = hex ? text.substr(2) : text;
+    std::int64_t v = 0;
+    const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), v, hex ? 16 : 10);
+    if (digits.empty() || ec != std::errc{} || end != digits.data() + digits.size() || v < 0 || v > 65279)
+        return std::nullopt;
+    return static_cast<std::int32_t>(v);
+}
+
+// The byte order a GDOS font is written in: the one asked for, else the one
+// ATARI_GEM_FLAGS records, else Motorola's.
+gem::byte_order OrderOf(const ImportRequest &request, const interchange::bitmap_font &model)
+{
+    if (request.intel)
+        return gem::byte_order::intel;
+    if (request.motorola)
+        return gem::byte_order::motorola;
+    if (const interchange::property *flags = model.find("ATARI_GEM_FLAGS")) {
+        unsigned value = 0;
+        const auto [end, ec] = std::from_chars(flags->value.data(), flags->value.data() + flags->value.size(), value);
+        if (ec == std::errc{} && end == flags->value.data() + flags->value.size())
+            return value & gem::FLAG_MOTOROLA ? gem::byte_order::motorola : gem::byte_order::intel;
+    }
+    return gem::byte_order::motorola;
+}
+
 }  // namespace
+
+int ChooseCharset(const std::string &name, const char *usage, const Environment &env,
+                  const interchange::charset *&set)
+{
+    if (!interchange::is_charset_name(name)) {
+        std::string names;
+        for (std::string_view n : interchange::charset_names())
+            names += (names.empty() ? "" : ", ") + std::string(n);
+        return UsageError(env, "--charset takes one of " + names, usage);
+    }
+    set = interchange::find_charset(name);
+    return exitDone;
+}
 
 int Export(const ExportRequest &request, const Environment &env)
 {
@@ -96,6 +142,9 @@ int Export(const ExportRequest &request, const Environment &env)
                                                        ": name it .bdf or .psf, or give --format bdf|psf"
                                                  : "--format takes bdf or psf",
                           exportUsage);
+    const interchange::charset *charset = nullptr;
+    if (const int status = ChooseCharset(request.charset, exportUsage, env, charset))
+        return status;
     if (const int status = CheckInOut(request.font, request.out, env))
         return status;
 
@@ -105,7 +154,9 @@ int Export(const ExportRequest &request, const Environment &env)
     interchange::notes notes;
     std::vector<std::uint8_t> bytes;
     try {
-        const interchange::bitmap_font model = interchange::from_gem(font, notes);
+        interchange::bitmap_font model = interchange::from_gem(font, request.font, notes);
+        if (charset)
+            interchange::apply_charset(model, *charset);
         if (*format == interchange::file_format::bdf) {
             const std::string text = interchange::write_bdf(model);
             bytes.assign(text.begin(), text.end());
@@ -124,6 +175,23 @@ int Import(const ImportRequest &request, const Environment &env)
 {
     if (request.to != "gdos" && request.to != "xkr")
         return UsageError(env, "--to takes gdos or xkr", importUsage);
+    if (request.intel && request.motorola)
+        return UsageError(env, "--intel and --motorola exclude each other", importUsage);
+    const interchange::charset *charset = nullptr;
+    if (const int status = ChooseCharset(request.charset, importUsage, env, charset))
+        return status;
+    std::int32_t first = 0, last = 65279;
+    for (const auto &[option, text, code] : {std::tuple{"--first", &request.first, &first},
+                                             std::tuple{"--last", &request.last, &last}}) {
+        if (!*text)
+            continue;
+        const auto value = CodeOption(**text);
+        if (!value)
+            return UsageError(env, std::string(option) + " takes a code from 0 to 65279", importUsage);
+        *code = *value;
+    }
+    if (first > last)
+        return UsageError(env, "--first is above --last", importUsage);
     std::optional<std::string> title;
     if (request.title) {
         const std::u16string text = FromUtf8(*request.title);
@@ -145,15 +213,33 @@ int Import(const ImportRequest &request, const Environment &env)
         // A font without a name (every PSF font) is named after its file.
         if (model.family.empty())
             model.family = std::filesystem::path(request.in).stem().string();
+        // The glyphs go on the codes of their characters; a font that names
+        // none keeps its codes.
+        if (!charset)
+            notes.push_back("--charset none: the glyphs keep their codes");
+        else if (!interchange::has_characters(model))
+            notes.push_back("the font does not say which characters its glyphs are; they keep their codes");
+        if (charset && interchange::has_characters(model))
+            interchange::place_by_charset(model, *charset, notes);
+        else
+            interchange::drop_further_characters(model);
+        if (request.first || request.last) {
+            const std::size_t before = model.glyphs.size();
+            std::erase_if(model.glyphs, [&](const interchange::glyph &g) { return g.code < first || g.code > last; });
+            if (model.glyphs.size() < before)
+                notes.push_back(interchange::count_of(before - model.glyphs.size(), "character", "characters") +
+                                " outside codes " + std::to_string(first) + " to " + std::to_string(last) +
+                                " left out");
+        }
         if (request.to == "xkr") {
             if (title)
                 notes.push_back("XKR fonts have no title; --title is not used");
-            if (request.intel)
-                notes.push_back("XKR fonts have no byte order; --intel is not used");
+            if (request.intel || request.motorola)
+                notes.push_back(std::string("XKR fonts have no byte order; ") +
+                                (request.intel ? "--intel" : "--motorola") + " is not used");
             bytes = interchange::write_xkr(model, request.in, notes);
         } else {
-            const interchange::gem_options options{request.intel ? gem::byte_order::intel : gem::byte_order::motorola,
-                                                   title};
+            const interchange::gem_options options{OrderOf(request, model), title};
             bytes = interchange::to_gem(model, options, request.in, notes);
         }
     } catch (const interchange::font_error &error) {
