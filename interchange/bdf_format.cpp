@@ -396,8 +396,13 @@ std::string write_bdf(const bitmap_font &font)
     // Glyphs that know their characters are written by character, in
     // Unicode; without any, codes stay numbers.
     const bool unicode = has_characters(font);
+    // X fonts hold 16-bit encodings only: a character beyond them goes to
+    // the Private Use Area place of its code.
     auto encoding_of = [&](const glyph &g) -> std::int64_t {
-        return unicode ? std::int64_t{g.unicode.value_or(private_use_char(g.code))} : g.code;
+        if (!unicode)
+            return g.code;
+        const char32_t c = g.unicode.value_or(private_use_char(g.code));
+        return c > 0xFFFF ? private_use_char(g.code) : c;
     };
 
     std::string props;

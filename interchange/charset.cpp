@@ -115,9 +115,11 @@ std::optional<std::int32_t> charset::code_of(char32_t c) const
         for (std::size_t code = 0; code < chars.size(); ++code)
             if (chars[code] == c)
                 return static_cast<std::int32_t>(code);
-    // A Private Use Area place stands for a code without a character.
+    // A Private Use Area place stands for a code without a character, and
+    // for one whose character lies beyond 16 bits where a format (X fonts)
+    // holds no more.
     const auto code = private_use_code(c);
-    if (code && unicode_of(*code) == c)
+    if (code && (unicode_of(*code) == c || unicode_of(*code) > 0xFFFF))
         return code;
     return std::nullopt;
 }

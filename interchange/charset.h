@@ -25,7 +25,8 @@ struct charset {
     // its place in the Private Use Area (see private_use_char).
     char32_t unicode_of(std::int32_t code) const;
     // The code of `c`: the table's, or the code whose Private Use Area place
-    // it is; none when the charset has no code for it.
+    // it is (see private_use_char; a code whose character lies beyond 16
+    // bits has that place too); none when the charset has no code for it.
     std::optional<std::int32_t> code_of(char32_t c) const;
 };
 

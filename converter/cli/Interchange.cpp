@@ -18,7 +18,6 @@
 #include <cerrno>
 #include <charconv>
 #include <tuple>
-#include <filesystem>
 
 namespace tessor::cli {
 
@@ -82,6 +81,25 @@ int WriteOutput(const std::string &path, std::span<const std::uint8_t> bytes, co
     return exitDone;
 }
 
+// A font's name from its file's name: the last part of the path without
+// its extension (and without .gz before that). Worked on the UTF-8 text
+// itself, so that no code page comes between.
+std::string FontNameOfFile(const std::string &path)
+{
+    std::string name = path.substr(path.find_last_of("/\\") == std::string::npos ? 0 : path.find_last_of("/\\") + 1);
+    for (int i = 0; i < 2; ++i) {
+        const std::size_t dot = name.rfind('.');
+        if (dot == std::string::npos || dot == 0)
+            break;
+        std::string ext = name.substr(dot);
+        const bool gz = ext == ".gz" || ext == ".GZ";
+        name.resize(dot);
+        if (!gz)
+            break;
+    }
+    return name;
+}
+
 // A code for --first or --last: a decimal or 0x-hexadecimal number from 0
 // to 65279.
 std::optional<std::int32_t> CodeOption(const std::string &text)
@@ -113,6 +131,25 @@ gem::byte_order OrderOf(const ImportRequest &request, const interchange::bitmap_
 }
 
 }  // namespace
+
+std::vector<interchange::gem_section> FurtherSections(const std::string &path, const loaded_font &font,
+                                                      interchange::notes &notes)
+{
+    std::FILE *file = open_file(path, "rb");
+    if (!file)
+        return {};
+    std::vector<std::uint8_t> bytes;
+    const int err = read_bounded(file, MAX_IMAGE_BYTES, bytes);
+    std::fclose(file);
+    // Only a GEM file that is the font loaded has sections (an XKR font
+    // loads through a GEM font made of it).
+    loaded_font probe;
+    const warning_sink quiet{"", [](const std::string &) {}};
+    if (err || load_font(bytes, path, quiet, probe) != 0 || probe.offsets != font.offsets ||
+        probe.glyph_bitmap != font.glyph_bitmap)
+        return {};
+    return interchange::further_sections(bytes, font, notes);
+}
 
 int ChooseCharset(const std::string &name, const char *usage, const Environment &env,
                   const interchange::charset *&set)
@@ -155,6 +192,8 @@ int Export(const ExportRequest &request, const Environment &env)
     std::vector<std::uint8_t> bytes;
     try {
         interchange::bitmap_font model = interchange::from_gem(font, request.font, notes);
+        const auto sections = FurtherSections(request.font, font, notes);
+        interchange::add_sections(model, sections, request.font, notes);
         if (charset)
             interchange::apply_charset(model, *charset);
         if (*format == interchange::file_format::bdf) {
@@ -212,7 +251,7 @@ int Import(const ImportRequest &request, const Environment &env)
         interchange::bitmap_font model = interchange::read_font(*input, request.in);
         // A font without a name (every PSF font) is named after its file.
         if (model.family.empty())
-            model.family = std::filesystem::path(request.in).stem().string();
+            model.family = FontNameOfFile(request.in);
         // The glyphs go on the codes of their characters; a font that names
         // none keeps its codes.
         if (!charset)

@@ -5,9 +5,11 @@
 #include "Cli.h"
 
 #include "charset.h"
+#include "gem_sections.h"
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace tessor::cli {
 
@@ -40,6 +42,11 @@ struct ImportRequest {
 // usage error it reported for an unknown name.
 int ChooseCharset(const std::string &name, const char *usage, const Environment &env,
                   const interchange::charset *&set);
+
+// The further sections chained behind the first in the GEM font file at
+// `path`, which `font` is the first section of (none for an XKR font).
+std::vector<interchange::gem_section> FurtherSections(const std::string &path, const loaded_font &font,
+                                                      interchange::notes &notes);
 
 int Export(const ExportRequest &request, const Environment &env);
 int Import(const ImportRequest &request, const Environment &env);

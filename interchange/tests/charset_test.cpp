@@ -84,6 +84,8 @@ TEST(Charset, PrivateUseArea)
     // A PUA place of a code that has a character is no code's: U+F041 is not
     // 'A' in Latin-1, and U+F0041 lies below the supplementary range used.
     EXPECT_EQ(latin1->code_of(0xF041), std::nullopt);
+    // A code whose character lies beyond 16 bits has its place as well.
+    EXPECT_EQ(st->code_of(0xF005), 0x05);
     EXPECT_EQ(latin1->code_of(0xF0041), std::nullopt);
     EXPECT_EQ(latin1->code_of(U'Ā'), std::nullopt);
 }

@@ -243,11 +243,14 @@ TEST_F(CliTest, ImportedFontIsNamedByTitleFontOrFile)
     const std::string gdos = put("named.fnt", Patterned(8, 8).bytes());
     ASSERT_EQ(run({"export", gdos, at("Console8.psf")}).status, 0);
     ASSERT_EQ(run({"export", gdos, at("named.bdf")}).status, 0);
+    put("\xD0\xA8\xD1\x80\xD0\xB8\xD1\x84\xD1\x82.psf.gz", Gzipped(ReadFile(at("Console8.psf"))));
     const struct {
         std::vector<std::string> args;
         std::string name;
     } cases[] = {
         {{"import", at("Console8.psf"), at("out.fnt")}, "Console8"},  // PSF fonts have no name
+        {{"import", at("\xD0\xA8\xD1\x80\xD0\xB8\xD1\x84\xD1\x82.psf.gz"), at("out.fnt")},
+         "\xD0\xA8\xD1\x80\xD0\xB8\xD1\x84\xD1\x82"},  // the UTF-8 of the name as it is
         {{"import", at("named.bdf"), at("out.fnt")}, "Patterned"},
         {{"import", at("named.bdf"), at("out.fnt"), "--title", "Neu \xC3\xBC"}, "Neu \xFC"},  // as xkr2gdos maps it
     };
@@ -268,6 +271,7 @@ TEST_F(CliTest, ExportsNameCharactersAndImportsPlaceThem)
     EXPECT_NE(st.find("CHARSET_REGISTRY \"ISO10646\"\nCHARSET_ENCODING \"1\"\n"), std::string::npos);
     EXPECT_NE(st.find("ENCODING 228\n"), std::string::npos);   // 0x84 is Ã¤
     EXPECT_NE(st.find("ENCODING 61440\n"), std::string::npos); // 0x00 has no character
+    EXPECT_NE(st.find("ENCODING 61456\n"), std::string::npos); // 0x10's U+1FBF0 is beyond X fonts' 16 bits
     EXPECT_EQ(st.find("ENCODING 132\n"), std::string::npos);
     ASSERT_EQ(run({"export", gdos, at("codes.bdf"), "--charset", "none"}).status, 0);
     const std::string codes = Text(ReadFile(at("codes.bdf")));
@@ -359,4 +363,32 @@ TEST_F(CliTest, DamagedFontsExportAndComeBack)
         if (c.importStatus == 0)
             Load(at("back.fnt"));  // without a warning
     }
+}
+
+// A file of two chained sections: info lists the second, export carries
+// its characters too.
+TEST_F(CliTest, ChainedSectionsAreListedAndExported)
+{
+    Bytes file = Patterned(8, 8).bytes();
+    font_builder more = font_builder::monospaced(256, 280, 8, 8);
+    more.set_pixel(270, 3, 3);
+    const Bytes second = more.bytes();
+    const auto at = static_cast<std::uint32_t>(file.size());
+    file.insert(file.end(), second.begin(), second.end());
+    gem::put_uint(file, 84, 4, at, gem::byte_order::motorola);
+    for (const std::size_t field : {72u, 76u})  // off_table, dat_table: from the start of the file
+        gem::put_uint(file, at + field, 4, gem::get_uint(file, at + field, 4, gem::byte_order::motorola) + at,
+                      gem::byte_order::motorola);
+    const std::string gdos = put("chained.fnt", file);
+
+    const CliResult info = run({"info", gdos});
+    ASSERT_EQ(info.status, 0) << info.err;
+    EXPECT_NE(info.out.find("section 2 at byte " + std::to_string(at) + ": codes 256 to 280\n"), std::string::npos)
+        << info.out;
+
+    const CliResult exported = run({"export", gdos, this->at("chained.bdf"), "--charset", "none"});
+    ASSERT_EQ(exported.status, 0) << exported.err;
+    const std::string bdf = Text(ReadFile(this->at("chained.bdf")));
+    EXPECT_NE(bdf.find("CHARS 281\n"), std::string::npos);
+    EXPECT_NE(bdf.find("ENCODING 270\n"), std::string::npos);
 }
