@@ -100,8 +100,11 @@ int Info(const std::string &font, const Environment &env)
     interchange::notes notes;
     std::size_t number = 1;
     for (const interchange::gem_section &section : FurtherSections(font, loaded, notes))
-        std::fprintf(env.out, "section %zu at byte %u: codes %d to %d\n", ++number, section.at,
-                     section.font.info.first_ade, section.font.info.last_ade);
+        std::fputs(("section " + std::to_string(++number) + " at byte " + std::to_string(section.at) + ": codes " +
+                    std::to_string(section.font.info.first_ade) + " to " +
+                    std::to_string(section.font.info.last_ade) + "\n")
+                       .c_str(),
+                   env.out);
     for (const std::string &note : notes)
         std::fprintf(env.err, "%s: note: %s\n", programName, note.c_str());
     std::fflush(env.out);
