@@ -1,8 +1,10 @@
 #include "bdf_format.h"
 
+#include "charset.h"
 #include "gem_loader.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -19,7 +21,8 @@ constexpr std::int64_t MAX_SIZE = 65535;
 // The properties the model has fields for; all others are kept as they are.
 const std::set<std::string> model_properties{"FAMILY_NAME", "FONT_ASCENT", "FONT_DESCENT", "POINT_SIZE",
                                              "PIXEL_SIZE", "CAP_HEIGHT", "X_HEIGHT", "SPACING",
-                                             "RESOLUTION_X", "RESOLUTION_Y", "AVERAGE_WIDTH"};
+                                             "RESOLUTION_X", "RESOLUTION_Y", "AVERAGE_WIDTH",
+                                             "CHARSET_REGISTRY", "CHARSET_ENCODING"};
 
 class line_reader {
 public:
@@ -149,6 +152,27 @@ std::optional<std::int32_t> property_number(const property &p, const line_reader
     return static_cast<std::int32_t>(v);
 }
 
+// Gives the glyphs their characters when the registry names a charset:
+// ISO10646 codes are characters, other registries' codes go through their
+// table (control codes and unassigned ones stay without a character).
+void set_characters(bitmap_font &font, const std::string &registry, const std::string &encoding)
+{
+    std::string r = registry;
+    std::transform(r.begin(), r.end(), r.begin(), [](unsigned char c) { return std::toupper(c); });
+    if (r == "ISO10646") {
+        for (glyph &g : font.glyphs)
+            if (g.code >= 0 && g.code <= 0x10FFFF && (g.code < 0xD800 || g.code > 0xDFFF))
+                g.unicode = static_cast<char32_t>(g.code);
+        return;
+    }
+    const charset *set = find_charset_of_registry(registry, encoding);
+    if (!set)
+        return;
+    for (glyph &g : font.glyphs)
+        if (g.code >= 0 && g.code < 256 && set->chars[static_cast<std::size_t>(g.code)])
+            g.unicode = set->chars[static_cast<std::size_t>(g.code)];
+}
+
 // Reads one STARTCHAR ... ENDCHAR block; the reader stands on STARTCHAR.
 glyph read_glyph(line_reader &r, std::optional<std::int32_t> default_advance, std::uint64_t &image_bytes)
 {
@@ -234,6 +258,7 @@ bitmap_font read_bdf(std::span<const std::uint8_t> bytes, const std::string &in)
     std::optional<std::int32_t> ascent, descent, default_advance;
     std::optional<std::int64_t> box_h, box_y;
     std::optional<std::int64_t> chars;
+    std::string registry, encoding;
     std::uint64_t image_bytes = 0;
     std::size_t glyph_count = 0;
     while (true) {
@@ -273,6 +298,10 @@ bitmap_font read_bdf(std::span<const std::uint8_t> bytes, const std::string &in)
                     font.cap_height = property_number(p, r);
                 else if (p.name == "X_HEIGHT")
                     font.x_height = property_number(p, r);
+                else if (p.name == "CHARSET_REGISTRY")
+                    registry = p.value;
+                else if (p.name == "CHARSET_ENCODING")
+                    encoding = p.value;
                 else if (p.name == "SPACING")
                     font.monospaced = p.value == "C" || p.value == "M" || p.value == "c" || p.value == "m";
                 else if (!model_properties.count(p.name))
@@ -306,16 +335,19 @@ bitmap_font read_bdf(std::span<const std::uint8_t> bytes, const std::string &in)
                " make no character cell");
     font.ascent = *ascent;
     font.descent = *descent;
+    set_characters(font, registry, encoding);
     return font;
 }
 
 namespace {
 
+// A property string. A BDF string cannot break its line, so line breaks and
+// other control characters become spaces.
 std::string quoted(const std::string &s)
 {
     std::string q = "\"";
     for (char c : s) {
-        q += c;
+        q += (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) ? ' ' : c;
         if (c == '"')
             q += '"';
     }
@@ -361,6 +393,17 @@ std::string write_bdf(const bitmap_font &font)
     }
     const std::int64_t average = font.glyphs.empty() ? 0 : advance_sum * 10 / static_cast<std::int64_t>(font.glyphs.size());
     const char *spacing = font.monospaced ? "C" : "P";
+    // Glyphs that know their characters are written by character, in
+    // Unicode; without any, codes stay numbers.
+    const bool unicode = has_characters(font);
+    // X fonts hold 16-bit encodings only: a character beyond them goes to
+    // the Private Use Area place of its code.
+    auto encoding_of = [&](const glyph &g) -> std::int64_t {
+        if (!unicode)
+            return g.code;
+        const char32_t c = g.unicode.value_or(private_use_char(g.code));
+        return c > 0xFFFF ? private_use_char(g.code) : c;
+    };
 
     std::string props;
     int prop_count = 0;
@@ -377,6 +420,10 @@ std::string write_bdf(const bitmap_font &font)
     prop("RESOLUTION_Y", std::to_string(resolution));
     prop("SPACING", quoted(spacing));
     prop("AVERAGE_WIDTH", std::to_string(average));
+    if (unicode) {
+        prop("CHARSET_REGISTRY", quoted("ISO10646"));
+        prop("CHARSET_ENCODING", quoted("1"));
+    }
     if (font.cap_height)
         prop("CAP_HEIGHT", std::to_string(*font.cap_height));
     if (font.x_height)
@@ -388,7 +435,7 @@ std::string write_bdf(const bitmap_font &font)
     std::string out = "STARTFONT 2.1\n";
     out += "FONT -Atari-" + xlfd_field(font.family) + "-Medium-R-Normal--" + std::to_string(pixel_size) + "-" +
            std::to_string(10 * point) + "-" + std::to_string(resolution) + "-" + std::to_string(resolution) + "-" +
-           spacing + "-" + std::to_string(average) + "-Atari-ST\n";
+           spacing + "-" + std::to_string(average) + (unicode ? "-ISO10646-1\n" : "-Atari-ST\n");
     out += "SIZE " + std::to_string(point) + " " + std::to_string(resolution) + " " + std::to_string(resolution) + "\n";
     out += "FONTBOUNDINGBOX " + std::to_string(x1 - x0) + " " + std::to_string(y1 - y0) + " " + std::to_string(x0) +
            " " + std::to_string(y0) + "\n";
@@ -399,12 +446,14 @@ std::string write_bdf(const bitmap_font &font)
         const bool empty = g.width == 0 || g.height == 0;
         // Scalable width in thousandths of the point size.
         const long swidth = std::lround(g.advance * 72000.0 / (point * static_cast<double>(resolution)));
-        out += "STARTCHAR char" + std::to_string(g.code) + "\n";
-        out += "ENCODING " + std::to_string(g.code) + "\n";
+        out += "STARTCHAR char" + std::to_string(encoding_of(g)) + "\n";
+        out += "ENCODING " + std::to_string(encoding_of(g)) + "\n";
         out += "SWIDTH " + std::to_string(swidth) + " 0\n";
         out += "DWIDTH " + std::to_string(g.advance) + " 0\n";
+        // An empty glyph gets one blank pixel: X servers refuse a font whose
+        // last glyph has no bitmap bytes at all.
         if (empty)
-            out += "BBX 0 0 0 0\nBITMAP\n";
+            out += "BBX 1 1 0 0\nBITMAP\n00\n";
         else
             out += "BBX " + std::to_string(g.width) + " " + std::to_string(g.height) + " " + std::to_string(g.x_off) +
                    " " + std::to_string(g.y_off) + "\nBITMAP\n";

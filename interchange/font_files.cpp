@@ -3,13 +3,62 @@
 #include "bdf_format.h"
 #include "psf_format.h"
 
+#include "gem_loader.h"
+
+#include <zlib.h>
+
 #include <algorithm>
+#include <array>
 #include <cctype>
 
 namespace interchange {
 
+bool is_gzip(std::span<const std::uint8_t> bytes) { return bytes.size() >= 2 && bytes[0] == 0x1F && bytes[1] == 0x8B; }
+
+std::vector<std::uint8_t> gunzip(std::span<const std::uint8_t> bytes, std::uint64_t limit, const std::string &in)
+{
+    z_stream z{};
+    if (inflateInit2(&z, 16 + MAX_WBITS) != Z_OK)
+        throw font_error(in + ": cannot start decompressing");
+    std::vector<std::uint8_t> out;
+    std::array<std::uint8_t, 64 * 1024> chunk;
+    std::size_t at = 0;
+    int rc = Z_OK;
+    while (rc != Z_STREAM_END) {
+        const std::size_t take = std::min<std::size_t>(bytes.size() - at, 1u << 30);
+        z.next_in = const_cast<Bytef *>(bytes.data() + at);
+        z.avail_in = static_cast<uInt>(take);
+        z.next_out = chunk.data();
+        z.avail_out = static_cast<uInt>(chunk.size());
+        rc = inflate(&z, Z_NO_FLUSH);
+        at += take - z.avail_in;
+        const std::size_t got = chunk.size() - z.avail_out;
+        if (rc != Z_OK && rc != Z_STREAM_END && !(rc == Z_BUF_ERROR && got > 0)) {
+            inflateEnd(&z);
+            throw font_error(in + ": damaged gzip data" + (z.msg ? std::string(" (") + z.msg + ")" : std::string()));
+        }
+        if (out.size() + got > limit) {
+            inflateEnd(&z);
+            throw font_error(in + ": decompresses to more than " + std::to_string(limit) + " bytes");
+        }
+        out.insert(out.end(), chunk.begin(), chunk.begin() + static_cast<std::ptrdiff_t>(got));
+        if (rc != Z_STREAM_END && got == 0 && at == bytes.size()) {
+            inflateEnd(&z);
+            throw font_error(in + ": truncated gzip data");
+        }
+    }
+    inflateEnd(&z);
+    return out;
+}
+
 bitmap_font read_font(std::span<const std::uint8_t> bytes, const std::string &in)
 {
+    if (is_gzip(bytes)) {
+        const std::vector<std::uint8_t> content = gunzip(bytes, 4 * MAX_IMAGE_BYTES, in);
+        if (is_gzip(content))
+            throw font_error(in + ": gzip data within gzip data");
+        return read_font(content, in);
+    }
     return is_psf(bytes) ? read_psf(bytes, in) : read_bdf(bytes, in);
 }
 

@@ -7,14 +7,23 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace interchange {
 
 enum class file_format { bdf, psf, otb, ttf, woff2 };
 
 // A PSF 1 or 2 file by its magic number, anything else as BDF (whose reader
-// reports a missing STARTFONT). Throws font_error.
+// reports a missing STARTFONT); either may be gzip-compressed (.psf.gz,
+// .bdf.gz). Throws font_error.
 bitmap_font read_font(std::span<const std::uint8_t> bytes, const std::string &in);
+
+// Whether the bytes start like a gzip stream.
+bool is_gzip(std::span<const std::uint8_t> bytes);
+
+// The content of a gzip stream of at most `limit` bytes. Throws font_error
+// for a damaged stream or a larger content.
+std::vector<std::uint8_t> gunzip(std::span<const std::uint8_t> bytes, std::uint64_t limit, const std::string &in);
 
 // The format a file name's extension (".bdf", ".psf", ".otb", ".ttf",
 // ".woff2", any case) stands for.

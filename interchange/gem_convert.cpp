@@ -76,7 +76,7 @@ std::uint32_t clamp16(std::int64_t v) { return static_cast<std::uint32_t>(std::c
 
 }  // namespace
 
-bitmap_font from_gem(const loaded_font &font, notes &out_notes)
+bitmap_font from_gem(const loaded_font &font, const std::string &in, notes &out_notes)
 {
     const gem::header &h = font.header;
     const std::int32_t top = static_cast<std::int32_t>(h[hf::top]);
@@ -109,18 +109,29 @@ bitmap_font from_gem(const loaded_font &font, notes &out_notes)
         f.properties.push_back({property_name(d), std::to_string(v), false});
     }
 
+    // A damaged offset table can give characters far wider than the form:
+    // their bitmaps hold only the columns the form has, and all of them
+    // together stay within the image limit.
+    const std::uint64_t form_columns = std::uint64_t{8} * static_cast<std::uint64_t>(font.glyph_stride);
+    std::uint64_t image_bytes = 0;
     for (std::size_t k = 0; k < font.info.chars.size(); ++k) {
         if (!font.has_char(k))
             continue;
         const std::uint32_t w = static_cast<std::uint16_t>(font.info.chars[k].width);
         const std::uint32_t start = font.offsets[k];
+        const std::uint32_t inked = static_cast<std::uint32_t>(std::min<std::uint64_t>(
+            w, start < form_columns ? form_columns - start : 0));
+        image_bytes += (std::uint64_t{inked} + 7) / 8 * static_cast<std::uint64_t>(std::max(form_height, 0));
+        if (image_bytes > MAX_IMAGE_BYTES)
+            throw font_error(in + std::string(": the characters' bitmaps would take more than ") +
+                             std::to_string(MAX_IMAGE_BYTES) + " bytes");
         glyph g;
         g.code = font.info.first_ade + static_cast<std::int32_t>(k);
         g.advance = static_cast<std::int32_t>(w);
         g.y_off = -f.descent;
-        g.clear(w, static_cast<std::uint32_t>(form_height));
+        g.clear(inked, static_cast<std::uint32_t>(form_height));
         for (std::uint32_t r = 0; r < g.height; ++r)
-            for (std::uint32_t x = 0; x < w; ++x)
+            for (std::uint32_t x = 0; x < inked; ++x)
                 if (font.pixel(start + x, r))
                     g.set_pixel(x, r);
         f.glyphs.push_back(std::move(g));
@@ -276,6 +287,14 @@ std::vector<std::uint8_t> to_gem(const bitmap_font &font, const gem_options &opt
     h[hf::top] = top;
     h[hf::form_width] = form_width;
     h[hf::form_height] = static_cast<std::uint32_t>(height);
+    // A stale table offset that lies beyond the new file would make readers
+    // refuse it.
+    const std::uint64_t file_size = 88 + 2 * (std::uint64_t{n} + 1) + form_bytes;
+    if (h[hf::hor_table] >= file_size) {
+        out_notes.push_back("ATARI_GEM_HOR_TABLE " + std::to_string(h[hf::hor_table]) +
+                            " lies beyond the font and is written as 0");
+        h[hf::hor_table] = 0;
+    }
     return gem::write_font(h, offsets, form, options.order);
 }
 

@@ -1,5 +1,6 @@
 #include "psf_format.h"
 
+#include "charset.h"
 #include "gem_loader.h"
 
 #include <algorithm>
@@ -12,6 +13,13 @@ namespace {
 constexpr std::array<std::uint8_t, 2> PSF1_MAGIC{0x36, 0x04};
 constexpr std::array<std::uint8_t, 4> PSF2_MAGIC{0x72, 0xB5, 0x4A, 0x86};
 constexpr std::uint8_t PSF1_MODE512 = 0x01;
+constexpr std::uint8_t PSF1_MODEHASTAB = 0x02;
+constexpr std::uint8_t PSF1_MODESEQ = 0x04;
+constexpr std::uint32_t PSF2_HAS_UNICODE_TABLE = 0x01;
+constexpr std::uint16_t PSF1_SEPARATOR = 0xFFFF, PSF1_STARTSEQ = 0xFFFE;
+constexpr std::uint8_t PSF2_SEPARATOR = 0xFF, PSF2_STARTSEQ = 0xFE;
+// A cell larger than this cannot be a console font.
+constexpr std::uint64_t MAX_CELL = 65535;
 constexpr std::size_t PSF2_HEADER_SIZE = 32;
 constexpr std::uint64_t MAX_GLYPHS = 65536;
 
@@ -26,10 +34,102 @@ void put_le32(std::vector<std::uint8_t> &out, std::uint32_t v)
         out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
 }
 
+void put_utf8(std::vector<std::uint8_t> &out, char32_t c)
+{
+    if (c < 0x80) {
+        out.push_back(static_cast<std::uint8_t>(c));
+    } else if (c < 0x800) {
+        out.push_back(static_cast<std::uint8_t>(0xC0 | c >> 6));
+        out.push_back(static_cast<std::uint8_t>(0x80 | (c & 0x3F)));
+    } else if (c < 0x10000) {
+        out.push_back(static_cast<std::uint8_t>(0xE0 | c >> 12));
+        out.push_back(static_cast<std::uint8_t>(0x80 | (c >> 6 & 0x3F)));
+        out.push_back(static_cast<std::uint8_t>(0x80 | (c & 0x3F)));
+    } else {
+        out.push_back(static_cast<std::uint8_t>(0xF0 | c >> 18));
+        out.push_back(static_cast<std::uint8_t>(0x80 | (c >> 12 & 0x3F)));
+        out.push_back(static_cast<std::uint8_t>(0x80 | (c >> 6 & 0x3F)));
+        out.push_back(static_cast<std::uint8_t>(0x80 | (c & 0x3F)));
+    }
+}
+
+// The character that the UTF-8 bytes at `at` spell, moving `at` past them;
+// none for a malformed sequence (then `at` moves one byte on).
+std::optional<char32_t> utf8_at(std::span<const std::uint8_t> b, std::size_t &at)
+{
+    const std::uint8_t lead = b[at++];
+    if (lead < 0x80)
+        return lead;
+    const int more = lead >= 0xF0 && lead < 0xF5 ? 3 : lead >= 0xE0 && lead < 0xF0 ? 2 : lead >= 0xC2 && lead < 0xE0 ? 1 : -1;
+    if (more < 0 || b.size() - at < static_cast<std::size_t>(more))
+        return std::nullopt;
+    char32_t c = lead & (0x3F >> more);
+    for (int i = 0; i < more; ++i) {
+        if ((b[at + static_cast<std::size_t>(i)] & 0xC0) != 0x80)
+            return std::nullopt;
+        c = c << 6 | (b[at + static_cast<std::size_t>(i)] & 0x3F);
+    }
+    at += static_cast<std::size_t>(more);
+    const char32_t least = more == 1 ? 0x80 : more == 2 ? 0x800 : 0x10000;
+    if (c < least || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
+        return std::nullopt;
+    return c;
+}
+
+// The single characters of each glyph in a Unicode table (character
+// sequences are skipped: the model has one character per glyph).
+std::vector<std::vector<char32_t>> read_unicode_table(std::span<const std::uint8_t> table, std::uint64_t count,
+                                                      bool psf1)
+{
+    std::vector<std::vector<char32_t>> chars(static_cast<std::size_t>(count));
+    std::size_t at = 0;
+    for (std::size_t i = 0; i < chars.size() && at < table.size(); ++i) {
+        bool in_sequence = false;
+        while (at < table.size()) {
+            std::optional<char32_t> c;
+            if (psf1) {
+                if (table.size() - at < 2)
+                    return chars;
+                const std::uint16_t v = static_cast<std::uint16_t>(table[at] | table[at + 1] << 8);
+                at += 2;
+                if (v == PSF1_SEPARATOR)
+                    break;
+                if (v == PSF1_STARTSEQ) {
+                    in_sequence = true;
+                    continue;
+                }
+                if (v < 0xD800 || v > 0xDFFF)
+                    c = v;
+            } else {
+                if (table[at] == PSF2_SEPARATOR) {
+                    ++at;
+                    break;
+                }
+                if (table[at] == PSF2_STARTSEQ) {
+                    ++at;
+                    in_sequence = true;
+                    continue;
+                }
+                c = utf8_at(table, at);
+            }
+            if (c && !in_sequence)
+                chars[i].push_back(*c);
+        }
+    }
+    return chars;
+}
+
 template <std::size_t N>
 bool starts_with(std::span<const std::uint8_t> bytes, const std::array<std::uint8_t, N> &magic)
 {
     return bytes.size() >= N && std::equal(magic.begin(), magic.end(), bytes.begin());
+}
+
+// An empty glyph of no width: what a GEM font made from a sparse source has
+// on the codes the source lacked. It does not count as a character.
+bool is_placeholder(const glyph &g)
+{
+    return g.advance <= 0 && std::none_of(g.bits.begin(), g.bits.end(), [](std::uint8_t b) { return b != 0; });
 }
 
 }  // namespace
@@ -42,6 +142,7 @@ bool is_psf(std::span<const std::uint8_t> bytes)
 bitmap_font read_psf(std::span<const std::uint8_t> bytes, const std::string &in)
 {
     std::uint64_t count = 0, glyph_bytes = 0, width = 0, height = 0, data_at = 0;
+    bool has_table = false, psf1 = false;
     if (starts_with(bytes, PSF2_MAGIC)) {
         if (bytes.size() < PSF2_HEADER_SIZE)
             throw font_error(in + ": truncated PSF 2 header (" + std::to_string(bytes.size()) + " of 32 bytes)");
@@ -50,8 +151,12 @@ bitmap_font read_psf(std::span<const std::uint8_t> bytes, const std::string &in)
         glyph_bytes = le32(bytes, 20);
         height = le32(bytes, 24);
         width = le32(bytes, 28);
+        has_table = (le32(bytes, 12) & PSF2_HAS_UNICODE_TABLE) != 0;
         if (data_at < PSF2_HEADER_SIZE)
             throw font_error(in + ": PSF 2 header size " + std::to_string(data_at) + " is below 32");
+        if (width > MAX_CELL || height > MAX_CELL)
+            throw font_error(in + ": PSF 2 glyphs of " + std::to_string(width) + "x" + std::to_string(height) +
+                             " pixels; at most " + std::to_string(MAX_CELL) + " each way");
         if (width == 0 || height == 0 || glyph_bytes != height * ((width + 7) / 8))
             throw font_error(in + ": PSF 2 glyphs of " + std::to_string(width) + "x" + std::to_string(height) +
                              " pixels cannot take " + std::to_string(glyph_bytes) + " bytes each");
@@ -60,6 +165,8 @@ bitmap_font read_psf(std::span<const std::uint8_t> bytes, const std::string &in)
             throw font_error(in + ": truncated PSF 1 header (" + std::to_string(bytes.size()) + " of 4 bytes)");
         data_at = 4;
         count = (bytes[2] & PSF1_MODE512) ? 512 : 256;
+        has_table = (bytes[2] & (PSF1_MODEHASTAB | PSF1_MODESEQ)) != 0;
+        psf1 = true;
         glyph_bytes = height = bytes[3];
         width = 8;
         if (height == 0)
@@ -79,6 +186,19 @@ bitmap_font read_psf(std::span<const std::uint8_t> bytes, const std::string &in)
                          " bytes need " + std::to_string(data_at + count * glyph_bytes) + " bytes, the file has " +
                          std::to_string(bytes.size()));
 
+    std::vector<std::vector<char32_t>> chars;
+    if (has_table)
+        chars = read_unicode_table(bytes.subspan(static_cast<std::size_t>(data_at + count * glyph_bytes)), count, psf1);
+    // A glyph of several characters becomes one glyph per character, all on
+    // its code; they must stay within the image limit too.
+    std::uint64_t copies = 0;
+    for (const auto &c : chars)
+        copies += c.size() > 1 ? c.size() - 1 : 0;
+    if ((count + copies) * glyph_bytes > MAX_IMAGE_BYTES)
+        throw font_error(in + ": the Unicode table makes " + std::to_string(count + copies) + " glyphs of " +
+                         std::to_string(glyph_bytes) + " bytes, more than the limit of " +
+                         std::to_string(MAX_IMAGE_BYTES) + " bytes");
+
     bitmap_font font;
     font.descent = height >= 8 ? static_cast<std::int32_t>(height / 8) : 0;
     font.ascent = static_cast<std::int32_t>(height) - font.descent;
@@ -91,7 +211,16 @@ bitmap_font read_psf(std::span<const std::uint8_t> bytes, const std::string &in)
         g.clear(static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height));
         const auto from = bytes.begin() + static_cast<std::ptrdiff_t>(data_at + i * glyph_bytes);
         std::copy(from, from + static_cast<std::ptrdiff_t>(glyph_bytes), g.bits.begin());
+        const std::size_t first = font.glyphs.size();
+        const std::size_t n = i < chars.size() ? chars[i].size() : 0;
+        if (n)
+            g.unicode = chars[i][0];
         font.glyphs.push_back(std::move(g));
+        for (std::size_t k = 1; k < n; ++k) {
+            glyph copy = font.glyphs[first];
+            copy.unicode = chars[i][k];
+            font.glyphs.push_back(std::move(copy));
+        }
     }
     return font;
 }
@@ -109,13 +238,15 @@ std::vector<std::uint8_t> write_psf(const bitmap_font &font, const std::string &
     // that the font is not indexed that way.
     bool high = false, beyond = false;
     for (const glyph &g : font.glyphs) {
+        if (is_placeholder(g))
+            continue;
         high = high || g.code > 255;
         beyond = beyond || g.code > 511;
     }
     const std::uint32_t count = high && !beyond ? 512 : 256;
     std::size_t outside = 0;
     for (const glyph &g : font.glyphs)
-        outside += g.code < 0 || static_cast<std::uint32_t>(g.code) >= count;
+        outside += !is_placeholder(g) && (g.code < 0 || static_cast<std::uint32_t>(g.code) >= count);
     if (outside)
         out_notes.push_back(count_of(outside, "character", "characters") + " with codes outside 0 to " +
                             std::to_string(count - 1) + " left out");
@@ -126,25 +257,35 @@ std::vector<std::uint8_t> write_psf(const bitmap_font &font, const std::string &
         throw font_error(in + ": the PSF glyphs would take more than " + std::to_string(MAX_IMAGE_BYTES) + " bytes");
 
     std::vector<std::uint8_t> out;
-    const bool psf1 = w == 8 && h <= 255;
+    // A font that knows its characters gets a Unicode table, in PSF 2 (whose
+    // table holds every character, not only those of 16 bits).
+    const bool table = has_characters(font);
+    const bool psf1 = w == 8 && h <= 255 && !table;
     if (psf1) {
         out = {PSF1_MAGIC[0], PSF1_MAGIC[1], static_cast<std::uint8_t>(count == 512 ? PSF1_MODE512 : 0),
                static_cast<std::uint8_t>(h)};
     } else {
         out.assign(PSF2_MAGIC.begin(), PSF2_MAGIC.end());
-        for (std::uint32_t v : {0u, static_cast<std::uint32_t>(PSF2_HEADER_SIZE), 0u, count,
-                                static_cast<std::uint32_t>(glyph_bytes), h, w})
-            put_le32(out, v);  // version, header size, flags (no Unicode table), ...
+        for (std::uint32_t v : {0u, static_cast<std::uint32_t>(PSF2_HEADER_SIZE),
+                                table ? PSF2_HAS_UNICODE_TABLE : 0u, count, static_cast<std::uint32_t>(glyph_bytes), h,
+                                w})
+            put_le32(out, v);  // version, header size, flags, glyph count and size, height, width
     }
     const std::size_t data_at = out.size();
     out.resize(data_at + count * glyph_bytes, 0);
     std::vector<bool> done(count, false);
+    std::vector<std::vector<char32_t>> chars(count);
     std::size_t clipped = 0, doubled = 0;
     for (const glyph &g : font.glyphs) {
         if (g.code < 0 || static_cast<std::uint32_t>(g.code) >= count)
             continue;
+        if (g.unicode)
+            chars[static_cast<std::size_t>(g.code)].push_back(*g.unicode);
         if (done[static_cast<std::size_t>(g.code)]) {
-            ++doubled;
+            // Another glyph of one code is another character of that glyph
+            // (as the reader makes them); a different bitmap is lost.
+            if (!g.unicode)
+                ++doubled;
             continue;
         }
         done[static_cast<std::size_t>(g.code)] = true;
@@ -157,6 +298,13 @@ std::vector<std::uint8_t> write_psf(const bitmap_font &font, const std::string &
         out_notes.push_back(count_of(doubled, "character", "characters") + " with a code used before left out");
     if (clipped)
         out_notes.push_back(count_of(clipped, "pixel", "pixels") + " outside the character cells clipped");
+    if (table) {
+        for (const auto &position : chars) {
+            for (char32_t c : position)
+                put_utf8(out, c);
+            out.push_back(PSF2_SEPARATOR);
+        }
+    }
     return out;
 }
 

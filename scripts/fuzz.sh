@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets with clang's libFuzzer and runs them one after the
 # other, FUZZ_SECONDS in all (default 60) split between them: the GEM font
-# loader, and the BDF and PSF readers. Each is seeded with the fonts its
-# tests write out.
+# loader, the BDF and PSF readers, and GEM fonts through every writer and
+# back. Each is seeded with the fonts its tests write out.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -13,7 +13,7 @@ seeds=${FUZZ_SEEDS:-build/test}
 CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESSOR_FUZZ=ON
 cmake --build "$build"
 
-seconds=$(( ${FUZZ_SECONDS:-60} / 2 ))
+seconds=$(( ${FUZZ_SECONDS:-60} / 3 ))
 run() {  # target seed-folder
     local corpus="$build/corpus-$1"
     mkdir -p "$corpus"
@@ -23,3 +23,4 @@ run() {  # target seed-folder
 }
 run fuzz_gem_loader fuzz-seeds
 run fuzz_interchange fuzz-seeds-interchange
+run fuzz_gem_interchange fuzz-seeds

@@ -28,8 +28,10 @@ const char *const usageText =
     "  tessor-cli gdos2xkr GDOS OUT\n"
     "  tessor-cli kbd2tbl KBD [--english OUT.tbl] [--russian OUT.tbl]\n"
     "  tessor-cli tbl2kbd ENGLISH.tbl RUSSIAN.tbl OUT.kbd\n"
-    "  tessor-cli export FONT OUT.bdf|OUT.psf|OUT.otb|OUT.ttf|OUT.woff2 [--format bdf|psf|otb|ttf|woff2]\n"
-    "  tessor-cli import IN OUT.fnt [--to gdos|xkr] [--intel] [--title TEXT]\n"
+    "  tessor-cli export FONT OUT.bdf|OUT.psf|OUT.otb|OUT.ttf|OUT.woff2\n"
+    "                   [--format bdf|psf|otb|ttf|woff2] [--charset NAME]\n"
+    "  tessor-cli import IN OUT.fnt [--to gdos|xkr] [--intel|--motorola] [--title TEXT]\n"
+    "                   [--charset NAME] [--first N] [--last M]\n"
     "  tessor-cli --help | --version\n";
 
 const char *const helpText =
@@ -47,9 +49,14 @@ const char *const helpText =
     "  export    GDOS or XKR font to BDF (X11, FreeType), PSF (Linux console), OTB\n"
     "            (bitmap OpenType for Pango), or TTF and WOFF2 (outlines that trace\n"
     "            the pixels, for everything else); the format follows OUT's extension\n"
-    "            unless --format says\n"
-    "  import    BDF or PSF font to GDOS font (Motorola order unless --intel) or,\n"
-    "            --to xkr, to XKR font (6x6, 8x8 or 8x16 and monospaced only)\n"
+    "            unless --format says (.bdf in Unicode, .psf with a Unicode table)\n"
+    "  import    BDF or PSF font, also gzipped, to GDOS font (in the byte order\n"
+    "            ATARI_GEM_FLAGS records, else Motorola's, unless --intel or\n"
+    "            --motorola) or, --to xkr, to XKR font (6x6, 8x8 or 8x16 and\n"
+    "            monospaced only); --first and --last take a range of codes\n"
+    "  --charset which character each code is: atarist (the default), iso8859-1\n"
+    "            ... iso8859-16, cp437, cp850, cp866, cp1250, cp1251, cp1252,\n"
+    "            koi8-r, koi8-u, or none (codes stay numbers)\n"
     "\n"
     "File names are used as given; no extension is added.\n"
     "Exit status: 0 done, 1 input refused or font not loaded, 2 wrong usage, 3 I/O error.\n";
@@ -69,6 +76,10 @@ const Option russianOption{"russian", true};
 const Option formatOption{"format", true};
 const Option toOption{"to", true};
 const Option intelOption{"intel", false};
+const Option motorolaOption{"motorola", false};
+const Option charsetOption{"charset", true};
+const Option firstOption{"first", true};
+const Option lastOption{"last", true};
 
 // A command's arguments after the parser has checked them: the files, byte
 // for byte, and the options given, each with its last value.
@@ -209,11 +220,15 @@ const std::vector<Command> &Commands()
                                       programName, table.c_str(), lost);
              return status;
          }},
-        {"export", exportUsage, 2, {&formatOption},
+        {"export", exportUsage, 2, {&formatOption, &charsetOption},
          [](const Parsed &args, const Environment &env) {
-             return Export({args.file(0), args.file(1), args.value(formatOption)}, env);
+             ExportRequest request{args.file(0), args.file(1), args.value(formatOption)};
+             if (args.isSet(charsetOption))
+                 request.charset = args.value(charsetOption);
+             return Export(request, env);
          }},
-        {"import", importUsage, 2, {&toOption, &intelOption, &titleOption},
+        {"import", importUsage, 2,
+         {&toOption, &intelOption, &motorolaOption, &titleOption, &charsetOption, &firstOption, &lastOption},
          [](const Parsed &args, const Environment &env) {
              ImportRequest request;
              request.in = args.file(0);
@@ -221,8 +236,15 @@ const std::vector<Command> &Commands()
              if (args.isSet(toOption))
                  request.to = args.value(toOption);
              request.intel = args.isSet(intelOption);
+             request.motorola = args.isSet(motorolaOption);
              if (args.isSet(titleOption))
                  request.title = args.value(titleOption);
+             if (args.isSet(charsetOption))
+                 request.charset = args.value(charsetOption);
+             if (args.isSet(firstOption))
+                 request.first = args.value(firstOption);
+             if (args.isSet(lastOption))
+                 request.last = args.value(lastOption);
              return Import(request, env);
          }},
     };

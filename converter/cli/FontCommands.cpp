@@ -1,6 +1,7 @@
 #include "file_system.h"
 #include "ByteFiles.h"
 #include "Cli.h"
+#include "Interchange.h"
 #include "Checks.h"
 #include "CliUi.h"
 #include "Layouts.h"
@@ -95,6 +96,17 @@ int Info(const std::string &font, const Environment &env)
     if (!LoadFont(font, env, loaded))
         return exitRefused;
     std::fputs(metrics_report(font, loaded.info).c_str(), env.out);
+    // A file of chained sections: each further one on a line of its own.
+    interchange::notes notes;
+    std::size_t number = 1;
+    for (const interchange::gem_section &section : FurtherSections(font, loaded, notes))
+        std::fputs(("section " + std::to_string(++number) + " at byte " + std::to_string(section.at) + ": codes " +
+                    std::to_string(section.font.info.first_ade) + " to " +
+                    std::to_string(section.font.info.last_ade) + "\n")
+                       .c_str(),
+                   env.out);
+    for (const std::string &note : notes)
+        std::fprintf(env.err, "%s: note: %s\n", programName, note.c_str());
     std::fflush(env.out);
     return exitDone;
 }

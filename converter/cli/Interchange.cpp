@@ -8,6 +8,7 @@
 #include "Platform.h"
 #include "Title.h"
 
+#include "charset.h"
 #include "font_files.h"
 #include "gem_convert.h"
 #include "otb_format.h"
@@ -19,7 +20,8 @@
 #include "xkr_format.h"
 
 #include <cerrno>
-#include <filesystem>
+#include <charconv>
+#include <tuple>
 
 namespace tessor::cli {
 
@@ -83,7 +85,88 @@ int WriteOutput(const std::string &path, std::span<const std::uint8_t> bytes, co
     return exitDone;
 }
 
+// A font's name from its file's name: the last part of the path without
+// its extension (and without .gz before that). Worked on the UTF-8 text
+// itself, so that no code page comes between.
+std::string FontNameOfFile(const std::string &path)
+{
+    std::string name = path.substr(path.find_last_of("/\\") == std::string::npos ? 0 : path.find_last_of("/\\") + 1);
+    for (int i = 0; i < 2; ++i) {
+        const std::size_t dot = name.rfind('.');
+        if (dot == std::string::npos || dot == 0)
+            break;
+        std::string ext = name.substr(dot);
+        const bool gz = ext == ".gz" || ext == ".GZ";
+        name.resize(dot);
+        if (!gz)
+            break;
+    }
+    return name;
+}
+
+// A code for --first or --last: a decimal or 0x-hexadecimal number from 0
+// to 65279.
+std::optional<std::int32_t> CodeOption(const std::string &text)
+{
+    const bool hex = text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
+    const std::string digits = hex ? text.substr(2) : text;
+    std::int64_t v = 0;
+    const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), v, hex ? 16 : 10);
+    if (digits.empty() || ec != std::errc{} || end != digits.data() + digits.size() || v < 0 || v > 65279)
+        return std::nullopt;
+    return static_cast<std::int32_t>(v);
+}
+
+// The byte order a GDOS font is written in: the one asked for, else the one
+// ATARI_GEM_FLAGS records, else Motorola's.
+gem::byte_order OrderOf(const ImportRequest &request, const interchange::bitmap_font &model)
+{
+    if (request.intel)
+        return gem::byte_order::intel;
+    if (request.motorola)
+        return gem::byte_order::motorola;
+    if (const interchange::property *flags = model.find("ATARI_GEM_FLAGS")) {
+        unsigned value = 0;
+        const auto [end, ec] = std::from_chars(flags->value.data(), flags->value.data() + flags->value.size(), value);
+        if (ec == std::errc{} && end == flags->value.data() + flags->value.size())
+            return value & gem::FLAG_MOTOROLA ? gem::byte_order::motorola : gem::byte_order::intel;
+    }
+    return gem::byte_order::motorola;
+}
+
 }  // namespace
+
+std::vector<interchange::gem_section> FurtherSections(const std::string &path, const loaded_font &font,
+                                                      interchange::notes &notes)
+{
+    std::FILE *file = open_file(path, "rb");
+    if (!file)
+        return {};
+    std::vector<std::uint8_t> bytes;
+    const int err = read_bounded(file, MAX_IMAGE_BYTES, bytes);
+    std::fclose(file);
+    // Only a GEM file that is the font loaded has sections (an XKR font
+    // loads through a GEM font made of it).
+    loaded_font probe;
+    const warning_sink quiet{"", [](const std::string &) {}};
+    if (err || load_font(bytes, path, quiet, probe) != 0 || probe.offsets != font.offsets ||
+        probe.glyph_bitmap != font.glyph_bitmap)
+        return {};
+    return interchange::further_sections(bytes, font, notes);
+}
+
+int ChooseCharset(const std::string &name, const char *usage, const Environment &env,
+                  const interchange::charset *&set)
+{
+    if (!interchange::is_charset_name(name)) {
+        std::string names;
+        for (std::string_view n : interchange::charset_names())
+            names += (names.empty() ? "" : ", ") + std::string(n);
+        return UsageError(env, "--charset takes one of " + names, usage);
+    }
+    set = interchange::find_charset(name);
+    return exitDone;
+}
 
 int Export(const ExportRequest &request, const Environment &env)
 {
@@ -96,6 +179,9 @@ int Export(const ExportRequest &request, const Environment &env)
                                                        ": name it .bdf, .psf, .otb, .ttf or .woff2, or give --format"
                                                  : "--format takes bdf, psf, otb, ttf or woff2",
                           exportUsage);
+    const interchange::charset *charset = nullptr;
+    if (const int status = ChooseCharset(request.charset, exportUsage, env, charset))
+        return status;
     if (*format == file_format::woff2 && !interchange::woff2_available()) {
         Say(env, "woff2 output is not available in this build");
         return exitRefused;
@@ -109,7 +195,11 @@ int Export(const ExportRequest &request, const Environment &env)
     interchange::notes notes;
     std::vector<std::uint8_t> bytes;
     try {
-        const interchange::bitmap_font model = interchange::from_gem(font, notes);
+        interchange::bitmap_font model = interchange::from_gem(font, request.font, notes);
+        const auto sections = FurtherSections(request.font, font, notes);
+        interchange::add_sections(model, sections, request.font, notes);
+        if (charset)
+            interchange::apply_charset(model, *charset);
         switch (*format) {
         case file_format::bdf: {
             const std::string text = interchange::write_bdf(model);
@@ -135,6 +225,23 @@ int Import(const ImportRequest &request, const Environment &env)
 {
     if (request.to != "gdos" && request.to != "xkr")
         return UsageError(env, "--to takes gdos or xkr", importUsage);
+    if (request.intel && request.motorola)
+        return UsageError(env, "--intel and --motorola exclude each other", importUsage);
+    const interchange::charset *charset = nullptr;
+    if (const int status = ChooseCharset(request.charset, importUsage, env, charset))
+        return status;
+    std::int32_t first = 0, last = 65279;
+    for (const auto &[option, text, code] : {std::tuple{"--first", &request.first, &first},
+                                             std::tuple{"--last", &request.last, &last}}) {
+        if (!*text)
+            continue;
+        const auto value = CodeOption(**text);
+        if (!value)
+            return UsageError(env, std::string(option) + " takes a code from 0 to 65279", importUsage);
+        *code = *value;
+    }
+    if (first > last)
+        return UsageError(env, "--first is above --last", importUsage);
     std::optional<std::string> title;
     if (request.title) {
         const std::u16string text = FromUtf8(*request.title);
@@ -155,16 +262,34 @@ int Import(const ImportRequest &request, const Environment &env)
         interchange::bitmap_font model = interchange::read_font(*input, request.in);
         // A font without a name (every PSF font) is named after its file.
         if (model.family.empty())
-            model.family = std::filesystem::path(request.in).stem().string();
+            model.family = FontNameOfFile(request.in);
+        // The glyphs go on the codes of their characters; a font that names
+        // none keeps its codes.
+        if (!charset)
+            notes.push_back("--charset none: the glyphs keep their codes");
+        else if (!interchange::has_characters(model))
+            notes.push_back("the font does not say which characters its glyphs are; they keep their codes");
+        if (charset && interchange::has_characters(model))
+            interchange::place_by_charset(model, *charset, notes);
+        else
+            interchange::drop_further_characters(model);
+        if (request.first || request.last) {
+            const std::size_t before = model.glyphs.size();
+            std::erase_if(model.glyphs, [&](const interchange::glyph &g) { return g.code < first || g.code > last; });
+            if (model.glyphs.size() < before)
+                notes.push_back(interchange::count_of(before - model.glyphs.size(), "character", "characters") +
+                                " outside codes " + std::to_string(first) + " to " + std::to_string(last) +
+                                " left out");
+        }
         if (request.to == "xkr") {
             if (title)
                 notes.push_back("XKR fonts have no title; --title is not used");
-            if (request.intel)
-                notes.push_back("XKR fonts have no byte order; --intel is not used");
+            if (request.intel || request.motorola)
+                notes.push_back(std::string("XKR fonts have no byte order; ") +
+                                (request.intel ? "--intel" : "--motorola") + " is not used");
             bytes = interchange::write_xkr(model, request.in, notes);
         } else {
-            const interchange::gem_options options{request.intel ? gem::byte_order::intel : gem::byte_order::motorola,
-                                                   title};
+            const interchange::gem_options options{OrderOf(request, model), title};
             bytes = interchange::to_gem(model, options, request.in, notes);
         }
     } catch (const interchange::font_error &error) {

@@ -4,18 +4,27 @@
 
 #include "Cli.h"
 
+#include "charset.h"
+#include "gem_sections.h"
+
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace tessor::cli {
 
-inline constexpr const char *exportUsage = "tessor-cli export FONT OUT.bdf|OUT.psf|OUT.otb|OUT.ttf|OUT.woff2 [--format bdf|psf|otb|ttf|woff2]";
-inline constexpr const char *importUsage = "tessor-cli import IN OUT.fnt [--to gdos|xkr] [--intel] [--title TEXT]";
+inline constexpr const char *exportUsage =
+    "tessor-cli export FONT OUT.bdf|OUT.psf|OUT.otb|OUT.ttf|OUT.woff2 [--format bdf|psf|otb|ttf|woff2] "
+    "[--charset NAME]";
+inline constexpr const char *importUsage =
+    "tessor-cli import IN OUT.fnt [--to gdos|xkr] [--intel|--motorola] [--title TEXT] [--charset NAME] "
+    "[--first N] [--last M]";
 
 struct ExportRequest {
     std::string font;    // a GEM font of either order, plain or compressed, or an XKR font
     std::string out;
     std::string format;  // "bdf", "psf", "otb", "ttf", "woff2", or empty: from OUT's extension
+    std::string charset = "atarist";  // which character each code is
 };
 
 struct ImportRequest {
@@ -23,8 +32,22 @@ struct ImportRequest {
     std::string out;
     std::string to = "gdos";  // "gdos" or "xkr"
     bool intel = false;       // a GDOS font in Intel order
+    bool motorola = false;    // a GDOS font in Motorola order; without either, as ATARI_GEM_FLAGS says
     std::optional<std::string> title;  // UTF-8; replaces the font's name
+    std::string charset = "atarist";   // the codes the characters are placed on
+    std::optional<std::string> first, last;  // the range of codes taken
 };
+
+// The charset that --charset NAME names (nullptr for "none"), for every
+// command and format that takes the option. Returns 0, or the status of the
+// usage error it reported for an unknown name.
+int ChooseCharset(const std::string &name, const char *usage, const Environment &env,
+                  const interchange::charset *&set);
+
+// The further sections chained behind the first in the GEM font file at
+// `path`, which `font` is the first section of (none for an XKR font).
+std::vector<interchange::gem_section> FurtherSections(const std::string &path, const loaded_font &font,
+                                                      interchange::notes &notes);
 
 int Export(const ExportRequest &request, const Environment &env);
 int Import(const ImportRequest &request, const Environment &env);

@@ -1,6 +1,9 @@
-// Real readers of BDF take what the writer writes: FreeType draws the same
-// glyphs at the same places, and bdftopcf compiles it.
+// Real readers of BDF and PSF take what the writers write: FreeType draws
+// the same glyphs at the same places and finds them by character, bdftopcf
+// compiles them, fontconfig accepts them, kbd reads the PSF Unicode table.
 #include "bdf_format.h"
+#include "charset.h"
+#include "psf_format.h"
 #include "fixtures.h"
 
 #include <ft2build.h>
@@ -9,6 +12,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+
+using gem::hf;
 
 namespace {
 
@@ -75,7 +80,12 @@ TEST(BdfConsumers, BdftopcfCompilesOurFonts)
     const std::filesystem::path dir = std::filesystem::path(TEST_TMP_DIR) / "bdftopcf";
     std::filesystem::create_directories(dir);
     int i = 0;
-    for (font_builder b : {sample_font(8, 16, 13), sample_font(6, 6, 4), uneven_font()}) {
+    // The proportional font once more with an empty last character, which
+    // must still have bitmap bytes for X servers.
+    font_builder empty_last = uneven_font();
+    empty_last.h[hf::last_ade] = 37;
+    empty_last.offsets.push_back(22);
+    for (font_builder b : {sample_font(8, 16, 13), sample_font(6, 6, 4), uneven_font(), empty_last}) {
         const std::filesystem::path bdf = dir / ("font" + std::to_string(i) + ".bdf");
         const std::filesystem::path pcf = dir / ("font" + std::to_string(i++) + ".pcf");
         std::ofstream(bdf, std::ios::binary) << interchange::write_bdf(model_of_gem(b.bytes()));
@@ -85,4 +95,96 @@ TEST(BdfConsumers, BdftopcfCompilesOurFonts)
         ASSERT_TRUE(std::filesystem::exists(pcf));
         EXPECT_GT(std::filesystem::file_size(pcf), 100u);
     }
+}
+
+namespace {
+
+// What a program prints to its standard output, and its exit status.
+std::pair<int, std::string> output_of(const std::string &command)
+{
+    std::string out;
+    std::FILE *p = popen(command.c_str(), "r");
+    if (!p)
+        return {-1, out};
+    char buffer[4096];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, p)) > 0;)
+        out.append(buffer, n);
+    return {pclose(p), out};
+}
+
+interchange::bitmap_font with_charset(font_builder b, const char *name)
+{
+    interchange::bitmap_font font = model_of_gem(b.bytes());
+    interchange::apply_charset(font, *interchange::find_charset(name));
+    return font;
+}
+
+}  // namespace
+
+// fontconfig takes what we write in every charset and names family and
+// coverage; FreeType offers a Unicode charmap with the Atari letters on
+// their characters.
+TEST(BdfConsumers, FontconfigAndFreeTypeTakeTheCharacters)
+{
+    const std::filesystem::path dir = std::filesystem::path(TEST_TMP_DIR) / "fontconfig";
+    std::filesystem::create_directories(dir);
+    const struct {
+        const char *what;
+        font_builder font;
+        const char *charset;
+    } cases[] = {{"8x16 in atarist", sample_font(8, 16, 13), "atarist"},
+                 {"6x6 in cp437", sample_font(6, 6, 4), "cp437"},
+                 {"proportional in iso8859-1", uneven_font(), "iso8859-1"}};
+    for (auto c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::filesystem::path bdf = dir / "font.bdf";
+        std::ofstream(bdf, std::ios::binary) << interchange::write_bdf(with_charset(c.font, c.charset));
+        const auto [status, out] = output_of("fc-query --format '%{family}|%{charset}\\n' '" + bdf.string() + "'");
+        EXPECT_EQ(status, 0) << out;
+        const std::string family = c.font.bytes()[4] == 'S' ? "Sample|" : "Uneven|";
+        EXPECT_EQ(out.rfind(family, 0), 0u) << out;
+        EXPECT_NE(out.find("20"), std::string::npos) << out;  // the space's page and more
+    }
+
+    FT_Library lib = nullptr;
+    ASSERT_EQ(FT_Init_FreeType(&lib), 0);
+    const interchange::bitmap_font font = with_charset(sample_font(8, 16, 13), "atarist");
+    const std::string bdf = interchange::write_bdf(font);
+    FT_Face face = nullptr;
+    ASSERT_EQ(FT_New_Memory_Face(lib, reinterpret_cast<const FT_Byte *>(bdf.data()), static_cast<FT_Long>(bdf.size()),
+                                 0, &face),
+              0);
+    ASSERT_EQ(FT_Select_Charmap(face, FT_ENCODING_UNICODE), 0);
+    // Each character finds the bitmap of its Atari code.
+    for (const auto &[c, code] : {std::pair{U'ä', 0x84}, std::pair{U'ß', 0x9E}, std::pair{U'A', 0x41},
+                                  std::pair{char32_t{0xF000}, 0x00}}) {
+        SCOPED_TRACE(code);
+        const FT_UInt index = FT_Get_Char_Index(face, c);
+        ASSERT_NE(index, 0u);
+        ASSERT_EQ(FT_Load_Glyph(face, index, FT_LOAD_RENDER), 0);
+        const FT_Bitmap &bm = face->glyph->bitmap;
+        const interchange::glyph &g = font.glyphs[static_cast<std::size_t>(code)];
+        ASSERT_EQ(bm.rows, g.height);
+        for (std::uint32_t y = 0; y < g.height; ++y)
+            EXPECT_EQ(bm.buffer[static_cast<std::ptrdiff_t>(y) * bm.pitch], g.bits[y]) << "row " << y;
+    }
+    EXPECT_EQ(FT_Get_Char_Index(face, 0x0084), 0u);  // no glyph shadows the character of its code
+    FT_Done_Face(face);
+    FT_Done_FreeType(lib);
+}
+
+// The kbd tools read the Unicode table of our PSF fonts.
+TEST(PsfConsumers, PsfgettableReadsTheUnicodeTable)
+{
+    const std::filesystem::path dir = std::filesystem::path(TEST_TMP_DIR) / "psfgettable";
+    std::filesystem::create_directories(dir);
+    const std::filesystem::path psf = dir / "font.psf";
+    interchange::notes notes;
+    const auto bytes = interchange::write_psf(with_charset(sample_font(8, 16, 13), "atarist"), "font", notes);
+    std::ofstream(psf, std::ios::binary).write(reinterpret_cast<const char *>(bytes.data()),
+                                               static_cast<std::streamsize>(bytes.size()));
+    const auto [status, out] = output_of(std::string(PSFGETTABLE) + " '" + psf.string() + "' -");
+    EXPECT_EQ(status, 0) << out;
+    for (const char *line : {"0x084\tU+00e4", "0x09e\tU+00df", "0x041\tU+0041", "0x000\tU+f000"})
+        EXPECT_NE(out.find(line), std::string::npos) << line << "\n" << out;
 }

@@ -20,7 +20,7 @@ inline interchange::bitmap_font model_of_gem(const std::vector<std::uint8_t> &ge
     const load_result r = load_bytes(gem);
     EXPECT_EQ(r.rc, 0);
     interchange::notes ignored;
-    return interchange::from_gem(r.font, notes ? *notes : ignored);
+    return interchange::from_gem(r.font, "font.fnt", notes ? *notes : ignored);
 }
 
 // Every pixel of the form of a loaded font, as text rows ('#' ink, '.' not),

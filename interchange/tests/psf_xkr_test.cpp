@@ -131,6 +131,20 @@ TEST(PsfFormat, RefusalsAndNotes)
     EXPECT_EQ(psf.size(), 4u + 256 * 8);
     EXPECT_EQ(notes, interchange::notes{"345 characters with codes outside 0 to 255 left out"});
 
+    // Empty codes of no width (what a sparse source leaves in a GEM font)
+    // are no characters to count.
+    notes.clear();
+    auto sparse = model_of_gem(patterned(0, 255, 8, 8).bytes());
+    for (std::int32_t code = 256; code < 700; ++code) {
+        interchange::glyph g;
+        g.code = code;
+        g.clear(0, 8);
+        sparse.glyphs.push_back(g);
+    }
+    sparse.glyphs.back().advance = 8;
+    interchange::write_psf(sparse, "in", notes);
+    EXPECT_EQ(notes, interchange::notes{"1 character with codes outside 0 to 255 left out"});
+
     const auto psf2 = [](std::uint32_t header, std::uint32_t count, std::uint32_t bytes, std::uint32_t h,
                          std::uint32_t w, std::size_t data) {
         std::vector<std::uint8_t> f{0x72, 0xB5, 0x4A, 0x86};
@@ -162,7 +176,50 @@ TEST(PsfFormat, RefusalsAndNotes)
          "in.psf: 268435456 glyphs; a PSF font holds at most 65536 here"},
         {"PSF 2 glyphs past the image limit", psf2(32, 65536, 8192, 8192, 8, 0),
          "in.psf: 65536 glyphs of 8192 bytes are more than the limit of 268435456 bytes"},
+        {"PSF 2 of a huge height", psf2(32, 0, 0xFFFFFFFF, 0xFFFFFFFF, 1, 0),
+         "in.psf: PSF 2 glyphs of 1x4294967295 pixels; at most 65535 each way"},
     };
     for (const auto &c : bad)
         EXPECT_EQ(error_of([&] { interchange::read_font(c.file, "in.psf"); }), c.message) << c.what;
+}
+
+// The Unicode table: each glyph's characters, one glyph per character on its
+// code; sequences skipped; written back as one entry per code.
+TEST(PsfFormat, UnicodeTable)
+{
+    // PSF 1, 256 glyphs of 1 row; glyph 0 is A and Greek Alpha, glyph 1 is
+    // a sequence only, glyph 2 is Ã¤; the rest have no entry.
+    std::vector<std::uint8_t> psf1{0x36, 0x04, 0x02, 0x01};
+    for (int i = 0; i < 256; ++i)
+        psf1.push_back(static_cast<std::uint8_t>(i));
+    for (std::uint16_t v : {0x0041, 0x0391, 0xFFFF, 0xFFFE, 0x0061, 0x0308, 0xFFFF, 0x00E4, 0xFFFF})
+        psf1.insert(psf1.end(), {static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 8)});
+    const interchange::bitmap_font font = interchange::read_font(psf1, "in.psf");
+    ASSERT_EQ(font.glyphs.size(), 257u);
+    const struct {
+        std::size_t index;
+        std::int32_t code;
+        std::optional<char32_t> c;
+    } cases[] = {{0, 0, U'A'}, {1, 0, U'\u0391'}, {2, 1, std::nullopt}, {3, 2, U'\u00E4'}, {4, 3, std::nullopt}};
+    for (const auto &c : cases) {
+        EXPECT_EQ(font.glyphs[c.index].code, c.code) << c.index;
+        EXPECT_EQ(font.glyphs[c.index].unicode, c.c) << c.index;
+        EXPECT_EQ(font.glyphs[c.index].bits, std::vector<std::uint8_t>{static_cast<std::uint8_t>(c.code)});
+    }
+
+    // Written back: PSF 2 with the table, both characters of glyph 0 in its
+    // entry, and read again the same.
+    interchange::notes notes;
+    const auto psf2 = interchange::write_psf(font, "in", notes);
+    EXPECT_TRUE(notes.empty());
+    ASSERT_EQ(psf2.size(), 32u + 256 + 4 + 1 + 3 + 253);
+    EXPECT_EQ(psf2[12], 1);  // flags: has a Unicode table
+    EXPECT_EQ(std::vector<std::uint8_t>(psf2.begin() + 288, psf2.begin() + 298),
+              (std::vector<std::uint8_t>{'A', 0xCE, 0x91, 0xFF, 0xFF, 0xC3, 0xA4, 0xFF, 0xFF, 0xFF}));
+    const interchange::bitmap_font again = interchange::read_font(psf2, "in.psf");
+    ASSERT_EQ(again.glyphs.size(), font.glyphs.size());
+    for (std::size_t i = 0; i < font.glyphs.size(); ++i) {
+        EXPECT_EQ(again.glyphs[i].code, font.glyphs[i].code);
+        EXPECT_EQ(again.glyphs[i].unicode, font.glyphs[i].unicode);
+    }
 }

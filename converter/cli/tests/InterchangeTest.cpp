@@ -3,8 +3,11 @@
 // written.
 #include "CliFixture.h"
 #include "Layouts.h"
+#include "charset.h"
 #include "gem_loader.h"
 #include "woff2_format.h"
+
+#include <zlib.h>
 
 #include <functional>
 
@@ -53,6 +56,32 @@ std::string Picture(const loaded_font &f)
     return s;
 }
 
+// The glyph of one character of a loaded font, as Picture draws it.
+std::string GlyphPicture(const loaded_font &f, int code)
+{
+    const std::string all = Picture(f);
+    const std::string key = std::to_string(code - f.info.first_ade) + ":";
+    const std::size_t at = all.find("\n" + key) + 1;
+    return all.substr(at + key.size(), all.find('\n', at) - at - key.size());
+}
+
+Bytes Gzipped(const Bytes &bytes)
+{
+    z_stream z{};
+    EXPECT_EQ(deflateInit2(&z, 9, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY), Z_OK);
+    Bytes out(deflateBound(&z, static_cast<uLong>(bytes.size())) + 32);
+    z.next_in = const_cast<Bytef *>(bytes.data());
+    z.avail_in = static_cast<uInt>(bytes.size());
+    z.next_out = out.data();
+    z.avail_out = static_cast<uInt>(out.size());
+    EXPECT_EQ(deflate(&z, Z_FINISH), Z_STREAM_END);
+    out.resize(z.total_out);
+    deflateEnd(&z);
+    return out;
+}
+
+std::string Text(const Bytes &bytes) { return {bytes.begin(), bytes.end()}; }
+
 }  // namespace
 
 TEST_F(CliTest, ExportAndImportGiveBackTheGdosFont)
@@ -65,6 +94,10 @@ TEST_F(CliTest, ExportAndImportGiveBackTheGdosFont)
     } cases[] = {
         {"Motorola through BDF", Patterned(8, 16), "f.bdf", {}, {}},
         {"Intel through BDF", Patterned(8, 8, gem::byte_order::intel), "f.BDF", {}, {"--intel"}},
+        {"Intel through BDF, the order from ATARI_GEM_FLAGS", Patterned(8, 8, gem::byte_order::intel), "f.bdf", {},
+         {}},
+        {"Intel through BDF, --motorola overriding", Patterned(8, 8), "f.bdf", {}, {"--motorola"}},
+        {"cp437 both ways", Patterned(8, 16), "f.bdf", {"--charset", "cp437"}, {"--charset", "cp437"}},
         {"6x6 through BDF named otherwise", Patterned(6, 6), "f.txt", {"--format", "bdf"}, {}},
     };
     for (auto c : cases) {
@@ -122,12 +155,29 @@ TEST_F(CliTest, InterchangeRefusalsLeaveTheOutputAlone)
     const std::string cutPsf = put("cut.psf", Bytes{0x36, 0x04, 0x00, 0x10, 0xFF});
     const std::string good = put("good.fnt", Patterned(8, 16).bytes());
     const std::string out = at("out");
+    std::string charsets;
+    for (std::string_view name : interchange::charset_names())
+        charsets += (charsets.empty() ? "" : ", ") + std::string(name);
     const struct {
         const char *what;
         std::vector<std::string> args;
         int status;
         std::string err;  // the first line
     } cases[] = {
+        {"unknown charset", {"export", good, at("x.bdf"), "--charset", "latin1"}, 2,
+         "tessor-cli: --charset takes one of " + charsets},
+        {"unknown charset on import", {"import", at("tall.psf"), out, "--charset", "iso8859-12"}, 2,
+         "tessor-cli: --charset takes one of " + charsets},
+        {"first not a code", {"import", at("tall.psf"), out, "--first", "x41"}, 2,
+         "tessor-cli: --first takes a code from 0 to 65279"},
+        {"last beyond the codes", {"import", at("tall.psf"), out, "--last", "65280"}, 2,
+         "tessor-cli: --last takes a code from 0 to 65279"},
+        {"first above last", {"import", at("tall.psf"), out, "--first", "0x80", "--last", "127"}, 2,
+         "tessor-cli: --first is above --last"},
+        {"both byte orders", {"import", at("tall.psf"), out, "--intel", "--motorola"}, 2,
+         "tessor-cli: --intel and --motorola exclude each other"},
+        {"damaged gzip", {"import", put("cut.psf.gz", Bytes{0x1F, 0x8B, 8, 0, 0, 0, 0, 0, 0, 3, 1}), out}, 1,
+         "tessor-cli: " + at("cut.psf.gz") + ": truncated gzip data"},
         {"malformed BDF", {"import", badBdf, out}, 1, "tessor-cli: " + badBdf + ":3: ENDFONT missing"},
         {"truncated PSF", {"import", cutPsf, out}, 1,
          "tessor-cli: " + cutPsf + ": truncated: 256 glyphs of 16 bytes need 4100 bytes, the file has 5"},
@@ -213,10 +263,12 @@ TEST_F(CliTest, InterchangeNotesCountWhatTheTargetCannotHold)
     const std::string in = put("wide.bdf", Bytes(bdf.begin(), bdf.end()));
     const CliResult gdos = run({"import", in, at("wide.fnt")});
     EXPECT_EQ(gdos.status, 0);
-    EXPECT_EQ(gdos.err, "tessor-cli: note: 1 character with codes outside 0 to 65279 left out\n");
+    const std::string keep = "tessor-cli: note: the font does not say which characters its glyphs are; they keep "
+                             "their codes\n";
+    EXPECT_EQ(gdos.err, keep + "tessor-cli: note: 1 character with codes outside 0 to 65279 left out\n");
     const CliResult xkr = run({"import", in, at("wide.xkr"), "--to", "xkr"});
     EXPECT_EQ(xkr.status, 0);
-    EXPECT_EQ(xkr.err, "tessor-cli: note: 2 characters with codes outside 0 to 255 left out\n");
+    EXPECT_EQ(xkr.err, keep + "tessor-cli: note: 2 characters with codes outside 0 to 255 left out\n");
     EXPECT_EQ(ReadFile(at("wide.xkr")).size(), 2050u);
 }
 
@@ -225,11 +277,14 @@ TEST_F(CliTest, ImportedFontIsNamedByTitleFontOrFile)
     const std::string gdos = put("named.fnt", Patterned(8, 8).bytes());
     ASSERT_EQ(run({"export", gdos, at("Console8.psf")}).status, 0);
     ASSERT_EQ(run({"export", gdos, at("named.bdf")}).status, 0);
+    put("\xD0\xA8\xD1\x80\xD0\xB8\xD1\x84\xD1\x82.psf.gz", Gzipped(ReadFile(at("Console8.psf"))));
     const struct {
         std::vector<std::string> args;
         std::string name;
     } cases[] = {
         {{"import", at("Console8.psf"), at("out.fnt")}, "Console8"},  // PSF fonts have no name
+        {{"import", at("\xD0\xA8\xD1\x80\xD0\xB8\xD1\x84\xD1\x82.psf.gz"), at("out.fnt")},
+         "\xD0\xA8\xD1\x80\xD0\xB8\xD1\x84\xD1\x82"},  // the UTF-8 of the name as it is
         {{"import", at("named.bdf"), at("out.fnt")}, "Patterned"},
         {{"import", at("named.bdf"), at("out.fnt"), "--title", "Neu \xC3\xBC"}, "Neu \xFC"},  // as xkr2gdos maps it
     };
@@ -237,4 +292,137 @@ TEST_F(CliTest, ImportedFontIsNamedByTitleFontOrFile)
         ASSERT_EQ(run(c.args).status, 0);
         EXPECT_STREQ(Load(at("out.fnt")).info.name, c.name.c_str());
     }
+}
+
+// Exports say which character each code is; imports put characters on the
+// codes of the target charset, whatever the source's order.
+TEST_F(CliTest, ExportsNameCharactersAndImportsPlaceThem)
+{
+    const std::string gdos = put("font.fnt", Patterned(8, 16).bytes());
+    const loaded_font original = Load(gdos);
+    ASSERT_EQ(run({"export", gdos, at("st.bdf")}).status, 0);
+    const std::string st = Text(ReadFile(at("st.bdf")));
+    EXPECT_NE(st.find("CHARSET_REGISTRY \"ISO10646\"\nCHARSET_ENCODING \"1\"\n"), std::string::npos);
+    EXPECT_NE(st.find("ENCODING 228\n"), std::string::npos);   // 0x84 is Ã¤
+    EXPECT_NE(st.find("ENCODING 61440\n"), std::string::npos); // 0x00 has no character
+    EXPECT_NE(st.find("ENCODING 61456\n"), std::string::npos); // 0x10's U+1FBF0 is beyond X fonts' 16 bits
+    EXPECT_EQ(st.find("ENCODING 132\n"), std::string::npos);
+    ASSERT_EQ(run({"export", gdos, at("codes.bdf"), "--charset", "none"}).status, 0);
+    const std::string codes = Text(ReadFile(at("codes.bdf")));
+    EXPECT_EQ(codes.find("CHARSET_REGISTRY"), std::string::npos);
+    EXPECT_NE(codes.find("ENCODING 132\n"), std::string::npos);
+
+    // A Latin-1 font, as a gzipped PSF with a Unicode table and as a BDF of
+    // the ISO8859-1 registry: its Ã¤ (0xE4) lands on Atari's 0x84, and
+    // what Atari lacks (Â¤ at 0xA4) is counted.
+    ASSERT_EQ(run({"export", gdos, at("latin1.psf"), "--charset", "iso8859-1"}).status, 0);
+    put("latin1.psf.gz", Gzipped(ReadFile(at("latin1.psf"))));
+    ASSERT_EQ(run({"export", gdos, at("latin1.bdf"), "--charset", "none"}).status, 0);
+    std::string latin1 = Text(ReadFile(at("latin1.bdf")));
+    latin1.insert(latin1.find("ENDPROPERTIES"), "CHARSET_REGISTRY \"ISO8859\"\nCHARSET_ENCODING \"1\"\n");
+    const std::string count = "STARTPROPERTIES ";
+    const std::size_t n = latin1.find(count) + count.size();
+    latin1.replace(n, latin1.find('\n', n) - n, std::to_string(std::stoi(latin1.substr(n)) + 2));
+    put("latin1.bdf", Bytes(latin1.begin(), latin1.end()));
+    for (const char *in : {"latin1.psf.gz", "latin1.bdf"}) {
+        SCOPED_TRACE(in);
+        const CliResult r = run({"import", at(in), at("st.fnt")});
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_NE(r.err.find("characters that atarist lacks left out"), std::string::npos) << r.err;
+        const loaded_font placed = Load(at("st.fnt"));
+        EXPECT_EQ(GlyphPicture(placed, 0x84), GlyphPicture(original, 0xE4));
+        EXPECT_EQ(GlyphPicture(placed, 0x9E), GlyphPicture(original, 0xDF));  // Ã
+        EXPECT_EQ(GlyphPicture(placed, 0x41), GlyphPicture(original, 0x41));
+    }
+
+    // Without placing, the codes stay, and a range of them can be taken.
+    const CliResult kept = run({"import", at("latin1.psf.gz"), at("kept.fnt"), "--charset", "none", "--first",
+                                "0x41", "--last", "0xE4"});
+    ASSERT_EQ(kept.status, 0) << kept.err;
+    EXPECT_EQ(kept.err, "tessor-cli: note: --charset none: the glyphs keep their codes\n"
+                        "tessor-cli: note: 92 characters outside codes 65 to 228 left out\n");
+    const loaded_font range = Load(at("kept.fnt"));
+    EXPECT_EQ(range.info.first_ade, 0x41);
+    EXPECT_EQ(range.info.last_ade, 0xE4);
+    EXPECT_EQ(GlyphPicture(range, 0xE4), GlyphPicture(original, 0xE4));
+}
+
+// Fonts that load with warnings export without blowing up, and what comes
+// back from their BDF loads (or is refused with a reason).
+TEST_F(CliTest, DamagedFontsExportAndComeBack)
+{
+    // 222 bytes: 65 characters whose offsets run backwards, each 65534
+    // pixels wide, in a form of 16 columns and 4096 rows that the file cuts
+    // off after 2 bytes.
+    font_builder backwards;
+    backwards.h[hf::first_ade] = 0;
+    backwards.h[hf::last_ade] = 64;
+    backwards.h[hf::top] = 10;
+    backwards.h[hf::max_cell_width] = 8;
+    backwards.h[hf::flags] = gem::FLAG_MOTOROLA;
+    backwards.h[hf::form_width] = 2;
+    backwards.h[hf::form_height] = 4096;
+    backwards.form.assign(2, 0xFF);
+    for (std::uint16_t k = 0; k <= 65; ++k)
+        backwards.offsets.push_back(static_cast<std::uint16_t>(-2 * k));
+    Bytes damaged = backwards.bytes();
+    damaged.resize(222);
+
+    // A stale horizontal table offset into padding behind the form.
+    Bytes stale = Patterned(8, 8).bytes();
+    const std::size_t size = stale.size();
+    stale.resize(size + 64, 0);
+    gem::put_uint(stale, 68, 4, static_cast<std::uint32_t>(size + 32), gem::byte_order::motorola);
+
+    const struct {
+        const char *what;
+        Bytes font;
+        int importStatus;
+        std::string importErr;
+    } cases[] = {
+        {"offsets past the form", damaged, 1,
+         "tessor-cli: " + at("damaged.bdf") +
+             ": the characters are 4259710 pixels wide together; a GEM font holds at most 65534\n"},
+        {"stale hor_table", stale, 0,
+         "tessor-cli: note: ATARI_GEM_HOR_TABLE " + std::to_string(size + 32) +
+             " lies beyond the font and is written as 0\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const CliResult exported = run({"export", put("damaged.fnt", c.font), at("damaged.bdf")});
+        ASSERT_EQ(exported.status, 0) << exported.err;
+        const CliResult imported = run({"import", at("damaged.bdf"), at("back.fnt")});
+        EXPECT_EQ(imported.status, c.importStatus);
+        EXPECT_EQ(imported.err, c.importErr);
+        if (c.importStatus == 0)
+            Load(at("back.fnt"));  // without a warning
+    }
+}
+
+// A file of two chained sections: info lists the second, export carries
+// its characters too.
+TEST_F(CliTest, ChainedSectionsAreListedAndExported)
+{
+    Bytes file = Patterned(8, 8).bytes();
+    font_builder more = font_builder::monospaced(256, 280, 8, 8);
+    more.set_pixel(270, 3, 3);
+    const Bytes second = more.bytes();
+    const auto at = static_cast<std::uint32_t>(file.size());
+    file.insert(file.end(), second.begin(), second.end());
+    gem::put_uint(file, 84, 4, at, gem::byte_order::motorola);
+    for (const std::size_t field : {72u, 76u})  // off_table, dat_table: from the start of the file
+        gem::put_uint(file, at + field, 4, gem::get_uint(file, at + field, 4, gem::byte_order::motorola) + at,
+                      gem::byte_order::motorola);
+    const std::string gdos = put("chained.fnt", file);
+
+    const CliResult info = run({"info", gdos});
+    ASSERT_EQ(info.status, 0) << info.err;
+    EXPECT_NE(info.out.find("section 2 at byte " + std::to_string(at) + ": codes 256 to 280\n"), std::string::npos)
+        << info.out;
+
+    const CliResult exported = run({"export", gdos, this->at("chained.bdf"), "--charset", "none"});
+    ASSERT_EQ(exported.status, 0) << exported.err;
+    const std::string bdf = Text(ReadFile(this->at("chained.bdf")));
+    EXPECT_NE(bdf.find("CHARS 281\n"), std::string::npos);
+    EXPECT_NE(bdf.find("ENCODING 270\n"), std::string::npos);
 }

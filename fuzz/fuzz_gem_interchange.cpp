@@ -1,0 +1,59 @@
+// Feeds arbitrary bytes to the GEM font loader and what it loads through the
+// model to every writer (with the Atari ST charset, as export does), and
+// each written file back to its reader; refusals are expected, running out
+// of memory is not (libFuzzer's memory limit catches it).
+#include "bdf_format.h"
+#include "charset.h"
+#include "font_files.h"
+#include "gem_convert.h"
+#include "gem_loader.h"
+#include "otb_format.h"
+#include "psf_format.h"
+#include "truetype_format.h"
+#include "xkr_format.h"
+
+#include <cstddef>
+#include <cstdint>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    warning_sink quiet{"fuzz", [](const std::string &) {}};
+    loaded_font loaded;
+    if (load_font({data, size}, "fuzz.fnt", quiet, loaded) != 0)
+        return 0;
+    interchange::notes notes;
+    interchange::bitmap_font font;
+    try {
+        font = interchange::from_gem(loaded, "fuzz", notes);
+    } catch (const interchange::font_error &) {
+        return 0;
+    }
+    interchange::apply_charset(font, *interchange::find_charset("atarist"));
+    try {
+        const std::string bdf = interchange::write_bdf(font);
+        interchange::bitmap_font back = interchange::read_font({reinterpret_cast<const std::uint8_t *>(bdf.data()), bdf.size()}, "fuzz.bdf");
+        interchange::place_by_charset(back, *interchange::find_charset("atarist"), notes);
+        const auto gem = interchange::to_gem(back, {}, "fuzz.bdf", notes);
+        loaded_font again;
+        load_font(gem, "fuzz.fnt", quiet, again);
+    } catch (const interchange::font_error &) {
+    }
+    try {
+        const auto psf = interchange::write_psf(font, "fuzz", notes);
+        interchange::read_font(psf, "fuzz.psf");
+    } catch (const interchange::font_error &) {
+    }
+    try {
+        interchange::write_xkr(font, "fuzz", notes);
+    } catch (const interchange::font_error &) {
+    }
+    try {
+        interchange::write_otb(font, "fuzz", notes);
+    } catch (const interchange::font_error &) {
+    }
+    try {
+        interchange::write_ttf(font, "fuzz", notes);
+    } catch (const interchange::font_error &) {
+    }
+    return 0;
+}

@@ -1,0 +1,75 @@
+#include "gem_sections.h"
+
+#include "gem_convert.h"
+
+#include <algorithm>
+#include <set>
+
+namespace interchange {
+
+namespace {
+
+// Sections beyond this many are not followed: no font known has more.
+constexpr std::size_t MAX_SECTIONS = 64;
+
+std::uint32_t next_of(std::span<const std::uint8_t> file, std::uint32_t at, gem::byte_order order)
+{
+    return gem::get_uint(file, std::size_t{at} + 84, 4, order);
+}
+
+}  // namespace
+
+std::vector<gem_section> further_sections(std::span<const std::uint8_t> file, const loaded_font &first,
+                                          notes &out_notes)
+{
+    std::vector<gem_section> sections;
+    std::set<std::uint32_t> seen{0};
+    if (file.size() < gem::HEADER_SIZE)
+        return sections;
+    std::uint32_t next = next_of(file, 0, first.order);
+    while (next != 0 && sections.size() < MAX_SECTIONS) {
+        if (std::uint64_t{next} + gem::HEADER_SIZE > file.size() || !seen.insert(next).second)
+            break;
+        // The section's header takes the place of the first, so that the
+        // loader finds its tables where the file has them.
+        std::vector<std::uint8_t> image(file.begin(), file.end());
+        std::copy_n(file.begin() + next, gem::HEADER_SIZE, image.begin());
+        gem_section s;
+        s.at = next;
+        const warning_sink quiet{"", [](const std::string &) {}};
+        if (load_font(image, "", quiet, s.font) != 0) {
+            out_notes.push_back("the section at byte " + std::to_string(next) +
+                                " cannot be loaded; it and any after it are left out");
+            break;
+        }
+        next = next_of(file, s.at, s.font.order);
+        sections.push_back(std::move(s));
+    }
+    return sections;
+}
+
+void add_sections(bitmap_font &font, const std::vector<gem_section> &sections, const std::string &in,
+                  notes &out_notes)
+{
+    std::set<std::int32_t> codes;
+    for (const glyph &g : font.glyphs)
+        codes.insert(g.code);
+    std::size_t doubled = 0;
+    for (const gem_section &s : sections) {
+        notes ignored;
+        bitmap_font more = from_gem(s.font, in, ignored);
+        for (glyph &g : more.glyphs) {
+            if (codes.insert(g.code).second)
+                font.glyphs.push_back(std::move(g));
+            else
+                ++doubled;
+        }
+    }
+    std::stable_sort(font.glyphs.begin(), font.glyphs.end(),
+                     [](const glyph &a, const glyph &b) { return a.code < b.code; });
+    if (doubled)
+        out_notes.push_back(count_of(doubled, "character", "characters") +
+                            " of a later section with a code of an earlier one left out");
+}
+
+}  // namespace interchange

@@ -1,0 +1,33 @@
+// Fonts chained in one GEM font file: a header's next_font can point at the
+// header of a further section of the same file (PC-GEM fonts continue so,
+// e.g. with codes beyond the first section's). Every table offset of a
+// section counts from the start of the file.
+#pragma once
+
+#include "bitmap_font.h"
+#include "gem_loader.h"
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace interchange {
+
+struct gem_section {
+    std::uint32_t at = 0;  // the byte of its header
+    loaded_font font;
+};
+
+// The sections after the first (loaded as `first`), in chain order. The
+// chain ends at a next_font of 0, at a link outside the file or back into
+// the chain, and at a section the loader refuses (with a note).
+std::vector<gem_section> further_sections(std::span<const std::uint8_t> file, const loaded_font &first,
+                                          notes &out_notes);
+
+// Adds the glyphs of further sections to the model of the first: each code
+// the model lacks; codes it has are kept as the earlier section has them.
+void add_sections(bitmap_font &font, const std::vector<gem_section> &sections, const std::string &in,
+                  notes &out_notes);
+
+}  // namespace interchange
