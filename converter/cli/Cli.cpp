@@ -28,8 +28,8 @@ const char *const usageText =
     "  tessor-cli gdos2xkr GDOS OUT\n"
     "  tessor-cli kbd2tbl KBD [--english OUT.tbl] [--russian OUT.tbl]\n"
     "  tessor-cli tbl2kbd ENGLISH.tbl RUSSIAN.tbl OUT.kbd\n"
-    "  tessor-cli export FONT OUT.bdf|OUT.psf [--format bdf|psf]\n"
-    "  tessor-cli import IN OUT.fnt [--to gdos|xkr] [--intel] [--title TEXT]\n"
+    "  tessor-cli export FONT OUT.bdf|OUT.psf|OUT.fnt|OUT.fon [--format bdf|psf|fnt|fon]\n"
+    "  tessor-cli import IN OUT.fnt [--to gdos|xkr] [--intel] [--title TEXT] [--index N]\n"
     "  tessor-cli --help | --version\n";
 
 const char *const helpText =
@@ -44,10 +44,12 @@ const char *const helpText =
     "  gdos2xkr  GDOS font to XKR font\n"
     "  kbd2tbl   XKR keyboard file to MiNT tables; a table not named is not written\n"
     "  tbl2kbd   MiNT tables to XKR keyboard file\n"
-    "  export    GDOS or XKR font to BDF (X11, FreeType) or PSF (Linux console); the\n"
-    "            format follows OUT's extension unless --format says\n"
-    "  import    BDF or PSF font to GDOS font (Motorola order unless --intel) or,\n"
-    "            --to xkr, to XKR font (6x6, 8x8 or 8x16 and monospaced only)\n"
+    "  export    GDOS or XKR font to BDF (X11, FreeType), PSF (Linux console) or\n"
+    "            Windows .FNT or .FON; the format follows OUT's extension unless\n"
+    "            --format says\n"
+    "  import    BDF, PSF or Windows .FNT or .FON font to GDOS font (Motorola order\n"
+    "            unless --intel) or, --to xkr, to XKR font (6x6, 8x8 or 8x16 and\n"
+    "            monospaced only); --index N picks font N of a .FON (from 1)\n"
     "\n"
     "File names are used as given; no extension is added.\n"
     "Exit status: 0 done, 1 input refused or font not loaded, 2 wrong usage, 3 I/O error.\n";
@@ -67,6 +69,7 @@ const Option russianOption{"russian", true};
 const Option formatOption{"format", true};
 const Option toOption{"to", true};
 const Option intelOption{"intel", false};
+const Option indexOption{"index", true};
 
 // A command's arguments after the parser has checked them: the files, byte
 // for byte, and the options given, each with its last value.
@@ -211,7 +214,7 @@ const std::vector<Command> &Commands()
          [](const Parsed &args, const Environment &env) {
              return Export({args.file(0), args.file(1), args.value(formatOption)}, env);
          }},
-        {"import", importUsage, 2, {&toOption, &intelOption, &titleOption},
+        {"import", importUsage, 2, {&toOption, &intelOption, &titleOption, &indexOption},
          [](const Parsed &args, const Environment &env) {
              ImportRequest request;
              request.in = args.file(0);
@@ -221,6 +224,14 @@ const std::vector<Command> &Commands()
              request.intel = args.isSet(intelOption);
              if (args.isSet(titleOption))
                  request.title = args.value(titleOption);
+             if (args.isSet(indexOption)) {
+                 const std::string text = args.value(indexOption);
+                 std::size_t index = 0;
+                 const auto [stop, error] = std::from_chars(text.data(), text.data() + text.size(), index);
+                 if (text.empty() || error != std::errc() || stop != text.data() + text.size() || index < 1)
+                     return UsageError(env, "--index takes a whole number of 1 or more", importUsage);
+                 request.index = index - 1;
+             }
              return Import(request, env);
          }},
     };

@@ -1,5 +1,6 @@
-// tessor-cli export and import: GEM and XKR fonts to BDF and PSF files, and
-// BDF and PSF fonts to GDOS and XKR fonts, through the interchange model.
+// tessor-cli export and import: GEM and XKR fonts to BDF, PSF and Windows
+// font files, and such files to GDOS and XKR fonts, through the interchange
+// model.
 #include "ByteFiles.h"
 #include "Checks.h"
 #include "CliUi.h"
@@ -12,6 +13,8 @@
 #include "psf_format.h"
 #include "bdf_format.h"
 #include "file_system.h"
+#include "fon_format.h"
+#include "winfnt_format.h"
 #include "xkr_format.h"
 
 #include <cerrno>
@@ -83,18 +86,20 @@ int WriteOutput(const std::string &path, std::span<const std::uint8_t> bytes, co
 
 int Export(const ExportRequest &request, const Environment &env)
 {
-    std::optional<interchange::file_format> format;
-    if (request.format == "bdf")
-        format = interchange::file_format::bdf;
-    else if (request.format == "psf")
-        format = interchange::file_format::psf;
-    else if (request.format.empty())
+    using interchange::file_format;
+    std::optional<file_format> format;
+    const std::pair<const char *, file_format> formats[] = {
+        {"bdf", file_format::bdf}, {"psf", file_format::psf}, {"fnt", file_format::fnt}, {"fon", file_format::fon}};
+    if (request.format.empty())
         format = interchange::format_of_name(request.out);
+    for (const auto &[name, named] : formats)
+        if (request.format == name)
+            format = named;
     if (!format)
         return UsageError(env,
                           request.format.empty() ? "cannot tell the format of " + request.out +
-                                                       ": name it .bdf or .psf, or give --format bdf|psf"
-                                                 : "--format takes bdf or psf",
+                                                       ": name it .bdf, .psf, .fnt or .fon, or give --format bdf|psf|fnt|fon"
+                                                 : "--format takes bdf, psf, fnt or fon",
                           exportUsage);
     if (const int status = CheckInOut(request.font, request.out, env))
         return status;
@@ -105,12 +110,22 @@ int Export(const ExportRequest &request, const Environment &env)
     interchange::notes notes;
     std::vector<std::uint8_t> bytes;
     try {
-        const interchange::bitmap_font model = interchange::from_gem(font, notes);
-        if (*format == interchange::file_format::bdf) {
+        interchange::bitmap_font model = interchange::from_gem(font, notes);
+        if (*format == file_format::bdf) {
             const std::string text = interchange::write_bdf(model);
             bytes.assign(text.begin(), text.end());
-        } else {
+        } else if (*format == file_format::psf) {
             bytes = interchange::write_psf(model, request.font, notes);
+        } else {
+            // A Windows font has no cap or x-height; of the header values
+            // only those a GEM font would not rebuild fit the copyright
+            // string. GEM and XKR fonts use the Atari's own codes.
+            model.cap_height.reset();
+            model.x_height.reset();
+            interchange::drop_derived_gem_properties(model);
+            bytes = interchange::write_fnt(model, {interchange::OEM_CHARSET}, request.font, notes);
+            if (*format == file_format::fon)
+                bytes = interchange::write_fon(bytes, request.font);
         }
     } catch (const interchange::font_error &error) {
         Say(env, error.what());
@@ -141,7 +156,7 @@ int Import(const ImportRequest &request, const Environment &env)
     interchange::notes notes;
     std::vector<std::uint8_t> bytes;
     try {
-        interchange::bitmap_font model = interchange::read_font(*input, request.in);
+        interchange::bitmap_font model = interchange::read_font(*input, request.in, request.index, notes);
         // A font without a name (every PSF font) is named after its file.
         if (model.family.empty())
             model.family = std::filesystem::path(request.in).stem().string();
