@@ -16,7 +16,7 @@ constexpr std::size_t NE_RESOURCE_TABLE_AT = 0x24;
 constexpr std::uint16_t RT_FONTDIR = 0x8007, RT_FONT = 0x8008;  // integer types have the top bit
 constexpr std::size_t TYPE_INFO = 8, NAME_INFO = 12;
 constexpr unsigned MIN_ALIGN_SHIFT = 4;  // resources start on 16-byte boundaries at least
-constexpr std::size_t TABLES_SIZE = 2048;  // more than the headers and tables before the resources take
+constexpr std::size_t TABLES_SIZE = 4096;  // more than the headers and tables before the resources take
 // Resource flags: moveable, shareable (pure), preloaded; with a discard
 // priority, as font files have them.
 constexpr std::uint16_t FONTDIR_FLAGS = 0x0C50, FONT_FLAGS = 0x1C30;
@@ -129,9 +129,17 @@ bitmap_font read_fon(std::span<const std::uint8_t> bytes, const std::string &in,
     return read_fnt(fonts[index], name(index));
 }
 
-std::vector<std::uint8_t> write_fon(std::span<const std::uint8_t> fnt, const std::string &in)
+std::vector<std::uint8_t> write_fon(std::span<const std::vector<std::uint8_t>> fnts, const std::string &in)
 {
-    const fnt_summary font = summarize_fnt(fnt, in);
+    if (fnts.empty())
+        throw font_error(in + ": no fonts for the .FON");
+    std::vector<fnt_summary> fonts;
+    std::size_t total = TABLES_SIZE;
+    for (const auto &fnt : fnts) {
+        fonts.push_back(summarize_fnt(fnt, in));
+        total += 2 * fnt.size();  // the font and its directory entry, aligned
+    }
+    const fnt_summary &font = fonts.front();
     std::string module;
     for (char c : font.face)
         if (std::isalnum(static_cast<unsigned char>(c)) && module.size() < 8)
@@ -139,17 +147,21 @@ std::vector<std::uint8_t> write_fon(std::span<const std::uint8_t> fnt, const std
     if (module.empty())
         module = "FONT";
     // Font installers show the part after the colon; before it are the
-    // aspect ratio and the resolution the font was made for.
+    // aspect ratio and the resolution the fonts were made for.
     const std::uint32_t aspect = font.horiz_res ? 100 * font.vert_res / font.horiz_res : 100;
+    std::string sizes;
+    for (const fnt_summary &f : fonts)
+        sizes += (sizes.empty() ? " " : ",") + std::to_string(f.points);
     const std::string description = "FONTRES " + std::to_string(aspect) + "," + std::to_string(font.horiz_res) + "," +
-                                    std::to_string(font.vert_res) + " : " + font.face + " " +
-                                    std::to_string(font.points);
+                                    std::to_string(font.vert_res) + " : " + font.face + sizes;
 
     // Resource offsets and lengths count units of 1 << shift bytes, at most
     // 65535 of them.
     unsigned shift = MIN_ALIGN_SHIFT;
-    while (((2 * fnt.size() + TABLES_SIZE) >> shift) > 0xFFFF)
+    while ((total >> shift) > 0xFFFF)
         ++shift;
+    const std::size_t unit = std::size_t{1} << shift;
+    const auto units = [&](std::size_t n) { return static_cast<std::uint32_t>(n >> shift); };
 
     // DOS header and a stub that prints a line and ends with status 1.
     builder b;
@@ -184,9 +196,10 @@ std::vector<std::uint8_t> write_fon(std::span<const std::uint8_t> fnt, const std
     b.u16(RT_FONTDIR), b.u16(1), b.u32(0);
     const std::size_t fontdir_info = b.at();
     b.u16(0), b.u16(0), b.u16(FONTDIR_FLAGS), b.u16(0), b.u32(0);
-    b.u16(RT_FONT), b.u16(1), b.u32(0);
+    b.u16(RT_FONT), b.u16(static_cast<std::uint32_t>(fnts.size())), b.u32(0);
     const std::size_t font_info = b.at();
-    b.u16(0), b.u16(0), b.u16(FONT_FLAGS), b.u16(0x8001), b.u32(0);
+    for (std::size_t i = 0; i < fnts.size(); ++i)
+        b.u16(0), b.u16(0), b.u16(FONT_FLAGS), b.u16(0x8001 + static_cast<std::uint32_t>(i)), b.u32(0);
     b.u16(0);
     b.set16(fontdir_info + 6, static_cast<std::uint32_t>(b.at() - ne - NE_HEADER));  // the name "FONTDIR"
     b.u8(7), b.text("FONTDIR"), b.u8(0);
@@ -206,22 +219,25 @@ std::vector<std::uint8_t> write_fon(std::span<const std::uint8_t> fnt, const std
     b.u16(0), b.u8(0);
     b.set16(ne + 0x20, static_cast<std::uint32_t>(b.at() - nonresident));
 
-    // The font directory: one entry, the font's header and its names.
-    const std::size_t unit = std::size_t{1} << shift;
+    // The font directory: per font its number, header and names.
     b.align(unit);
     const std::size_t fontdir = b.at();
-    b.u16(1), b.u16(1);
-    b.bytes(fnt.first(FNT_DIRECTORY_HEADER));
-    b.u8(0), b.text(font.face), b.u8(0);
+    b.u16(static_cast<std::uint32_t>(fnts.size()));
+    for (std::size_t i = 0; i < fnts.size(); ++i) {
+        b.u16(static_cast<std::uint32_t>(i + 1));
+        b.bytes(std::span(fnts[i]).first(FNT_DIRECTORY_HEADER));
+        b.u8(0), b.text(fonts[i].face), b.u8(0);
+    }
     b.align(unit);
-    const std::size_t font_at = b.at();
-    b.bytes(fnt);
-    b.align(unit);
-    const auto units = [&](std::size_t n) { return static_cast<std::uint32_t>(n >> shift); };
     b.set16(fontdir_info, units(fontdir));
-    b.set16(fontdir_info + 2, units(font_at - fontdir));
-    b.set16(font_info, units(font_at));
-    b.set16(font_info + 2, units(b.at() - font_at));
+    b.set16(fontdir_info + 2, units(b.at() - fontdir));
+    for (std::size_t i = 0; i < fnts.size(); ++i) {
+        const std::size_t at = b.at();
+        b.bytes(fnts[i]);
+        b.align(unit);
+        b.set16(font_info + i * NAME_INFO, units(at));
+        b.set16(font_info + i * NAME_INFO + 2, units(b.at() - at));
+    }
     return b.out;
 }
 

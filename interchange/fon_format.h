@@ -25,8 +25,9 @@ std::vector<std::span<const std::uint8_t>> fon_fonts(std::span<const std::uint8_
 bitmap_font read_fon(std::span<const std::uint8_t> bytes, const std::string &in, std::size_t index,
                      notes &out_notes);
 
-// A .FON holding the one .FNT `fnt` (as write_fnt writes it): a DOS stub,
-// the NE header and tables, the FONTDIR and the FONT resource.
-std::vector<std::uint8_t> write_fon(std::span<const std::uint8_t> fnt, const std::string &in);
+// A .FON holding the .FNT files `fnts` (as write_fnt writes them), named
+// after the first: a DOS stub, the NE header and tables, the FONTDIR and
+// the FONT resources.
+std::vector<std::uint8_t> write_fon(std::span<const std::vector<std::uint8_t>> fnts, const std::string &in);
 
 }  // namespace interchange

@@ -125,9 +125,13 @@ std::size_t checked_header(std::span<const std::uint8_t> b, const std::string &i
         throw font_error(in + ": truncated .FNT header (" + std::to_string(b.size()) + " of " +
                          std::to_string(V2_HEADER) + " bytes)");
     const std::uint32_t version = get(b, ff::version);
-    if (version != VERSION2 && version != VERSION3)
-        throw font_error(in + ": not a version 2 or 3 Windows font (version word " + std::to_string(version >> 8) +
-                         "." + std::to_string(version & 0xFF) + ")");
+    if (version != VERSION2 && version != VERSION3) {
+        static const char digits[] = "0123456789ABCDEF";
+        std::string hex = "0x";
+        for (int shift = 12; shift >= 0; shift -= 4)
+            hex += digits[(version >> shift) & 15];
+        throw font_error(in + ": a Windows font of version " + hex + "; only versions 2 and 3 are read");
+    }
     const std::size_t header = version == VERSION3 ? V3_HEADER : V2_HEADER;
     if (b.size() < header)
         throw font_error(in + ": truncated .FNT header (" + std::to_string(b.size()) + " of " +
@@ -240,7 +244,8 @@ std::optional<std::uint8_t> gdi_charset(std::string_view name)
 
 bool is_fnt(std::span<const std::uint8_t> bytes)
 {
-    return bytes.size() >= 2 && bytes[0] == 0 && (bytes[1] == VERSION2 >> 8 || bytes[1] == VERSION3 >> 8);
+    // Version 1 fonts too, for a clear refusal.
+    return bytes.size() >= 2 && bytes[0] == 0 && bytes[1] >= 1 && bytes[1] <= VERSION3 >> 8;
 }
 
 fnt_summary summarize_fnt(std::span<const std::uint8_t> bytes, const std::string &in)

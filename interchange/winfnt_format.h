@@ -21,7 +21,7 @@ namespace interchange {
 std::optional<std::uint8_t> gdi_charset(std::string_view name);
 inline constexpr std::uint8_t OEM_CHARSET = 255;
 
-// Whether the bytes start like a version 2 or 3 .FNT.
+// Whether the bytes start like a .FNT of version 1 (refused), 2 or 3.
 bool is_fnt(std::span<const std::uint8_t> bytes);
 
 // What a font list shows of a .FNT: read from its header only.

@@ -125,7 +125,7 @@ int Export(const ExportRequest &request, const Environment &env)
             interchange::drop_derived_gem_properties(model);
             bytes = interchange::write_fnt(model, {interchange::OEM_CHARSET}, request.font, notes);
             if (*format == file_format::fon)
-                bytes = interchange::write_fon(bytes, request.font);
+                bytes = interchange::write_fon(std::span(&bytes, 1), request.font);
         }
     } catch (const interchange::font_error &error) {
         Say(env, error.what());
