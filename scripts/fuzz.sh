@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets with clang's libFuzzer and runs them one after the
 # other, FUZZ_SECONDS in all (default 60) split between them: the GEM font
-# loader, and the BDF and PSF readers. Each is seeded with the fonts its
+# loader, and the BDF, PSF and Windows font readers. Each is seeded with the fonts its
 # tests write out.
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -9,7 +9,7 @@ packages=(
     qt6-base-dev qt6-base-dev-tools libgl-dev
     libcli11-dev zlib1g-dev
     libgtest-dev libgmock-dev libbenchmark-dev
-    libfreetype-dev xfonts-utils
+    libfreetype-dev xfonts-utils fonts-wine
     fonts-dejavu-core xvfb xauth
     dpkg-dev file
 )

@@ -65,6 +65,9 @@ TEST_F(CliTest, ExportAndImportGiveBackTheGdosFont)
         {"Motorola through BDF", Patterned(8, 16), "f.bdf", {}, {}},
         {"Intel through BDF", Patterned(8, 8, gem::byte_order::intel), "f.BDF", {}, {"--intel"}},
         {"6x6 through BDF named otherwise", Patterned(6, 6), "f.txt", {"--format", "bdf"}, {}},
+        {"8x16 through a Windows .FNT", Patterned(8, 16), "f.FNT", {}, {}},
+        {"Intel 8x8 through a .FON", Patterned(8, 8, gem::byte_order::intel), "f.fon", {}, {"--intel"}},
+        {"through a .FON named otherwise", Patterned(8, 8), "f.bin", {"--format", "fon"}, {"--index", "1"}},
     };
     for (auto c : cases) {
         SCOPED_TRACE(c.what);
@@ -120,6 +123,10 @@ TEST_F(CliTest, InterchangeRefusalsLeaveTheOutputAlone)
                                                     'C', 'H', 'A', 'R', 'S', ' ', '1', '\n'});
     const std::string cutPsf = put("cut.psf", Bytes{0x36, 0x04, 0x00, 0x10, 0xFF});
     const std::string good = put("good.fnt", Patterned(8, 16).bytes());
+    ASSERT_EQ(run({"export", good, at("good.fon")}).status, 0);
+    Bytes cutFon = ReadFile(at("good.fon"));
+    cutFon.resize(cutFon.size() - 100);
+    const std::string cut = put("cut.fon", cutFon);
     const std::string out = at("out");
     const struct {
         const char *what;
@@ -139,9 +146,16 @@ TEST_F(CliTest, InterchangeRefusalsLeaveTheOutputAlone)
          "tessor-cli: " + at("none.bdf") + ": No such file or directory"},
         {"directory as input", {"import", files.string(), out}, 3,
          "tessor-cli: " + files.string() + ": Is a directory"},
+        {"truncated .FON", {"import", cut, out}, 1,
+         "tessor-cli: " + cut + ": font 1 (bytes 416 to 5696) runs past the end at " + std::to_string(cutFon.size())},
+        {"no second font", {"import", at("good.fon"), out, "--index", "2"}, 1,
+         "tessor-cli: " + at("good.fon") + ": there is no font 2; the file holds 1 font"},
+        {"index 0", {"import", at("good.fon"), out, "--index", "0"}, 2,
+         "tessor-cli: --index takes a whole number of 1 or more"},
         {"no format", {"export", good, out}, 2,
-         "tessor-cli: cannot tell the format of " + out + ": name it .bdf or .psf, or give --format bdf|psf"},
-        {"unknown format", {"export", good, out, "--format", "pcf"}, 2, "tessor-cli: --format takes bdf or psf"},
+         "tessor-cli: cannot tell the format of " + out +
+             ": name it .bdf, .psf, .fnt or .fon, or give --format bdf|psf|fnt|fon"},
+        {"unknown format", {"export", good, out, "--format", "pcf"}, 2, "tessor-cli: --format takes bdf, psf, fnt or fon"},
         {"unknown target", {"import", at("tall.psf"), out, "--to", "pcf"}, 2, "tessor-cli: --to takes gdos or xkr"},
         {"title of 33 letters", {"import", at("tall.psf"), out, "--title", std::string(33, 'x')}, 2,
          "tessor-cli: --title holds at most 32 letters"},
