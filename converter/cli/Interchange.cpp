@@ -123,9 +123,8 @@ int Export(const ExportRequest &request, const Environment &env)
             model.cap_height.reset();
             model.x_height.reset();
             interchange::drop_derived_gem_properties(model);
-            bytes = interchange::write_fnt(model, {interchange::OEM_CHARSET}, request.font, notes);
-            if (*format == file_format::fon)
-                bytes = interchange::write_fon(std::span(&bytes, 1), request.font);
+            const auto fnt = interchange::write_fnt(model, {interchange::OEM_CHARSET}, request.font, notes);
+            bytes = *format == file_format::fon ? interchange::write_fon(std::span(&fnt, 1), request.font) : fnt;
         }
     } catch (const interchange::font_error &error) {
         Say(env, error.what());

@@ -339,3 +339,22 @@ TEST(WindowsFont, BrokenFilesAreRefusedWithWhatIsWrong)
         }
     }
 }
+
+TEST(WindowsFont, CharacterSetNamesGiveGdiCharsets)
+{
+    const struct {
+        const char *name;
+        std::optional<std::uint8_t> gdi;
+    } cases[] = {
+        {"atarist", 255}, {"cp1252", 0}, {"iso8859-1", 0},   {"iso8859-15", 0},  {"cp1250", 238},
+        {"iso8859-2", 238}, {"cp1251", 204}, {"iso8859-5", 204}, {"iso8859-7", 161}, {"iso8859-9", 162},
+        {"iso8859-8", 177}, {"iso8859-6", 178}, {"iso8859-13", 186}, {"iso8859-11", 222},
+        {"cp437", 255},   {"cp866", 255},  {"koi8-r", 255},   {"none", 255},      {"latin1", std::nullopt},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(interchange::gdi_charset(c.name), c.gdi) << c.name;
+
+    interchange::notes notes;
+    bitmap_font font = model_of_gem(patterned(8, 8).bytes());
+    EXPECT_EQ(interchange::write_fnt(font, {204}, "t", notes)[85], 204);
+}
