@@ -1,7 +1,9 @@
 #include "font_files.h"
 
 #include "bdf_format.h"
+#include "fon_format.h"
 #include "psf_format.h"
+#include "winfnt_format.h"
 
 #include "gem_loader.h"
 
@@ -51,22 +53,36 @@ std::vector<std::uint8_t> gunzip(std::span<const std::uint8_t> bytes, std::uint6
     return out;
 }
 
-bitmap_font read_font(std::span<const std::uint8_t> bytes, const std::string &in)
+bitmap_font read_font(std::span<const std::uint8_t> bytes, const std::string &in, std::size_t index,
+                      notes &out_notes)
 {
     if (is_gzip(bytes)) {
         const std::vector<std::uint8_t> content = gunzip(bytes, 4 * MAX_IMAGE_BYTES, in);
         if (is_gzip(content))
             throw font_error(in + ": gzip data within gzip data");
-        return read_font(content, in);
+        return read_font(content, in, index, out_notes);
     }
-    return is_psf(bytes) ? read_psf(bytes, in) : read_bdf(bytes, in);
+    if (is_fon(bytes))
+        return read_fon(bytes, in, index, out_notes);
+    if (index > 0)
+        throw font_error(in + ": there is no font " + std::to_string(index + 1) + "; the file holds 1 font");
+    if (is_psf(bytes))
+        return read_psf(bytes, in);
+    return is_fnt(bytes) ? read_fnt(bytes, in) : read_bdf(bytes, in);
+}
+
+bitmap_font read_font(std::span<const std::uint8_t> bytes, const std::string &in)
+{
+    notes ignored;
+    return read_font(bytes, in, 0, ignored);
 }
 
 std::optional<file_format> format_named(const std::string &name)
 {
     static const std::pair<const char *, file_format> names[] = {
         {"bdf", file_format::bdf}, {"psf", file_format::psf},     {"otb", file_format::otb},
-        {"ttf", file_format::ttf}, {"woff2", file_format::woff2},
+        {"ttf", file_format::ttf}, {"woff2", file_format::woff2}, {"fnt", file_format::fnt},
+        {"fon", file_format::fon},
     };
     for (const auto &[text, format] : names)
         if (name == text)

@@ -11,11 +11,14 @@
 
 namespace interchange {
 
-enum class file_format { bdf, psf, otb, ttf, woff2 };
+enum class file_format { bdf, psf, fnt, fon, otb, ttf, woff2 };
 
-// A PSF 1 or 2 file by its magic number, anything else as BDF (whose reader
-// reports a missing STARTFONT); either may be gzip-compressed (.psf.gz,
-// .bdf.gz). Throws font_error.
+// A PSF 1 or 2 file by its magic number, a Windows .FNT by its version
+// word, a .FON by its "MZ", anything else as BDF (whose reader reports a
+// missing STARTFONT); any of them may be gzip-compressed (.psf.gz, .bdf.gz).
+// `index` picks one of several fonts in the file (from 0). Throws font_error.
+bitmap_font read_font(std::span<const std::uint8_t> bytes, const std::string &in, std::size_t index,
+                      notes &out_notes);
 bitmap_font read_font(std::span<const std::uint8_t> bytes, const std::string &in);
 
 // Whether the bytes start like a gzip stream.
@@ -25,8 +28,8 @@ bool is_gzip(std::span<const std::uint8_t> bytes);
 // for a damaged stream or a larger content.
 std::vector<std::uint8_t> gunzip(std::span<const std::uint8_t> bytes, std::uint64_t limit, const std::string &in);
 
-// The format a file name's extension (".bdf", ".psf", ".otb", ".ttf",
-// ".woff2", any case) stands for.
+// The format a file name's extension (".bdf", ".psf", ".fnt", ".fon",
+// ".otb", ".ttf", ".woff2", any case) stands for.
 std::optional<file_format> format_of_name(const std::string &path);
 
 // The format of a name without the dot ("bdf", "woff2").

@@ -298,4 +298,30 @@ std::vector<std::uint8_t> to_gem(const bitmap_font &font, const gem_options &opt
     return gem::write_font(h, offsets, form, options.order);
 }
 
+void drop_derived_gem_properties(bitmap_font &font)
+{
+    bitmap_font plain = font;
+    std::erase_if(plain.properties, [](const property &p) { return p.name.rfind(GEM_PREFIX, 0) == 0; });
+    notes ignored;
+    std::vector<std::uint8_t> bytes;
+    try {
+        bytes = to_gem(plain, {}, "", ignored);
+    } catch (const font_error &) {
+        return;
+    }
+    const gem::header derived = gem::read_header(bytes, gem::byte_order::motorola);
+    std::erase_if(font.properties, [&](const property &p) {
+        for (const gem::field_desc &d : gem::header_layout) {
+            if (glyphs_determine(d.id) || property_name(d) != p.name)
+                continue;
+            if (d.id == hf::name)
+                return name_bytes(p.value) == derived.name;
+            const std::uint32_t mask = d.id == hf::flags ? ~std::uint32_t{gem::FLAG_MOTOROLA} : ~std::uint32_t{0};
+            const auto v = field_value(p, d);
+            return v && (*v & mask) == (derived[d.id] & mask);
+        }
+        return false;
+    });
+}
+
 }  // namespace interchange

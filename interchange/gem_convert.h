@@ -30,4 +30,10 @@ struct gem_options {
 std::vector<std::uint8_t> to_gem(const bitmap_font &font, const gem_options &options, const std::string &in,
                                  notes &out_notes);
 
+// Drops the ATARI_GEM_ properties whose values to_gem would rebuild the
+// same from the rest of the model (the byte-order flag aside, which the
+// writer sets): what is left is what a format with little room for them
+// must carry for the way back. Clear first what that format does not keep.
+void drop_derived_gem_properties(bitmap_font &font);
+
 }  // namespace interchange

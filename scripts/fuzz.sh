@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets with clang's libFuzzer and runs them one after the
 # other, FUZZ_SECONDS in all (default 60) split between them: the GEM font
-# loader, the BDF and PSF readers, and GEM fonts through every writer and
-# back. Each is seeded with the fonts its tests write out.
+# loader, the BDF, PSF and Windows font readers, and GEM fonts through every
+# writer and back. Each is seeded with the fonts its tests write out.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 

@@ -9,7 +9,7 @@ packages=(
     qt6-base-dev qt6-base-dev-tools libgl-dev
     libcli11-dev zlib1g-dev libwoff-dev pkgconf
     libgtest-dev libgmock-dev libbenchmark-dev
-    libfreetype-dev xfonts-utils
+    libfreetype-dev xfonts-utils fonts-wine
     opentype-sanitizer fontconfig pango1.0-tools chromium
     fonts-dejavu-core xvfb xauth
     dpkg-dev file help2man lintian

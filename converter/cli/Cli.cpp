@@ -28,10 +28,10 @@ const char *const usageText =
     "  tessor-cli gdos2xkr GDOS OUT\n"
     "  tessor-cli kbd2tbl KBD [--english OUT.tbl] [--russian OUT.tbl]\n"
     "  tessor-cli tbl2kbd ENGLISH.tbl RUSSIAN.tbl OUT.kbd\n"
-    "  tessor-cli export FONT OUT.bdf|OUT.psf|OUT.otb|OUT.ttf|OUT.woff2\n"
-    "                   [--format bdf|psf|otb|ttf|woff2] [--charset NAME]\n"
+    "  tessor-cli export FONT OUT.bdf|OUT.psf|OUT.fnt|OUT.fon|OUT.otb|OUT.ttf|OUT.woff2\n"
+    "                   [--format bdf|psf|fnt|fon|otb|ttf|woff2] [--charset NAME]\n"
     "  tessor-cli import IN OUT.fnt [--to gdos|xkr] [--intel|--motorola] [--title TEXT]\n"
-    "                   [--charset NAME] [--first N] [--last M]\n"
+    "                   [--charset NAME] [--first N] [--last M] [--index N]\n"
     "  tessor-cli --help | --version\n";
 
 const char *const helpText =
@@ -46,14 +46,16 @@ const char *const helpText =
     "  gdos2xkr  GDOS font to XKR font\n"
     "  kbd2tbl   XKR keyboard file to MiNT tables; a table not named is not written\n"
     "  tbl2kbd   MiNT tables to XKR keyboard file\n"
-    "  export    GDOS or XKR font to BDF (X11, FreeType), PSF (Linux console), OTB\n"
-    "            (bitmap OpenType for Pango), or TTF and WOFF2 (outlines that trace\n"
-    "            the pixels, for everything else); the format follows OUT's extension\n"
-    "            unless --format says (.bdf in Unicode, .psf with a Unicode table)\n"
-    "  import    BDF or PSF font, also gzipped, to GDOS font (in the byte order\n"
-    "            ATARI_GEM_FLAGS records, else Motorola's, unless --intel or\n"
-    "            --motorola) or, --to xkr, to XKR font (6x6, 8x8 or 8x16 and\n"
-    "            monospaced only); --first and --last take a range of codes\n"
+    "  export    GDOS or XKR font to BDF (X11, FreeType), PSF (Linux console),\n"
+    "            Windows .FNT or .FON, OTB (bitmap OpenType for Pango), or TTF and\n"
+    "            WOFF2 (outlines that trace the pixels, for everything else); the\n"
+    "            format follows OUT's extension unless --format says (.bdf in\n"
+    "            Unicode, .psf with a Unicode table)\n"
+    "  import    BDF, PSF (also gzipped) or Windows .FNT or .FON font to GDOS font\n"
+    "            (in the byte order ATARI_GEM_FLAGS records, else Motorola's, unless\n"
+    "            --intel or --motorola) or, --to xkr, to XKR font (6x6, 8x8 or 8x16\n"
+    "            and monospaced only); --first and --last take a range of codes;\n"
+    "            --index N picks font N of a .FON (from 1)\n"
     "  --charset which character each code is: atarist (the default), iso8859-1\n"
     "            ... iso8859-16, cp437, cp850, cp866, cp1250, cp1251, cp1252,\n"
     "            koi8-r, koi8-u, or none (codes stay numbers)\n"
@@ -80,6 +82,7 @@ const Option motorolaOption{"motorola", false};
 const Option charsetOption{"charset", true};
 const Option firstOption{"first", true};
 const Option lastOption{"last", true};
+const Option indexOption{"index", true};
 
 // A command's arguments after the parser has checked them: the files, byte
 // for byte, and the options given, each with its last value.
@@ -228,7 +231,8 @@ const std::vector<Command> &Commands()
              return Export(request, env);
          }},
         {"import", importUsage, 2,
-         {&toOption, &intelOption, &motorolaOption, &titleOption, &charsetOption, &firstOption, &lastOption},
+         {&toOption, &intelOption, &motorolaOption, &titleOption, &charsetOption, &firstOption, &lastOption,
+          &indexOption},
          [](const Parsed &args, const Environment &env) {
              ImportRequest request;
              request.in = args.file(0);
@@ -245,6 +249,14 @@ const std::vector<Command> &Commands()
                  request.first = args.value(firstOption);
              if (args.isSet(lastOption))
                  request.last = args.value(lastOption);
+             if (args.isSet(indexOption)) {
+                 const std::string text = args.value(indexOption);
+                 std::size_t index = 0;
+                 const auto [stop, error] = std::from_chars(text.data(), text.data() + text.size(), index);
+                 if (text.empty() || error != std::errc() || stop != text.data() + text.size() || index < 1)
+                     return UsageError(env, "--index takes a whole number of 1 or more", importUsage);
+                 request.index = index - 1;
+             }
              return Import(request, env);
          }},
     };

@@ -1,6 +1,6 @@
-// tessor-cli export and import: GEM and XKR fonts to BDF, PSF, OpenType
-// bitmap, TrueType and WOFF2 files, and
-// BDF and PSF fonts to GDOS and XKR fonts, through the interchange model.
+// tessor-cli export and import: GEM and XKR fonts to BDF, PSF, Windows
+// .FNT and .FON, OpenType bitmap, TrueType and WOFF2 files, and BDF, PSF and
+// Windows fonts to GDOS and XKR fonts, through the interchange model.
 #include "ByteFiles.h"
 #include "Checks.h"
 #include "CliUi.h"
@@ -17,6 +17,8 @@
 #include "file_system.h"
 #include "truetype_format.h"
 #include "woff2_format.h"
+#include "fon_format.h"
+#include "winfnt_format.h"
 #include "xkr_format.h"
 
 #include <cerrno>
@@ -175,9 +177,10 @@ int Export(const ExportRequest &request, const Environment &env)
                                                                      : interchange::format_named(request.format);
     if (!format)
         return UsageError(env,
-                          request.format.empty() ? "cannot tell the format of " + request.out +
-                                                       ": name it .bdf, .psf, .otb, .ttf or .woff2, or give --format"
-                                                 : "--format takes bdf, psf, otb, ttf or woff2",
+                          request.format.empty()
+                              ? "cannot tell the format of " + request.out +
+                                    ": name it .bdf, .psf, .fnt, .fon, .otb, .ttf or .woff2, or give --format"
+                              : "--format takes bdf, psf, fnt, fon, otb, ttf or woff2",
                           exportUsage);
     const interchange::charset *charset = nullptr;
     if (const int status = ChooseCharset(request.charset, exportUsage, env, charset))
@@ -212,6 +215,21 @@ int Export(const ExportRequest &request, const Environment &env)
         case file_format::woff2:
             bytes = interchange::woff2_of(interchange::write_ttf(model, request.font, notes), request.font);
             break;
+        case file_format::fnt:
+        case file_format::fon: {
+            // A Windows font has no cap or x-height; of the header values
+            // only those a GEM font would not rebuild fit the copyright
+            // string. The character-set byte names the charset where GDI
+            // has one, else OEM: the font's own codes.
+            model.cap_height.reset();
+            model.x_height.reset();
+            interchange::drop_derived_gem_properties(model);
+            const interchange::fnt_options options{
+                interchange::gdi_charset(request.charset).value_or(interchange::OEM_CHARSET)};
+            const auto fnt = interchange::write_fnt(model, options, request.font, notes);
+            bytes = *format == file_format::fon ? interchange::write_fon(std::span(&fnt, 1), request.font) : fnt;
+            break;
+        }
         }
     } catch (const interchange::font_error &error) {
         Say(env, error.what());
@@ -259,7 +277,7 @@ int Import(const ImportRequest &request, const Environment &env)
     interchange::notes notes;
     std::vector<std::uint8_t> bytes;
     try {
-        interchange::bitmap_font model = interchange::read_font(*input, request.in);
+        interchange::bitmap_font model = interchange::read_font(*input, request.in, request.index, notes);
         // A font without a name (every PSF font) is named after its file.
         if (model.family.empty())
             model.family = FontNameOfFile(request.in);

@@ -1,5 +1,5 @@
-// tessor-cli export and import: GEM and XKR fonts to BDF and PSF files, and
-// BDF and PSF fonts to GDOS and XKR fonts.
+// tessor-cli export and import: GEM and XKR fonts to BDF, PSF and Windows
+// (.FNT, .FON) files, and such fonts to GDOS and XKR fonts.
 #pragma once
 
 #include "Cli.h"
@@ -14,21 +14,21 @@
 namespace tessor::cli {
 
 inline constexpr const char *exportUsage =
-    "tessor-cli export FONT OUT.bdf|OUT.psf|OUT.otb|OUT.ttf|OUT.woff2 [--format bdf|psf|otb|ttf|woff2] "
-    "[--charset NAME]";
+    "tessor-cli export FONT OUT.bdf|OUT.psf|OUT.fnt|OUT.fon|OUT.otb|OUT.ttf|OUT.woff2 "
+    "[--format bdf|psf|fnt|fon|otb|ttf|woff2] [--charset NAME]";
 inline constexpr const char *importUsage =
     "tessor-cli import IN OUT.fnt [--to gdos|xkr] [--intel|--motorola] [--title TEXT] [--charset NAME] "
-    "[--first N] [--last M]";
+    "[--first N] [--last M] [--index N]";
 
 struct ExportRequest {
     std::string font;    // a GEM font of either order, plain or compressed, or an XKR font
     std::string out;
-    std::string format;  // "bdf", "psf", "otb", "ttf", "woff2", or empty: from OUT's extension
+    std::string format;  // "bdf", "psf", "fnt", "fon", "otb", "ttf", "woff2", or empty: from OUT's extension
     std::string charset = "atarist";  // which character each code is
 };
 
 struct ImportRequest {
-    std::string in;  // a BDF or PSF 1 or 2 file, told by its content
+    std::string in;  // a BDF, PSF 1 or 2, .FNT or .FON file, told by its content
     std::string out;
     std::string to = "gdos";  // "gdos" or "xkr"
     bool intel = false;       // a GDOS font in Intel order
@@ -36,6 +36,7 @@ struct ImportRequest {
     std::optional<std::string> title;  // UTF-8; replaces the font's name
     std::string charset = "atarist";   // the codes the characters are placed on
     std::optional<std::string> first, last;  // the range of codes taken
+    std::size_t index = 0;             // which font of a file of several, from 0
 };
 
 // The charset that --charset NAME names (nullptr for "none"), for every

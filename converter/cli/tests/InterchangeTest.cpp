@@ -99,6 +99,9 @@ TEST_F(CliTest, ExportAndImportGiveBackTheGdosFont)
         {"Intel through BDF, --motorola overriding", Patterned(8, 8), "f.bdf", {}, {"--motorola"}},
         {"cp437 both ways", Patterned(8, 16), "f.bdf", {"--charset", "cp437"}, {"--charset", "cp437"}},
         {"6x6 through BDF named otherwise", Patterned(6, 6), "f.txt", {"--format", "bdf"}, {}},
+        {"8x16 through a Windows .FNT", Patterned(8, 16), "f.FNT", {}, {}},
+        {"Intel 8x8 through a .FON", Patterned(8, 8, gem::byte_order::intel), "f.fon", {}, {"--intel"}},
+        {"through a .FON named otherwise", Patterned(8, 8), "f.bin", {"--format", "fon"}, {"--index", "1"}},
     };
     for (auto c : cases) {
         SCOPED_TRACE(c.what);
@@ -154,6 +157,10 @@ TEST_F(CliTest, InterchangeRefusalsLeaveTheOutputAlone)
                                                     'C', 'H', 'A', 'R', 'S', ' ', '1', '\n'});
     const std::string cutPsf = put("cut.psf", Bytes{0x36, 0x04, 0x00, 0x10, 0xFF});
     const std::string good = put("good.fnt", Patterned(8, 16).bytes());
+    ASSERT_EQ(run({"export", good, at("good.fon")}).status, 0);
+    Bytes cutFon = ReadFile(at("good.fon"));
+    cutFon.resize(cutFon.size() - 100);
+    const std::string cut = put("cut.fon", cutFon);
     const std::string out = at("out");
     std::string charsets;
     for (std::string_view name : interchange::charset_names())
@@ -190,9 +197,17 @@ TEST_F(CliTest, InterchangeRefusalsLeaveTheOutputAlone)
          "tessor-cli: " + at("none.bdf") + ": No such file or directory"},
         {"directory as input", {"import", files.string(), out}, 3,
          "tessor-cli: " + files.string() + ": Is a directory"},
+        {"truncated .FON", {"import", cut, out}, 1,
+         "tessor-cli: " + cut + ": font 1 (bytes 416 to 5696) runs past the end at " + std::to_string(cutFon.size())},
+        {"no second font", {"import", at("good.fon"), out, "--index", "2"}, 1,
+         "tessor-cli: " + at("good.fon") + ": there is no font 2; the file holds 1 font"},
+        {"index 0", {"import", at("good.fon"), out, "--index", "0"}, 2,
+         "tessor-cli: --index takes a whole number of 1 or more"},
         {"no format", {"export", good, out}, 2,
-         "tessor-cli: cannot tell the format of " + out + ": name it .bdf, .psf, .otb, .ttf or .woff2, or give --format"},
-        {"unknown format", {"export", good, out, "--format", "pcf"}, 2, "tessor-cli: --format takes bdf, psf, otb, ttf or woff2"},
+         "tessor-cli: cannot tell the format of " + out +
+             ": name it .bdf, .psf, .fnt, .fon, .otb, .ttf or .woff2, or give --format"},
+        {"unknown format", {"export", good, out, "--format", "pcf"}, 2,
+         "tessor-cli: --format takes bdf, psf, fnt, fon, otb, ttf or woff2"},
         {"unknown target", {"import", at("tall.psf"), out, "--to", "pcf"}, 2, "tessor-cli: --to takes gdos or xkr"},
         {"title of 33 letters", {"import", at("tall.psf"), out, "--title", std::string(33, 'x')}, 2,
          "tessor-cli: --title holds at most 32 letters"},
