@@ -12,9 +12,9 @@
 
 namespace {
 
-const loaded_font &font_16x32()
+const gem::loaded_font &font_16x32()
 {
-    static const loaded_font font = bench_font_16x32();
+    static const gem::loaded_font font = bench_font_16x32();
     return font;
 }
 
@@ -22,17 +22,17 @@ const loaded_font &font_16x32()
 // corner (0) or in the middle of the grid (1).
 void render_1080p(benchmark::State &state)
 {
-    const loaded_font &font = font_16x32();
-    const grid_view view{static_cast<std::int32_t>(state.range(0)), false};
-    const grid_size size = layout_size(font.info, view);
-    grid_rect rect{0, 0, 1920, 1080};
+    const gem::loaded_font &font = font_16x32();
+    const gem::grid_view view{static_cast<std::int32_t>(state.range(0)), false};
+    const gem::grid_size size = gem::layout_size(font.info, view);
+    gem::grid_rect rect{0, 0, 1920, 1080};
     if (state.range(1) == 1) {
         rect.x = std::max<std::int64_t>(0, size.width / 2 - 960);
         rect.y = std::max<std::int64_t>(0, size.height / 2 - 540);
     }
     std::vector<std::uint8_t> rgb(std::size_t{1920} * 1080 * 3);
     for (auto _ : state) {
-        render_grid(font, view, rect, rgb.data(), 1920 * 3);
+        gem::render_grid(font, view, rect, rgb.data(), 1920 * 3);
         benchmark::DoNotOptimize(rgb.data());
         benchmark::ClobberMemory();
     }

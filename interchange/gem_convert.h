@@ -15,7 +15,7 @@ namespace interchange {
 
 // The model of a loaded GEM font. Its baseline is row `top` of the cell.
 // A horizontal offset table is left out, with a note.
-bitmap_font from_gem(const loaded_font &font, notes &out_notes);
+bitmap_font from_gem(const gem::loaded_font &font, notes &out_notes);
 
 struct gem_options {
     gem::byte_order order = gem::byte_order::motorola;

@@ -60,26 +60,26 @@ void scroll_by(QScrollBar *bar, std::int64_t by)
 
 }  // namespace
 
-int cell_at(const FontInfo &info, const grid_view &view, std::int64_t x, std::int64_t y)
+int cell_at(const gem::FontInfo &info, const gem::grid_view &view, std::int64_t x, std::int64_t y)
 {
-    const grid_size cell = cell_size(info, view);
-    const std::int64_t lw = line_width(view);
+    const gem::grid_size cell = gem::cell_size(info, view);
+    const std::int64_t lw = gem::line_width(view);
     const int c = cell_on_axis(x, cell.width, lw);
     const int r = cell_on_axis(y, cell.height, lw);
     return c < 0 || r < 0 ? -1 : GRID * r + c;
 }
 
-QString cell_text(const loaded_font &font, int code)
+QString cell_text(const gem::loaded_font &font, int code)
 {
     QString text = QStringLiteral("%1  0x%2").arg(code).arg(QString::number(code, 16).toUpper().rightJustified(2, u'0'));
     const QChar ch(static_cast<char16_t>(code));
     if (code < 256 && ch.isPrint())
         text += QStringLiteral("  '%1'").arg(ch);
-    const FontInfo &info = font.info;
+    const gem::FontInfo &info = font.info;
     const std::int64_t index = std::int64_t{code} - info.first_ade;
     if (code < info.first_ade || code > info.last_ade || index >= static_cast<std::int64_t>(info.chars.size()))
         return text + QStringLiteral("  not in the font");
-    const CharBox &box = info.chars[static_cast<std::size_t>(index)];
+    const gem::CharBox &box = info.chars[static_cast<std::size_t>(index)];
     // The loader leaves an absent character's box all zero; a present one of
     // width 0 has x_max -1.
     if (box.width == 0 && box.x_max == 0)
@@ -88,7 +88,7 @@ QString cell_text(const loaded_font &font, int code)
     return text + QStringLiteral("  width %1").arg(static_cast<std::uint16_t>(box.width));
 }
 
-grid_window::grid_window(const loaded_font &font, QSize max_client)
+grid_window::grid_window(const gem::loaded_font &font, QSize max_client)
     : font_(font), max_client_(max_client)
 {
     // Every pixel comes from the renderer: no background fill of Qt's own.
@@ -120,7 +120,7 @@ QSize grid_window::largest_client() const
 
 grid_window::bars grid_window::bars_for(QSize client) const
 {
-    const grid_size want = client_size();
+    const gem::grid_size want = client_size();
     const int bar_w = verticalScrollBar()->sizeHint().width();
     const int bar_h = horizontalScrollBar()->sizeHint().height();
     // A scroll bar takes room from the other direction, which may then need
@@ -141,7 +141,7 @@ void grid_window::update_scroll_bars()
     setHorizontalScrollBarPolicy(need.h ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(need.v ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
 
-    const grid_size want = client_size();
+    const gem::grid_size want = client_size();
     const QSize port = viewport()->size();
     QScrollBar *each[] = {horizontalScrollBar(), verticalScrollBar()};
     const std::int64_t extents[] = {want.width, want.height};
@@ -156,7 +156,7 @@ void grid_window::update_scroll_bars()
 
 void grid_window::layout_window()
 {
-    const grid_size want = client_size();
+    const gem::grid_size want = client_size();
     const QSize most = largest_client();
     const bars need = bars_for(most);
     const std::int64_t w = need.h ? most.width() : want.width + (need.v ? verticalScrollBar()->sizeHint().width() : 0);
@@ -176,14 +176,14 @@ void grid_window::layout_window()
     viewport()->update();
 }
 
-void grid_window::change_view(const grid_view &next)
+void grid_window::change_view(const gem::grid_view &next)
 {
     const QSize port = viewport()->size();
     const QPoint centre = scroll_position() + QPoint(port.width() / 2, port.height() / 2);
-    const grid_size cell = cell_size(font_.info, view_);
-    const grid_size new_cell = cell_size(font_.info, next);
-    const std::int64_t lw = line_width(view_);
-    const std::int64_t new_lw = line_width(next);
+    const gem::grid_size cell = gem::cell_size(font_.info, view_);
+    const gem::grid_size new_cell = gem::cell_size(font_.info, next);
+    const std::int64_t lw = gem::line_width(view_);
+    const std::int64_t new_lw = gem::line_width(next);
     const std::int64_t x = follow_axis(centre.x(), cell.width, lw, new_cell.width, new_lw);
     const std::int64_t y = follow_axis(centre.y(), cell.height, lw, new_cell.height, new_lw);
 
@@ -219,8 +219,8 @@ bool grid_window::viewportEvent(QEvent *event)
         return true;
     }
     // The tip stays while the pointer is in the cell.
-    const grid_size cell = cell_size(font_.info, view_);
-    const std::int64_t lw = line_width(view_);
+    const gem::grid_size cell = gem::cell_size(font_.info, view_);
+    const std::int64_t lw = gem::line_width(view_);
     const QPoint origin = scroll_position();
     const std::int64_t left = lw + (code % GRID) * (cell.width + lw) - origin.x();
     const std::int64_t top = lw + (code / GRID) * (cell.height + lw) - origin.y();
@@ -239,7 +239,7 @@ void grid_window::paintEvent(QPaintEvent *event)
     const QPoint origin = scroll_position();
     for (const QRect &r : event->region()) {
         QImage image(r.size(), QImage::Format_RGB888);
-        render_grid(font_, view_, {std::int64_t{r.x()} + origin.x(), std::int64_t{r.y()} + origin.y(), r.width(), r.height()},
+        gem::render_grid(font_, view_, {std::int64_t{r.x()} + origin.x(), std::int64_t{r.y()} + origin.y(), r.width(), r.height()},
                     image.bits(), static_cast<std::size_t>(image.bytesPerLine()));
         painter.drawImage(r.topLeft(), image);
     }
@@ -284,14 +284,14 @@ void grid_window::keyPressEvent(QKeyEvent *event)
         // Checked with the grid on, the larger layout, so that G cannot take
         // the grid past the limit either; the limit stops the zoom long
         // before INT32_MAX.
-        grid_view next = view_;
+        gem::grid_view next = view_;
         next.zoom = view_.zoom + 1;
-        const grid_size size = layout_size(font_.info, {next.zoom, false});
+        const gem::grid_size size = gem::layout_size(font_.info, {next.zoom, false});
         if (size.width <= MAX_LAYOUT && size.height <= MAX_LAYOUT)
             change_view(next);
     } else if (key == Qt::Key_Down && plain) {
         if (view_.zoom > 1) {
-            grid_view next = view_;
+            gem::grid_view next = view_;
             --next.zoom;
             change_view(next);
         }
@@ -311,7 +311,7 @@ void grid_window::keyPressEvent(QKeyEvent *event)
         h->setValue(h->maximum());
         v->setValue(v->maximum());
     } else if (plain && (typed == QLatin1String("g") || typed == QLatin1String("G"))) {
-        grid_view next = view_;
+        gem::grid_view next = view_;
         next.grid_hidden = !next.grid_hidden;
         change_view(next);
     } else if (key == Qt::Key_Escape || (plain && typed == QLatin1String("q"))) {

@@ -21,13 +21,13 @@ namespace glyphvue {
 
 // The code of the cell under point (x, y) of the whole grid, or -1 on a bar
 // or outside the 16 x 16 cells.
-int cell_at(const FontInfo &info, const grid_view &view, std::int64_t x, std::int64_t y);
+int cell_at(const gem::FontInfo &info, const gem::grid_view &view, std::int64_t x, std::int64_t y);
 
 // What the tooltip of a cell says: "65  0x41  'A'  width 8" for a
 // character of the font, the code followed by "absent" for one the font
 // leaves out, and by "not in the font" for a code outside its range. The
 // character itself is shown only where it is printable Latin-1.
-QString cell_text(const loaded_font &font, int code);
+QString cell_text(const gem::loaded_font &font, int code);
 
 class grid_window : public QAbstractScrollArea {
     Q_OBJECT
@@ -36,12 +36,12 @@ public:
     // `max_client` is the largest client area the window asks the window
     // system for; empty means the screen's available area. The font must
     // outlive the window.
-    explicit grid_window(const loaded_font &font, QSize max_client = {});
+    explicit grid_window(const gem::loaded_font &font, QSize max_client = {});
 
-    const grid_view &view() const { return view_; }
+    const gem::grid_view &view() const { return view_; }
     // The area the whole grid needs at the current zoom and grid state. The
     // painting always follows it; a smaller window shows part of it.
-    grid_size client_size() const { return layout_size(font_.info, view_); }
+    gem::grid_size client_size() const { return gem::layout_size(font_.info, view_); }
     // Pixel of the grid shown at the top-left corner of the view.
     QPoint scroll_position() const;
 
@@ -75,10 +75,10 @@ private:
     void update_scroll_bars();
     // Applies a new view state, keeping the cell at the centre of the view
     // at the centre.
-    void change_view(const grid_view &next);
+    void change_view(const gem::grid_view &next);
 
-    const loaded_font &font_;
-    grid_view view_;
+    const gem::loaded_font &font_;
+    gem::grid_view view_;
     QSize max_client_;
 };
 

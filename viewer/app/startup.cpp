@@ -14,24 +14,24 @@
 
 namespace glyphvue {
 
-int load_path(const std::string &path, std::FILE *err, loaded_font &out)
+int load_path(const std::string &path, std::FILE *err, gem::loaded_font &out)
 {
-    const warning_sink warnings{PROGRAM, [err](const std::string &line) {
+    const gem::warning_sink warnings{PROGRAM, [err](const std::string &line) {
                                     std::fputs(line.c_str(), err);
                                     std::fflush(err);
                                 }};
-    return load_font_path(path, warnings, out);
+    return gem::load_font_path(path, warnings, out);
 }
 
 std::optional<chosen_font> choose_font(const std::optional<std::string> &arg, startup_io &io)
 {
     chosen_font chosen;
     if (arg) {
-        chosen.path = font_path_from_arg(*arg);
+        chosen.path = gem::font_path_from_arg(*arg);
         const int rc = load_path(chosen.path, io.err, chosen.font);
         if (rc == 0)
             return chosen;
-        std::fprintf(io.err, "%s: cant load font %s: %s\n", PROGRAM, chosen.path.c_str(), error_text(rc).c_str());
+        std::fprintf(io.err, "%s: cant load font %s: %s\n", PROGRAM, chosen.path.c_str(), gem::error_text(rc).c_str());
         std::fflush(io.err);
     }
     // The dialog starts empty and keeps the last choice between passes.
@@ -42,11 +42,11 @@ std::optional<chosen_font> choose_font(const std::optional<std::string> &arg, st
             return std::nullopt;
         last = *picked;
         chosen.path = *picked;
-        chosen.font = loaded_font{};
+        chosen.font = gem::loaded_font{};
         const int rc = load_path(chosen.path, io.err, chosen.font);
         if (rc == 0)
             return chosen;
-        io.failure_box("cant load font " + chosen.path + ": " + error_text(rc));
+        io.failure_box("cant load font " + chosen.path + ": " + gem::error_text(rc));
     }
 }
 
@@ -57,7 +57,7 @@ int run(const std::optional<std::string> &arg, startup_io &io)
         return 1;
 
     // A parent reading our output through a pipe sees the report at once.
-    std::fputs(metrics_report(chosen->path, chosen->font.info).c_str(), io.out);
+    std::fputs(gem::metrics_report(chosen->path, chosen->font.info).c_str(), io.out);
     std::fflush(io.out);
 
     grid_window window(chosen->font, io.max_client);

@@ -38,11 +38,11 @@ startup_io qt_startup_io();
 
 // Opens `path` for binary reading and loads it, warnings to `err`.
 // Returns 0 or the error code: the one opening left, or the loader's.
-int load_path(const std::string &path, std::FILE *err, loaded_font &out);
+int load_path(const std::string &path, std::FILE *err, gem::loaded_font &out);
 
 struct chosen_font {
     std::string path;
-    loaded_font font;
+    gem::loaded_font font;
 };
 
 // Finds and loads the font: from the argument if there is one (a failure

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+namespace gem {
+
 struct CharBox {
     std::int16_t x_min = 0;
     std::int16_t x_max = 0;
@@ -51,7 +53,7 @@ struct loaded_font {
     std::vector<std::uint16_t> offsets;       // last_ade - first_ade + 2 entries, host order
     std::vector<std::uint8_t> glyph_bitmap;   // cellheight rows of glyph_stride bytes
     std::int32_t glyph_stride = 0;            // form_width rounded up to 4 bytes
-    gem::byte_order order = gem::byte_order::motorola;
+    byte_order order = byte_order::motorola;
     std::uint16_t flags = 0;                  // after the in-memory repairs
     gem::header header;                       // host values, after the in-memory repairs
 
@@ -96,3 +98,5 @@ int load_font_file(std::FILE *file, const std::string &path,
 // Opens `path` for binary reading and loads it with load_font_file. Returns
 // 0, the error that opening left (EISDIR for a directory), or the loader's.
 int load_font_path(const std::string &path, const warning_sink &warnings, loaded_font &out);
+
+}  // namespace gem

@@ -23,23 +23,23 @@ font_builder Patterned(std::uint16_t w, std::uint16_t h, gem::byte_order order =
     return b;
 }
 
-loaded_font Load(const std::string &path)
+gem::loaded_font Load(const std::string &path)
 {
-    loaded_font font;
+    gem::loaded_font font;
     std::FILE *f = std::fopen(path.c_str(), "rb");
     EXPECT_NE(f, nullptr) << path;
     if (!f)
         return font;
     std::vector<std::string> warnings;
-    const warning_sink sink{"t", [&](const std::string &line) { warnings.push_back(line); }};
-    EXPECT_EQ(load_font_file(f, path, sink, font), 0);
+    const gem::warning_sink sink{"t", [&](const std::string &line) { warnings.push_back(line); }};
+    EXPECT_EQ(gem::load_font_file(f, path, sink, font), 0);
     EXPECT_TRUE(warnings.empty()) << warnings.front();
     std::fclose(f);
     return font;
 }
 
 // The glyphs of a loaded font, '#' for ink, one block per character.
-std::string Picture(const loaded_font &f)
+std::string Picture(const gem::loaded_font &f)
 {
     std::string s;
     for (std::size_t k = 0; k < f.info.chars.size(); ++k) {

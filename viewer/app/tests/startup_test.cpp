@@ -14,7 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-using gem::hf;
+using namespace gem;
 
 namespace {
 
