@@ -1,6 +1,6 @@
 #include "bdf_format.h"
 
-#include "gem_loader.h"
+#include "gem_limits.h"
 
 #include <algorithm>
 #include <charconv>

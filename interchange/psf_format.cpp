@@ -1,6 +1,6 @@
 #include "psf_format.h"
 
-#include "gem_loader.h"
+#include "gem_limits.h"
 
 #include <algorithm>
 #include <array>

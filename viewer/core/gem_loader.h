@@ -4,6 +4,7 @@
 #pragma once
 
 #include "gem_format.h"
+#include "gem_limits.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -74,13 +75,6 @@ struct warning_sink {
 
 // A sink that writes to the standard error stream under `program`.
 warning_sink stderr_warnings(std::string program);
-
-// Largest expanded form or glyph image accepted, in bytes.
-#ifdef GEMFONT_MAX_IMAGE_BYTES
-inline constexpr std::uint64_t MAX_IMAGE_BYTES = GEMFONT_MAX_IMAGE_BYTES;
-#else
-inline constexpr std::uint64_t MAX_IMAGE_BYTES = 256ull << 20;
-#endif
 
 // Loads a font from the bytes of a file. `path` is used only in warnings.
 // Returns 0 on success, EINVAL when the file is rejected, ENOMEM when its
