@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-inline loaded_font bench_load(const std::vector<std::uint8_t> &bytes)
+inline gem::loaded_font bench_load(const std::vector<std::uint8_t> &bytes)
 {
-    loaded_font f;
-    const warning_sink quiet{"glyphvue", [](const std::string &) {}};
-    if (load_font(bytes, "bench.fnt", quiet, f) != 0)
+    gem::loaded_font f;
+    const gem::warning_sink quiet{"glyphvue", [](const std::string &) {}};
+    if (gem::load_font(bytes, "bench.fnt", quiet, f) != 0)
         throw std::runtime_error("bench font does not load");
     return f;
 }
@@ -26,7 +26,7 @@ inline std::vector<std::uint8_t> bench_proportional_bytes()
 }
 
 // A 256-character font of 16 x 32 cells with a diagonal pattern of ink.
-inline loaded_font bench_font_16x32()
+inline gem::loaded_font bench_font_16x32()
 {
     font_builder b = font_builder::monospaced(0, 255, 16, 32);
     for (int code = 0; code < 256; ++code)

@@ -66,10 +66,10 @@ std::vector<std::uint8_t> compressed_big(std::size_t &expanded)
 
 void load(benchmark::State &state, const std::vector<std::uint8_t> &bytes)
 {
-    warning_sink quiet{"bench", {}};
+    gem::warning_sink quiet{"bench", {}};
     for (auto _ : state) {
-        loaded_font font;
-        if (load_font(bytes, "bench.fnt", quiet, font) != 0)
+        gem::loaded_font font;
+        if (gem::load_font(bytes, "bench.fnt", quiet, font) != 0)
             state.SkipWithError("load failed");
         benchmark::DoNotOptimize(font.glyph_bitmap.data());
     }

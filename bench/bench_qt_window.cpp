@@ -18,7 +18,7 @@
 
 namespace {
 
-loaded_font font_16x32() { return bench_font_16x32(); }
+gem::loaded_font font_16x32() { return bench_font_16x32(); }
 
 double peak_rss_mb()
 {
@@ -39,7 +39,7 @@ void zoom_to_64(glyphvue::grid_window &window)
 
 void window_at_zoom_64(benchmark::State &state)
 {
-    const loaded_font font = font_16x32();
+    const gem::loaded_font font = font_16x32();
     glyphvue::grid_window window(font, QSize(1920, 1080));
     window.layout_window();
     zoom_to_64(window);
@@ -57,7 +57,7 @@ BENCHMARK(window_at_zoom_64)->Unit(benchmark::kMillisecond);
 // A window on the large proportional font at zoom 64, scrolled to the
 // middle of its grid.
 struct scrolled_window {
-    loaded_font font = bench_load(bench_proportional_bytes());
+    gem::loaded_font font = bench_load(bench_proportional_bytes());
     glyphvue::grid_window window{font, QSize(1920, 1080)};
 
     scrolled_window()

@@ -12,9 +12,9 @@
 
 namespace {
 
-const loaded_font &font_16x32()
+const gem::loaded_font &font_16x32()
 {
-    static const loaded_font font = bench_font_16x32();
+    static const gem::loaded_font font = bench_font_16x32();
     return font;
 }
 
@@ -23,18 +23,18 @@ const loaded_font &font_16x32()
 // as the Qt window paints, blue first (1) as the Windows window blits.
 void render_1080p(benchmark::State &state)
 {
-    const loaded_font &font = font_16x32();
-    const grid_view view{static_cast<std::int32_t>(state.range(0)), false};
-    const grid_size size = layout_size(font.info, view);
-    grid_rect rect{0, 0, 1920, 1080};
+    const gem::loaded_font &font = font_16x32();
+    const gem::grid_view view{static_cast<std::int32_t>(state.range(0)), false};
+    const gem::grid_size size = gem::layout_size(font.info, view);
+    gem::grid_rect rect{0, 0, 1920, 1080};
     if (state.range(1) == 1) {
         rect.x = std::max<std::int64_t>(0, size.width / 2 - 960);
         rect.y = std::max<std::int64_t>(0, size.height / 2 - 540);
     }
-    const pixel_order order = state.range(2) == 1 ? pixel_order::bgr : pixel_order::rgb;
+    const gem::pixel_order order = state.range(2) == 1 ? gem::pixel_order::bgr : gem::pixel_order::rgb;
     std::vector<std::uint8_t> rgb(std::size_t{1920} * 1080 * 3);
     for (auto _ : state) {
-        render_grid(font, view, rect, rgb.data(), 1920 * 3, order);
+        gem::render_grid(font, view, rect, rgb.data(), 1920 * 3, order);
         benchmark::DoNotOptimize(rgb.data());
         benchmark::ClobberMemory();
     }

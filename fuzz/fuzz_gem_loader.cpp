@@ -6,8 +6,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    warning_sink quiet{"fuzz", [](const std::string &) {}};
-    loaded_font font;
-    load_font({data, size}, "fuzz.fnt", quiet, font);
+    gem::warning_sink quiet{"fuzz", [](const std::string &) {}};
+    gem::loaded_font font;
+    gem::load_font({data, size}, "fuzz.fnt", quiet, font);
     return 0;
 }

@@ -200,8 +200,8 @@ glyph read_glyph(line_reader &r, std::optional<std::int32_t> default_advance, st
             if (!has_bbx)
                 r.fail("BITMAP before BBX");
             image_bytes += g.row_bytes() * g.height;
-            if (image_bytes > MAX_IMAGE_BYTES)
-                r.fail("the bitmaps take more than " + std::to_string(MAX_IMAGE_BYTES) + " bytes");
+            if (image_bytes > gem::MAX_IMAGE_BYTES)
+                r.fail("the bitmaps take more than " + std::to_string(gem::MAX_IMAGE_BYTES) + " bytes");
             g.clear(g.width, g.height);
             const std::size_t digits = 2 * g.row_bytes();
             for (std::uint32_t y = 0; y < g.height; ++y) {

@@ -57,7 +57,7 @@ bitmap_font read_font(std::span<const std::uint8_t> bytes, const std::string &in
                       notes &out_notes)
 {
     if (is_gzip(bytes)) {
-        const std::vector<std::uint8_t> content = gunzip(bytes, 4 * MAX_IMAGE_BYTES, in);
+        const std::vector<std::uint8_t> content = gunzip(bytes, 4 * gem::MAX_IMAGE_BYTES, in);
         if (is_gzip(content))
             throw font_error(in + ": gzip data within gzip data");
         return read_font(content, in, index, out_notes);

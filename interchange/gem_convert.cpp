@@ -76,7 +76,7 @@ std::uint32_t clamp16(std::int64_t v) { return static_cast<std::uint32_t>(std::c
 
 }  // namespace
 
-bitmap_font from_gem(const loaded_font &font, const std::string &in, notes &out_notes)
+bitmap_font from_gem(const gem::loaded_font &font, const std::string &in, notes &out_notes)
 {
     const gem::header &h = font.header;
     const std::int32_t top = static_cast<std::int32_t>(h[hf::top]);
@@ -122,9 +122,9 @@ bitmap_font from_gem(const loaded_font &font, const std::string &in, notes &out_
         const std::uint32_t inked = static_cast<std::uint32_t>(std::min<std::uint64_t>(
             w, start < form_columns ? form_columns - start : 0));
         image_bytes += (std::uint64_t{inked} + 7) / 8 * static_cast<std::uint64_t>(std::max(form_height, 0));
-        if (image_bytes > MAX_IMAGE_BYTES)
+        if (image_bytes > gem::MAX_IMAGE_BYTES)
             throw font_error(in + std::string(": the characters' bitmaps would take more than ") +
-                             std::to_string(MAX_IMAGE_BYTES) + " bytes");
+                             std::to_string(gem::MAX_IMAGE_BYTES) + " bytes");
         glyph g;
         g.code = font.info.first_ade + static_cast<std::int32_t>(k);
         g.advance = static_cast<std::int32_t>(w);
@@ -234,9 +234,9 @@ std::vector<std::uint8_t> to_gem(const bitmap_font &font, const gem_options &opt
     offsets[n] = static_cast<std::uint16_t>(column);
     const std::uint32_t form_width = static_cast<std::uint32_t>((column + 15) / 16 * 2);
     const std::uint64_t form_bytes = std::uint64_t{form_width} * static_cast<std::uint64_t>(height);
-    if (form_bytes > MAX_IMAGE_BYTES)
+    if (form_bytes > gem::MAX_IMAGE_BYTES)
         throw font_error(in + ": the font's bitmap would take " + std::to_string(form_bytes) +
-                         " bytes, more than the limit of " + std::to_string(MAX_IMAGE_BYTES));
+                         " bytes, more than the limit of " + std::to_string(gem::MAX_IMAGE_BYTES));
 
     std::vector<std::uint8_t> form(static_cast<std::size_t>(form_bytes), 0);
     std::size_t clipped = 0;

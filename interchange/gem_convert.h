@@ -17,7 +17,7 @@ namespace interchange {
 // A horizontal offset table is left out, with a note. `in` names the source
 // in messages. Throws font_error when the characters' bitmaps would exceed
 // the image limit (a damaged offset table).
-bitmap_font from_gem(const loaded_font &font, const std::string &in, notes &out_notes);
+bitmap_font from_gem(const gem::loaded_font &font, const std::string &in, notes &out_notes);
 
 struct gem_options {
     gem::byte_order order = gem::byte_order::motorola;

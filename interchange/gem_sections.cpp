@@ -19,7 +19,7 @@ std::uint32_t next_of(std::span<const std::uint8_t> file, std::uint32_t at, gem:
 
 }  // namespace
 
-std::vector<gem_section> further_sections(std::span<const std::uint8_t> file, const loaded_font &first,
+std::vector<gem_section> further_sections(std::span<const std::uint8_t> file, const gem::loaded_font &first,
                                           notes &out_notes)
 {
     std::vector<gem_section> sections;
@@ -36,8 +36,8 @@ std::vector<gem_section> further_sections(std::span<const std::uint8_t> file, co
         std::copy_n(file.begin() + next, gem::HEADER_SIZE, image.begin());
         gem_section s;
         s.at = next;
-        const warning_sink quiet{"", [](const std::string &) {}};
-        if (load_font(image, "", quiet, s.font) != 0) {
+        const gem::warning_sink quiet{"", [](const std::string &) {}};
+        if (gem::load_font(image, "", quiet, s.font) != 0) {
             out_notes.push_back("the section at byte " + std::to_string(next) +
                                 " cannot be loaded; it and any after it are left out");
             break;

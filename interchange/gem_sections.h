@@ -16,13 +16,13 @@ namespace interchange {
 
 struct gem_section {
     std::uint32_t at = 0;  // the byte of its header
-    loaded_font font;
+    gem::loaded_font font;
 };
 
 // The sections after the first (loaded as `first`), in chain order. The
 // chain ends at a next_font of 0, at a link outside the file or back into
 // the chain, and at a section the loader refuses (with a note).
-std::vector<gem_section> further_sections(std::span<const std::uint8_t> file, const loaded_font &first,
+std::vector<gem_section> further_sections(std::span<const std::uint8_t> file, const gem::loaded_font &first,
                                           notes &out_notes);
 
 // Adds the glyphs of further sections to the model of the first: each code

@@ -178,9 +178,9 @@ bitmap_font read_psf(std::span<const std::uint8_t> bytes, const std::string &in)
     if (count > MAX_GLYPHS)
         throw font_error(in + ": " + std::to_string(count) + " glyphs; a PSF font holds at most " +
                          std::to_string(MAX_GLYPHS) + " here");
-    if (count * glyph_bytes > MAX_IMAGE_BYTES)
+    if (count * glyph_bytes > gem::MAX_IMAGE_BYTES)
         throw font_error(in + ": " + std::to_string(count) + " glyphs of " + std::to_string(glyph_bytes) +
-                         " bytes are more than the limit of " + std::to_string(MAX_IMAGE_BYTES) + " bytes");
+                         " bytes are more than the limit of " + std::to_string(gem::MAX_IMAGE_BYTES) + " bytes");
     if (data_at + count * glyph_bytes > bytes.size())
         throw font_error(in + ": truncated: " + std::to_string(count) + " glyphs of " + std::to_string(glyph_bytes) +
                          " bytes need " + std::to_string(data_at + count * glyph_bytes) + " bytes, the file has " +
@@ -194,10 +194,10 @@ bitmap_font read_psf(std::span<const std::uint8_t> bytes, const std::string &in)
     std::uint64_t copies = 0;
     for (const auto &c : chars)
         copies += c.size() > 1 ? c.size() - 1 : 0;
-    if ((count + copies) * glyph_bytes > MAX_IMAGE_BYTES)
+    if ((count + copies) * glyph_bytes > gem::MAX_IMAGE_BYTES)
         throw font_error(in + ": the Unicode table makes " + std::to_string(count + copies) + " glyphs of " +
                          std::to_string(glyph_bytes) + " bytes, more than the limit of " +
-                         std::to_string(MAX_IMAGE_BYTES) + " bytes");
+                         std::to_string(gem::MAX_IMAGE_BYTES) + " bytes");
 
     bitmap_font font;
     font.descent = height >= 8 ? static_cast<std::int32_t>(height / 8) : 0;
@@ -253,8 +253,8 @@ std::vector<std::uint8_t> write_psf(const bitmap_font &font, const std::string &
     const std::uint32_t w = static_cast<std::uint32_t>(*width), h = static_cast<std::uint32_t>(height);
     const std::size_t row_bytes = (w + 7) / 8;
     const std::size_t glyph_bytes = row_bytes * h;
-    if (std::uint64_t{count} * glyph_bytes > MAX_IMAGE_BYTES)
-        throw font_error(in + ": the PSF glyphs would take more than " + std::to_string(MAX_IMAGE_BYTES) + " bytes");
+    if (std::uint64_t{count} * glyph_bytes > gem::MAX_IMAGE_BYTES)
+        throw font_error(in + ": the PSF glyphs would take more than " + std::to_string(gem::MAX_IMAGE_BYTES) + " bytes");
 
     std::vector<std::uint8_t> out;
     // A font that knows its characters gets a Unicode table, in PSF 2 (whose

@@ -296,8 +296,8 @@ bitmap_font read_fnt(std::span<const std::uint8_t> b, const std::string &in)
         if (offset + columns * height > b.size())
             throw font_error(in + ": the bitmap of character " + std::to_string(code) + " runs past the end");
         total += columns * height;
-        if (total > MAX_IMAGE_BYTES)
-            throw font_error(in + ": the bitmaps take more than the limit of " + std::to_string(MAX_IMAGE_BYTES) +
+        if (total > gem::MAX_IMAGE_BYTES)
+            throw font_error(in + ": the bitmaps take more than the limit of " + std::to_string(gem::MAX_IMAGE_BYTES) +
                              " bytes");
         glyph g;
         g.code = code;
@@ -376,9 +376,9 @@ std::vector<std::uint8_t> write_fnt(const bitmap_font &font, const fnt_options &
     const std::uint64_t bits_at = header + std::uint64_t{entry} * (count + 1);
     const std::string face = font.family.substr(0, font.family.find('\0'));
     const std::uint64_t size = bits_at + bits_bytes + blank_bytes + face.size() + 1;
-    if (size > MAX_IMAGE_BYTES)
+    if (size > gem::MAX_IMAGE_BYTES)
         throw font_error(in + ": the Windows font would take " + std::to_string(size) + " bytes, more than the limit of " +
-                         std::to_string(MAX_IMAGE_BYTES));
+                         std::to_string(gem::MAX_IMAGE_BYTES));
     std::vector<std::uint8_t> out(static_cast<std::size_t>(size), 0);
 
     const std::string copyright = copyright_of(font, out_notes);

@@ -20,7 +20,7 @@ namespace {
 
 fs::path PathOf(const std::string &name)
 {
-    return path_from_utf8(name);
+    return gem::path_from_utf8(name);
 }
 
 // Why `name` cannot be read as a file; empty when it can be.
@@ -29,9 +29,9 @@ std::string NotARegularFile(const std::string &name)
     std::error_code ec;
     const fs::file_status status = fs::status(PathOf(name), ec);
     if (!fs::exists(status))
-        return error_text(ec && ec.value() != ENOENT ? ec.value() : ENOENT);
+        return gem::error_text(ec && ec.value() != ENOENT ? ec.value() : ENOENT);
     if (fs::is_directory(status))
-        return error_text(EISDIR);
+        return gem::error_text(EISDIR);
     if (!fs::is_regular_file(status))
         return "not a regular file";
     return {};
@@ -46,7 +46,7 @@ std::span<const std::uint8_t> BuiltInTemplate()
 
 std::uintmax_t NonZeroTail(const std::string &file, std::uintmax_t from)
 {
-    std::FILE *f = open_file(file, "rb");
+    std::FILE *f = gem::open_file(file, "rb");
     if (!f)
         return 0;
     std::uintmax_t offset = 0, count = 0;

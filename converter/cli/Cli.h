@@ -15,7 +15,9 @@
 #include <string>
 #include <vector>
 
+namespace gem {
 struct loaded_font;
+}
 
 namespace tessor::cli {
 
@@ -44,7 +46,7 @@ int Run(const std::vector<std::string> &args, const Environment &env);
 // Opens and loads `path` as the viewer does, its warnings on the error
 // stream under our name. Prints the failure and returns false when the font
 // cannot be opened or loaded.
-bool LoadFont(const std::string &path, const Environment &env, loaded_font &font);
+bool LoadFont(const std::string &path, const Environment &env, gem::loaded_font &font);
 
 // Prints "tessor-cli: PROBLEM" and the usage line (all of them when `usage`
 // is null) on env.err; returns exitUsage.

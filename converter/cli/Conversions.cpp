@@ -37,7 +37,7 @@ int Convert(const Conversion &conversion, const Environment &env)
     if (conversion.handler == &FontMain::btnXKR2GDOSClick) {
         startDir.emplace("tessor-cli-");
         if (startDir->path().empty()) {
-            ui.say(std::string("cannot make a temporary directory: ") + error_text(startDir->error()));
+            ui.say(std::string("cannot make a temporary directory: ") + gem::error_text(startDir->error()));
             return exitIoError;
         }
         const std::u8string dir = startDir->path().u8string();

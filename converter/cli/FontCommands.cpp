@@ -67,32 +67,32 @@ std::optional<std::vector<std::uint8_t>> XkrFontAsGem(const std::string &path, c
 
 }  // namespace
 
-bool LoadFont(const std::string &path, const Environment &env, loaded_font &font)
+bool LoadFont(const std::string &path, const Environment &env, gem::loaded_font &font)
 {
     const std::optional<std::vector<std::uint8_t>> xkr = XkrFontAsGem(path, env);
     if (!xkr)
         return false;
     std::FILE *err = env.err;
-    const warning_sink warnings{programName, [err](const std::string &line) {
+    const gem::warning_sink warnings{programName, [err](const std::string &line) {
                                     std::fputs(line.c_str(), err);
                                     std::fflush(err);
                                 }};
     int rc = 0;
     if (!xkr->empty()) {
-        rc = load_font(*xkr, path, warnings, font);
+        rc = gem::load_font(*xkr, path, warnings, font);
     } else {
-        rc = load_font_path(path, warnings, font);
+        rc = gem::load_font_path(path, warnings, font);
     }
     if (rc == 0)
         return true;
-    std::fprintf(env.err, "%s: cant load font %s: %s\n", programName, path.c_str(), error_text(rc).c_str());
+    std::fprintf(env.err, "%s: cant load font %s: %s\n", programName, path.c_str(), gem::error_text(rc).c_str());
     std::fflush(env.err);
     return false;
 }
 
 int Info(const std::string &font, const Environment &env)
 {
-    loaded_font loaded;
+    gem::loaded_font loaded;
     if (!LoadFont(font, env, loaded))
         return exitRefused;
     std::fputs(metrics_report(font, loaded.info).c_str(), env.out);
@@ -115,13 +115,13 @@ int Render(const std::string &font, const std::string &png, int zoom, bool gridH
 {
     if (const int status = CheckFiles({{font}, {png}, {}, false}, env))
         return status;
-    loaded_font loaded;
+    gem::loaded_font loaded;
     if (!LoadFont(font, env, loaded))
         return exitRefused;
 
     CliUi ui(env.err);
-    const grid_view view{zoom, gridHidden};
-    const grid_size size = layout_size(loaded.info, view);
+    const gem::grid_view view{zoom, gridHidden};
+    const gem::grid_size size = gem::layout_size(loaded.info, view);
     const auto describe = [&] {
         return font + " at zoom " + std::to_string(zoom) + " (" + std::to_string(size.width) + " x " +
                std::to_string(size.height) + " pixels)";

@@ -8,22 +8,22 @@ namespace tessor::cli {
 namespace {
 
 // The renderer's colours as palette entries.
-constexpr Rgb gridPalette[] = {{WHITE[0], WHITE[1], WHITE[2]}, {BLACK[0], BLACK[1], BLACK[2]}, {RED[0], RED[1], RED[2]}};
+constexpr Rgb gridPalette[] = {{gem::WHITE[0], gem::WHITE[1], gem::WHITE[2]}, {gem::BLACK[0], gem::BLACK[1], gem::BLACK[2]}, {gem::RED[0], gem::RED[1], gem::RED[2]}};
 
 std::uint8_t PaletteIndex(const std::uint8_t *rgb)
 {
     // White, black and red differ in their first two bytes.
-    if (rgb[0] == BLACK[0])
+    if (rgb[0] == gem::BLACK[0])
         return 1;
-    return rgb[1] == RED[1] ? 2 : 0;
+    return rgb[1] == gem::RED[1] ? 2 : 0;
 }
 
 }  // namespace
 
-void WriteGridPng(const loaded_font &font, const grid_view &view, const IndexedPngWriter::Sink &sink,
+void WriteGridPng(const gem::loaded_font &font, const gem::grid_view &view, const IndexedPngWriter::Sink &sink,
                   std::int64_t bufferPixels)
 {
-    const grid_size size = layout_size(font.info, view);
+    const gem::grid_size size = gem::layout_size(font.info, view);
     IndexedPngWriter writer(sink, static_cast<std::uint32_t>(size.width), static_cast<std::uint32_t>(size.height),
                             gridPalette);
     const std::int64_t pieceWidth = std::clamp<std::int64_t>(bufferPixels, 1, size.width);
@@ -37,7 +37,7 @@ void WriteGridPng(const loaded_font &font, const grid_view &view, const IndexedP
         for (std::int64_t x = 0; x < size.width; x += pieceWidth) {
             const auto columns = static_cast<std::int32_t>(std::min(pieceWidth, size.width - x));
             const std::size_t stride = static_cast<std::size_t>(columns) * 3;
-            render_grid(font, view, {x, y, columns, rows}, rgb.data(), stride);
+            gem::render_grid(font, view, {x, y, columns, rows}, rgb.data(), stride);
             for (std::int32_t r = 0; r < rows; ++r) {
                 const std::uint8_t *row = rgb.data() + static_cast<std::size_t>(r) * stride;
                 for (std::int32_t c = 0; c < columns; ++c)

@@ -14,7 +14,7 @@ namespace tessor::cli {
 // as fit, and a row wider than that is rendered a piece at a time, so memory
 // stays the same whatever the picture's size. The picture must be 1 to
 // 2^31 - 1 pixels each way.
-void WriteGridPng(const loaded_font &font, const grid_view &view, const IndexedPngWriter::Sink &sink,
+void WriteGridPng(const gem::loaded_font &font, const gem::grid_view &view, const IndexedPngWriter::Sink &sink,
                   std::int64_t bufferPixels = 1 << 20);
 
 }  // namespace tessor::cli

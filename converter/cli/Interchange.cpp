@@ -31,7 +31,7 @@ namespace {
 
 // Inputs larger than this cannot be a font within the image limit: a BDF
 // file spends at most a few text bytes on each bitmap byte.
-constexpr std::uint64_t maxInputBytes = 4 * MAX_IMAGE_BYTES;
+constexpr std::uint64_t maxInputBytes = 4 * gem::MAX_IMAGE_BYTES;
 
 void Say(const Environment &env, const std::string &text)
 {
@@ -47,20 +47,20 @@ void SayNotes(const Environment &env, const interchange::notes &notes)
 // The whole input, or a message and nothing.
 std::optional<std::vector<std::uint8_t>> ReadInput(const std::string &path, const Environment &env)
 {
-    std::FILE *file = open_file(path, "rb");
+    std::FILE *file = gem::open_file(path, "rb");
     if (!file) {
-        Say(env, path + ": " + error_text(errno));
+        Say(env, path + ": " + gem::error_text(errno));
         return std::nullopt;
     }
     std::vector<std::uint8_t> bytes;
-    const int err = read_bounded(file, maxInputBytes, bytes);
+    const int err = gem::read_bounded(file, maxInputBytes, bytes);
     std::fclose(file);
     if (err == EFBIG) {
         Say(env, path + ": larger than " + std::to_string(maxInputBytes) + " bytes");
         return std::nullopt;
     }
     if (err) {
-        Say(env, path + ": " + error_text(err));
+        Say(env, path + ": " + gem::error_text(err));
         return std::nullopt;
     }
     return bytes;
@@ -138,20 +138,20 @@ gem::byte_order OrderOf(const ImportRequest &request, const interchange::bitmap_
 
 }  // namespace
 
-std::vector<interchange::gem_section> FurtherSections(const std::string &path, const loaded_font &font,
+std::vector<interchange::gem_section> FurtherSections(const std::string &path, const gem::loaded_font &font,
                                                       interchange::notes &notes)
 {
-    std::FILE *file = open_file(path, "rb");
+    std::FILE *file = gem::open_file(path, "rb");
     if (!file)
         return {};
     std::vector<std::uint8_t> bytes;
-    const int err = read_bounded(file, MAX_IMAGE_BYTES, bytes);
+    const int err = gem::read_bounded(file, gem::MAX_IMAGE_BYTES, bytes);
     std::fclose(file);
     // Only a GEM file that is the font loaded has sections (an XKR font
     // loads through a GEM font made of it).
-    loaded_font probe;
-    const warning_sink quiet{"", [](const std::string &) {}};
-    if (err || load_font(bytes, path, quiet, probe) != 0 || probe.offsets != font.offsets ||
+    gem::loaded_font probe;
+    const gem::warning_sink quiet{"", [](const std::string &) {}};
+    if (err || gem::load_font(bytes, path, quiet, probe) != 0 || probe.offsets != font.offsets ||
         probe.glyph_bitmap != font.glyph_bitmap)
         return {};
     return interchange::further_sections(bytes, font, notes);
@@ -192,7 +192,7 @@ int Export(const ExportRequest &request, const Environment &env)
     if (const int status = CheckInOut(request.font, request.out, env))
         return status;
 
-    loaded_font font;
+    gem::loaded_font font;
     if (!LoadFont(request.font, env, font))
         return exitRefused;
     interchange::notes notes;

@@ -47,7 +47,7 @@ int ChooseCharset(const std::string &name, const char *usage, const Environment 
 
 // The further sections chained behind the first in the GEM font file at
 // `path`, which `font` is the first section of (none for an XKR font).
-std::vector<interchange::gem_section> FurtherSections(const std::string &path, const loaded_font &font,
+std::vector<interchange::gem_section> FurtherSections(const std::string &path, const gem::loaded_font &font,
                                                       interchange::notes &notes);
 
 int Export(const ExportRequest &request, const Environment &env);

@@ -29,17 +29,17 @@ namespace {
 
 fs::path PathOf(const std::string &utf8)
 {
-    return path_from_utf8(utf8);
+    return gem::path_from_utf8(utf8);
 }
 
 std::FILE *OpenFile(const std::string &path, const char *mode)
 {
-    return open_file(path, mode);
+    return gem::open_file(path, mode);
 }
 
 std::FILE *OpenPath(const fs::path &path, const char *mode)
 {
-    return open_file(utf8_from_path(path), mode);
+    return gem::open_file(gem::utf8_from_path(path), mode);
 }
 
 // Closes on scope exit; close() reports a failed close.
@@ -282,9 +282,9 @@ File CreateTemporaryBeside(const fs::path &target, fs::path &temp)
         char suffix[24];
         std::snprintf(suffix, sizeof suffix, ".%08x.part", seed + counter.fetch_add(1) * 2654435761u);
         std::string name = ".";
-        name += utf8_from_path(target.filename());
+        name += gem::utf8_from_path(target.filename());
         name += suffix;
-        temp = dir / path_from_utf8(name);
+        temp = dir / gem::path_from_utf8(name);
         errno = 0;
         file.reset(CreateNew(temp));
         if (!file && errno != EEXIST)
@@ -393,7 +393,7 @@ std::size_t ReadWholeFile(const std::string &path, std::span<std::uint8_t> buffe
     File file(IsDirectory(path) ? nullptr : OpenFile(path, "rb"));
     if (!file) {
         const int err = IsDirectory(path) ? EISDIR : (errno ? errno : EIO);
-        throw CommandError("Cannot open file \"" + path + "\". " + error_text(err));
+        throw CommandError("Cannot open file \"" + path + "\". " + gem::error_text(err));
     }
     return std::fread(buffer.data(), 1, buffer.size(), file.get());
 }

@@ -55,8 +55,8 @@ bool IsViewableGemFont(const std::string &path)
     std::error_code ec;
     if (!fs::is_regular_file(fs::path(std::u8string(path.begin(), path.end())), ec))
         return false;
-    loaded_font font;
-    return load_font_path(path, warning_sink{}, font) == 0;
+    gem::loaded_font font;
+    return gem::load_font_path(path, gem::warning_sink{}, font) == 0;
 }
 
 std::u16string Latin(std::string_view text)

@@ -44,8 +44,8 @@ protected:
     {
         if (!fm) {
             tessor::Places places;
-            places.startDir = utf8_from_path(start);
-            places.programDir = utf8_from_path(bin);
+            places.startDir = gem::utf8_from_path(start);
+            places.programDir = gem::utf8_from_path(bin);
             fm = std::make_unique<tessor::FontMain>(ui, places);
         }
         return *fm;
@@ -62,10 +62,10 @@ protected:
     // paths are UTF-8, as the converter takes them.
     std::string put(const std::string &name, const Bytes &bytes)
     {
-        WriteFile(files / path_from_utf8(name), bytes);
+        WriteFile(files / gem::path_from_utf8(name), bytes);
         return userPath(name);
     }
-    std::string userPath(const std::string &name) const { return utf8_from_path(files / path_from_utf8(name)); }
-    std::string filesDir() const { return utf8_from_path(files / ""); }  // with its trailing separator
+    std::string userPath(const std::string &name) const { return gem::utf8_from_path(files / gem::path_from_utf8(name)); }
+    std::string filesDir() const { return gem::utf8_from_path(files / ""); }  // with its trailing separator
     std::filesystem::path tempFont() const { return start / tessor::tempFontName; }
 };

@@ -52,8 +52,8 @@ TEST_P(NonAsciiNames, ConvertInAFolderNamedInCyrillic)
 {
     const NamesCase &c = GetParam();
     installTemplate();
-    std::filesystem::create_directory(files / path_from_utf8(folder));
-    const auto in = [&](const std::string &name) { return utf8_from_path(path_from_utf8(folder) / path_from_utf8(name)); };
+    std::filesystem::create_directory(files / gem::path_from_utf8(folder));
+    const auto in = [&](const std::string &name) { return gem::utf8_from_path(gem::path_from_utf8(folder) / gem::path_from_utf8(name)); };
     for (const auto &[name, bytes] : c.inputs)
         ui.answers.push_back(put(in(name), bytes));
     for (const auto &name : c.outputs)
@@ -65,11 +65,11 @@ TEST_P(NonAsciiNames, ConvertInAFolderNamedInCyrillic)
     EXPECT_TRUE(ui.answers.empty()) << "a dialog was not shown";
     for (std::size_t i = 0; i < c.outputs.size(); ++i) {
         SCOPED_TRACE(c.outputs[i]);
-        const Bytes out = ReadFile(files / path_from_utf8(in(c.outputs[i])));
+        const Bytes out = ReadFile(files / gem::path_from_utf8(in(c.outputs[i])));
         EXPECT_EQ(out.size(), c.sizes[i]);
     }
     // The font bitmaps, which hold every byte value, come through unchanged.
-    const auto first = [&] { return ReadFile(files / path_from_utf8(in(c.outputs[0]))); };
+    const auto first = [&] { return ReadFile(files / gem::path_from_utf8(in(c.outputs[0]))); };
     if (c.handler == &FontMain::btnGDOS2XKRClick) {
         EXPECT_EQ(first(), Concat({Slice(gdos, 602, 2048), {0x0D, 0x0A}}));
     }
@@ -77,8 +77,8 @@ TEST_P(NonAsciiNames, ConvertInAFolderNamedInCyrillic)
         EXPECT_EQ(Slice(first(), 602, 2048), Slice(c.inputs[0].second, 0, 2048));
     }
     for (const auto &[name, bytes] : c.inputs)
-        EXPECT_EQ(ReadFile(files / path_from_utf8(in(name))), bytes) << "an input is left as it was";
-    EXPECT_EQ(main().pa, utf8_from_path(files / path_from_utf8(folder) / ""));
+        EXPECT_EQ(ReadFile(files / gem::path_from_utf8(in(name))), bytes) << "an input is left as it was";
+    EXPECT_EQ(main().pa, gem::utf8_from_path(files / gem::path_from_utf8(folder) / ""));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, NonAsciiNames, ::testing::ValuesIn(namesCases), CaseName);
@@ -101,12 +101,12 @@ TEST_F(NonAsciiNames, ViewerGetsTheFontsCyrillicPath)
 TEST(ReadOnlyTarget, IsAccessDeniedAndKept)
 {
     TempDir dir;
-    const auto target = dir.path() / path_from_utf8("Только чтение.fnt");
+    const auto target = dir.path() / gem::path_from_utf8("Только чтение.fnt");
     WriteFile(target, Pattern(100, 1));
     namespace fs = std::filesystem;
     fs::permissions(target, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     try {
-        tessor::WriteByteFile(utf8_from_path(target), Pattern(50, 2));
+        tessor::WriteByteFile(gem::utf8_from_path(target), Pattern(50, 2));
         ADD_FAILURE() << "written";
     } catch (const tessor::IoError &e) {
         EXPECT_EQ(tessor::ErrorReportText(e.what()), "File access denied.");

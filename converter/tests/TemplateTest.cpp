@@ -43,10 +43,10 @@ TEST(Template, EveryBlockIsA256CharacterFontHeader)
         // without a warning.
         const Bytes font = Concat({block, Bytes(kind.bitmapLength, 0)});
         std::vector<std::string> warnings;
-        warning_sink sink;
+        gem::warning_sink sink;
         sink.emit = [&](const std::string &line) { warnings.push_back(line); };
-        loaded_font loaded;
-        ASSERT_EQ(load_font(font, "template", sink, loaded), 0);
+        gem::loaded_font loaded;
+        ASSERT_EQ(gem::load_font(font, "template", sink, loaded), 0);
         EXPECT_TRUE(warnings.empty()) << warnings.front();
         EXPECT_EQ(loaded.info.cellwidth, kind.cellWidth);
         EXPECT_EQ(loaded.info.cellheight, kind.cellHeight);

@@ -125,7 +125,7 @@ TEST(BdfImport, GlyphsPlacedByTheirBoxesInACellFromAscentAndDescent)
     const load_result r = load_bytes(gem);
     ASSERT_EQ(r.rc, 0);
     EXPECT_TRUE(r.warnings.empty()) << r.warnings.front();
-    const FontInfo &fi = r.font.info;
+    const gem::FontInfo &fi = r.font.info;
     EXPECT_EQ(fi.first_ade, 65);
     EXPECT_EQ(fi.last_ade, 105);
     EXPECT_EQ(fi.top, 5);

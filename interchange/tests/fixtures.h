@@ -25,7 +25,7 @@ inline interchange::bitmap_font model_of_gem(const std::vector<std::uint8_t> &ge
 
 // Every pixel of the form of a loaded font, as text rows ('#' ink, '.' not),
 // per present character, so a failure shows where the glyphs differ.
-inline std::string glyph_picture(const loaded_font &f)
+inline std::string glyph_picture(const gem::loaded_font &f)
 {
     std::string s;
     for (std::size_t k = 0; k < f.info.chars.size(); ++k) {

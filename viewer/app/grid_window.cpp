@@ -42,7 +42,7 @@ int to_int(std::int64_t v)
 
 }  // namespace
 
-grid_window::grid_window(const loaded_font &font, QSize max_client)
+grid_window::grid_window(const gem::loaded_font &font, QSize max_client)
     : max_client_(max_client),
       pane_(font, gem::start_zoom(devicePixelRatioF()),
             {static_cast<std::int64_t>(std::ceil(verticalScrollBar()->sizeHint().width() * devicePixelRatioF())),
@@ -63,14 +63,14 @@ double grid_window::ratio() const
     return devicePixelRatioF();
 }
 
-QSize grid_window::to_logical(grid_size device) const
+QSize grid_window::to_logical(gem::grid_size device) const
 {
     const double r = ratio();
     return {to_int(static_cast<std::int64_t>(std::ceil(static_cast<double>(device.width) / r))),
             to_int(static_cast<std::int64_t>(std::ceil(static_cast<double>(device.height) / r)))};
 }
 
-grid_size grid_window::to_device(QSize logical) const
+gem::grid_size grid_window::to_device(QSize logical) const
 {
     const double r = ratio();
     return {static_cast<std::int64_t>(std::floor(logical.width() * r + 1e-6)),
@@ -83,7 +83,7 @@ QPoint grid_window::scroll_position() const
     return {to_int(p.x), to_int(p.y)};
 }
 
-grid_size grid_window::largest_client() const
+gem::grid_size grid_window::largest_client() const
 {
     if (max_client_.isValid() && !max_client_.isEmpty())
         return to_device(max_client_.boundedTo(QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX)));
@@ -127,7 +127,7 @@ void grid_window::follow_position()
 
 void grid_window::layout_window()
 {
-    const grid_size most = largest_client();
+    const gem::grid_size most = largest_client();
     const gem::window_fit fit = pane_.fit(most);
     resize(to_logical(fit.inner));
     if ((fit.bars.h || fit.bars.v) && max_client_.isEmpty() && screen()) {
@@ -174,7 +174,7 @@ bool grid_window::viewportEvent(QEvent *event)
         return true;
     }
     // The tip stays while the pointer is in the cell.
-    const grid_rect cell = pane_.cell_in_view(code);
+    const gem::grid_rect cell = pane_.cell_in_view(code);
     const QRect port = viewport()->rect();
     const auto within = [&](double v, int lo, int hi) {
         return static_cast<int>(std::clamp<double>(std::floor(v / r), lo, hi));
@@ -201,7 +201,7 @@ void grid_window::paintEvent(QPaintEvent *event)
         const std::int64_t x1 = static_cast<std::int64_t>(std::ceil((logical.x() + logical.width()) * r));
         const std::int64_t y1 = static_cast<std::int64_t>(std::ceil((logical.y() + logical.height()) * r));
         QImage image(static_cast<int>(x1 - x0), static_cast<int>(y1 - y0), QImage::Format_RGB888);
-        render_grid(pane_.font(), pane_.view(),
+        gem::render_grid(pane_.font(), pane_.view(),
                     {origin.x + x0, origin.y + y0, static_cast<std::int32_t>(x1 - x0), static_cast<std::int32_t>(y1 - y0)},
                     image.bits(), static_cast<std::size_t>(image.bytesPerLine()));
         image.setDevicePixelRatio(r);

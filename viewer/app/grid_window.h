@@ -29,12 +29,12 @@ public:
     // `max_client` is the largest client area the window asks the window
     // system for; empty means the screen's available area. The font must
     // outlive the window.
-    explicit grid_window(const loaded_font &font, QSize max_client = {});
+    explicit grid_window(const gem::loaded_font &font, QSize max_client = {});
 
-    const grid_view &view() const { return pane_.view(); }
+    const gem::grid_view &view() const { return pane_.view(); }
     const gem::grid_pane &pane() const { return pane_; }
     // The area the whole grid needs, in device pixels.
-    grid_size client_size() const { return pane_.layout(); }
+    gem::grid_size client_size() const { return pane_.layout(); }
     // Device pixel of the grid shown at the top-left corner of the view.
     QPoint scroll_position() const;
 
@@ -59,9 +59,9 @@ protected:
 private:
     // Device pixels per logical pixel of the window's screen.
     double ratio() const;
-    QSize to_logical(grid_size device) const;
-    grid_size to_device(QSize logical) const;
-    grid_size largest_client() const;
+    QSize to_logical(gem::grid_size device) const;
+    gem::grid_size to_device(QSize logical) const;
+    gem::grid_size largest_client() const;
     // Tells the pane the window's size, then shows the scroll bars it
     // needs with its ranges and position.
     void sync_scroll_bars();

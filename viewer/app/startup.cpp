@@ -75,7 +75,7 @@ int run(const std::optional<std::string> &arg, startup_io &io)
         return 1;
 
     // A parent reading our output through a pipe sees the report at once.
-    std::fputs(metrics_report(chosen->path, chosen->font.info).c_str(), io.out);
+    std::fputs(gem::metrics_report(chosen->path, chosen->font.info).c_str(), io.out);
     std::fflush(io.out);
 
     grid_window window(chosen->font, io.max_client);

@@ -11,6 +11,8 @@
 #include <sys/stat.h>
 #endif
 
+namespace gem {
+
 std::filesystem::path path_from_utf8(const std::string &utf8)
 {
     return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
@@ -105,3 +107,5 @@ std::string error_text(int code)
     return c_locale ? strerror_l(code, c_locale) : std::strerror(code);
 #endif
 }
+
+}  // namespace gem

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+namespace gem {
+
 // The path named by a UTF-8 string, and back.
 std::filesystem::path path_from_utf8(const std::string &utf8);
 std::string utf8_from_path(const std::filesystem::path &path);
@@ -27,3 +29,5 @@ int read_bounded(std::FILE *file, std::uint64_t limit, std::vector<std::uint8_t>
 // The standard English text for an error code (errno), whatever the locale
 // and the C library: the same words on every platform.
 std::string error_text(int code);
+
+}  // namespace gem

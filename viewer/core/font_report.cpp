@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+namespace gem {
+
 std::string metrics_report(const std::string &path, const FontInfo &info)
 {
     std::string out = path + ": " + info.name + ":\n";
@@ -27,3 +29,5 @@ std::string metrics_report(const std::string &path, const FontInfo &info)
     out += "\n";
     return out;
 }
+
+}  // namespace gem

@@ -5,4 +5,8 @@
 
 #include <string>
 
+namespace gem {
+
 std::string metrics_report(const std::string &path, const FontInfo &info);
+
+}  // namespace gem

@@ -10,8 +10,7 @@
 #include <filesystem>
 #include <iostream>
 
-using gem::byte_order;
-using gem::hf;
+namespace gem {
 
 namespace {
 
@@ -32,7 +31,7 @@ void warn(const warning_sink &sink, const char *format, ...)
 
 // Header checks on the numbers as read in one byte order; L is the file size.
 // A last_ade of 256 counts as 255 and is repaired on success.
-bool header_passes(gem::header &h, std::uint64_t L)
+bool header_passes(header &h, std::uint64_t L)
 {
     std::uint64_t last = h[hf::last_ade];
     if (last == 256)
@@ -54,7 +53,7 @@ bool header_passes(gem::header &h, std::uint64_t L)
 
 // The header name: at most 31 bytes up to the first NUL, spaces trimmed from
 // the end and then from the start.
-void trimmed_name(const gem::header &h, char (&out)[32])
+void trimmed_name(const header &h, char (&out)[32])
 {
     std::size_t len = 0;
     while (len < 31 && h.name[len] != 0)
@@ -68,7 +67,7 @@ void trimmed_name(const gem::header &h, char (&out)[32])
     std::memcpy(out, h.name.data() + begin, len - begin);
 }
 
-FontInfo font_info(const gem::header &h)
+FontInfo font_info(const header &h)
 {
     FontInfo fi;
     trimmed_name(h, fi.name);
@@ -91,18 +90,18 @@ FontInfo font_info(const gem::header &h)
     fi.ul_size = u(hf::ul_size);
     fi.lighten = u(hf::lighten);
     fi.skew = u(hf::skew);
-    fi.monospaced = (h[hf::flags] & gem::FLAG_MONOSPACED) ? 1 : 0;
+    fi.monospaced = (h[hf::flags] & FLAG_MONOSPACED) ? 1 : 0;
     fi.font_id = h.value(hf::font_id);
     return fi;
 }
 
 // Length of the compressed data: up to the word at byte 150 past the first
 // table when the file has that word, else to the end of the file.
-std::uint32_t compressed_length(std::span<const std::uint8_t> file, const gem::header &h, byte_order order)
+std::uint32_t compressed_length(std::span<const std::uint8_t> file, const header &h, byte_order order)
 {
     const std::uint32_t t = h[hf::hor_table] != 0 ? h[hf::hor_table] : h[hf::off_table];
     if (file.size() > 152 && t >= 152)
-        return t + gem::get_uint(file, 150, 2, order) - h[hf::dat_table];  // modulo 2^32
+        return t + get_uint(file, 150, 2, order) - h[hf::dat_table];  // modulo 2^32
     return static_cast<std::uint32_t>(file.size() - h[hf::dat_table]);
 }
 
@@ -127,7 +126,7 @@ void mark_columns(std::vector<std::uint8_t> &mask, std::uint64_t from, std::uint
 // the form into the glyph image. As every character is copied to the same
 // columns it comes from, the union of their column ranges is built first as a
 // byte mask, and each row is then copied through that mask in one pass.
-void extract_glyphs(std::span<const std::uint8_t> image, const gem::header &h, loaded_font &out)
+void extract_glyphs(std::span<const std::uint8_t> image, const header &h, loaded_font &out)
 {
     const std::uint32_t first = h[hf::first_ade];
     const std::uint32_t n = h[hf::last_ade] - first + 1;
@@ -227,21 +226,21 @@ int load_font(std::span<const std::uint8_t> file, const std::string &path, const
 
     // The header in Motorola order first, then in Intel order. Files of 84 to
     // 87 bytes lack next_font, which is read as 0.
-    std::uint8_t raw[gem::HEADER_SIZE] = {};
-    std::memcpy(raw, file.data(), std::min<std::size_t>(file.size(), gem::HEADER_SIZE));
+    std::uint8_t raw[HEADER_SIZE] = {};
+    std::memcpy(raw, file.data(), std::min<std::size_t>(file.size(), HEADER_SIZE));
     byte_order order = byte_order::motorola;
-    gem::header h = gem::read_header(raw, order);
+    header h = read_header(raw, order);
     if (!header_passes(h, L)) {
         order = byte_order::intel;
-        h = gem::read_header(raw, order);
+        h = read_header(raw, order);
         if (!header_passes(h, L))
             return EINVAL;
     }
 
-    const bool motorola_flag = (h[hf::flags] & gem::FLAG_MOTOROLA) != 0;
+    const bool motorola_flag = (h[hf::flags] & FLAG_MOTOROLA) != 0;
     if (motorola_flag != (order == byte_order::motorola)) {
         warn(warnings, "%s: warning: %s: wrong endian flag in header\n", prog, name);
-        h[hf::flags] ^= gem::FLAG_MOTOROLA;
+        h[hf::flags] ^= FLAG_MOTOROLA;
     }
 
     loaded_font font;
@@ -263,7 +262,7 @@ int load_font(std::span<const std::uint8_t> file, const std::string &path, const
     std::vector<std::uint8_t> expanded;
     bool reject = false;
     const std::uint64_t dat = h[hf::dat_table];
-    if (h[hf::flags] & gem::FLAG_COMPRESSED) {
+    if (h[hf::flags] & FLAG_COMPRESSED) {
         const std::uint64_t S = compressed_length(file, h, order);
         if (form_bytes < S) {
             warn(warnings, "%s: warning: %s: compressed size %lu > uncompressed size %lu\n", prog, name,
@@ -276,7 +275,7 @@ int load_font(std::span<const std::uint8_t> file, const std::string &path, const
             expanded.assign(file.begin(), file.end());
             expanded.resize(static_cast<std::size_t>(std::max<std::uint64_t>(L, dat + form_bytes)), 0);
             std::fill_n(expanded.begin() + static_cast<std::ptrdiff_t>(dat), static_cast<std::size_t>(form_bytes), 0);
-            gem::decode_form(file.subspan(static_cast<std::size_t>(dat), static_cast<std::size_t>(in_file)),
+            decode_form(file.subspan(static_cast<std::size_t>(dat), static_cast<std::size_t>(in_file)),
                              std::span(expanded).subspan(static_cast<std::size_t>(dat), static_cast<std::size_t>(form_bytes)),
                              static_cast<std::uint32_t>(form_width), static_cast<std::uint32_t>(form_height));
             image = expanded;
@@ -307,13 +306,13 @@ int load_font(std::span<const std::uint8_t> file, const std::string &path, const
              final_entry, static_cast<unsigned>(form_width));
 
     // Horizontal offset table: present when it fits before the offset table.
-    const bool hor_present = gem::hor_table_present(h);
-    const bool hor_flag = (h[hf::flags] & gem::FLAG_HOR_TABLE) != 0;
+    const bool hor_present = hor_table_present(h);
+    const bool hor_flag = (h[hf::flags] & FLAG_HOR_TABLE) != 0;
     if (hor_present && !hor_flag) {
         warn(warnings, "%s: warning: %s: offset table present but flag not set\n", prog, name);
     } else if (!hor_present && hor_flag) {
         warn(warnings, "%s: warning: %s: flag for horizontal table set, but there is none\n", prog, name);
-        h[hf::flags] &= ~gem::FLAG_HOR_TABLE;
+        h[hf::flags] &= ~FLAG_HOR_TABLE;
     }
 
     if (reject)
@@ -348,3 +347,5 @@ int load_font_path(const std::string &path, const warning_sink &warnings, loaded
     std::fclose(file);
     return rc;
 }
+
+}  // namespace gem

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "gem_format.h"
+#include "gem_limits.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -11,6 +12,8 @@
 #include <span>
 #include <string>
 #include <vector>
+
+namespace gem {
 
 struct CharBox {
     std::int16_t x_min = 0;
@@ -51,7 +54,7 @@ struct loaded_font {
     std::vector<std::uint16_t> offsets;       // last_ade - first_ade + 2 entries, host order
     std::vector<std::uint8_t> glyph_bitmap;   // cellheight rows of glyph_stride bytes
     std::int32_t glyph_stride = 0;            // form_width rounded up to 4 bytes
-    gem::byte_order order = gem::byte_order::motorola;
+    byte_order order = byte_order::motorola;
     std::uint16_t flags = 0;                  // after the in-memory repairs
     gem::header header;                       // host values, after the in-memory repairs
 
@@ -73,13 +76,6 @@ struct warning_sink {
 // A sink that writes to the standard error stream under `program`.
 warning_sink stderr_warnings(std::string program);
 
-// Largest expanded form or glyph image accepted, in bytes.
-#ifdef GEMFONT_MAX_IMAGE_BYTES
-inline constexpr std::uint64_t MAX_IMAGE_BYTES = GEMFONT_MAX_IMAGE_BYTES;
-#else
-inline constexpr std::uint64_t MAX_IMAGE_BYTES = 256ull << 20;
-#endif
-
 // Loads a font from the bytes of a file. `path` is used only in warnings.
 // Returns 0 on success, EINVAL when the file is rejected, ENOMEM when its
 // form or glyph image would exceed MAX_IMAGE_BYTES.
@@ -96,3 +92,5 @@ int load_font_file(std::FILE *file, const std::string &path,
 // Opens `path` for binary reading and loads it with load_font_file. Returns
 // 0, the error that opening left (EISDIR for a directory), or the loader's.
 int load_font_path(const std::string &path, const warning_sink &warnings, loaded_font &out);
+
+}  // namespace gem

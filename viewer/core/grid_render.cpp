@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+namespace gem {
+
 namespace {
 
 constexpr int GRID = 16;  // cells per row and per column; code = 16 x row + column
@@ -195,3 +197,5 @@ void render_grid(const loaded_font &font, const grid_view &view, const grid_rect
         }
     }
 }
+
+}  // namespace gem

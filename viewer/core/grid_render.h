@@ -12,6 +12,8 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace gem {
+
 // The view state of the grid.
 struct grid_view {
     std::int32_t zoom = 3;      // screen pixels per font pixel, 1 or more
@@ -65,3 +67,5 @@ enum class pixel_order { rgb, bgr };
 // 16 x 16 grid are white except for the bars.
 void render_grid(const loaded_font &font, const grid_view &view, const grid_rect &rect,
                  std::uint8_t *rgb, std::size_t stride, pixel_order order = pixel_order::rgb);
+
+}  // namespace gem

@@ -2,6 +2,8 @@
 
 #include <limits>
 
+namespace gem {
+
 namespace {
 
 // White space as the C locale's isspace has it.
@@ -75,3 +77,5 @@ std::string font_path_from_arg(const std::string &arg)
         return builtin_fonts[static_cast<std::size_t>(*n)];
     return arg;
 }
+
+}  // namespace gem

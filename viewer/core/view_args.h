@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 
+namespace gem {
+
 // The fonts selected by the numbers 0 to 3, relative to the current directory.
 inline constexpr std::array<const char *, 4> builtin_fonts{
     "system08.fnt", "system09.fnt", "system10.fnt", "system20.fnt"};
@@ -20,3 +22,5 @@ std::optional<std::int64_t> whole_integer(const std::string &arg);
 
 // The path the argument names: a built-in font for 0 to 3, else the argument.
 std::string font_path_from_arg(const std::string &arg);
+
+}  // namespace gem

@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <random>
 
+using namespace gem;
+
 namespace {
 
 class scratch_dir {

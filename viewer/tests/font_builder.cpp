@@ -178,7 +178,7 @@ std::vector<std::uint8_t> compress_form(const std::vector<std::uint8_t> &form, s
 
 void write_file(const std::string &path, const std::vector<std::uint8_t> &bytes)
 {
-    std::ofstream f(path_from_utf8(path), std::ios::binary | std::ios::trunc);
+    std::ofstream f(gem::path_from_utf8(path), std::ios::binary | std::ios::trunc);
     f.write(reinterpret_cast<const char *>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     if (!f)
         throw std::runtime_error("cannot write " + path);

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace gem;
+
 TEST(FontReport, PrintsTheMetricsInItsFixedLayout)
 {
     auto b = font_builder::monospaced(0, 255, 8, 16);

@@ -13,8 +13,7 @@
 #include <unistd.h>
 #endif
 
-using gem::byte_order;
-using gem::hf;
+using namespace gem;
 
 namespace {
 

@@ -52,16 +52,16 @@ inline font_builder proportional_builder(std::uint16_t height, std::uint16_t cel
     return b;
 }
 
-inline loaded_font load_fixture(const std::vector<std::uint8_t> &bytes)
+inline gem::loaded_font load_fixture(const std::vector<std::uint8_t> &bytes)
 {
-    loaded_font font;
-    const warning_sink quiet{"glyphvue", [](const std::string &) {}};
-    if (load_font(bytes, "fixture.fnt", quiet, font) != 0)
+    gem::loaded_font font;
+    const gem::warning_sink quiet{"glyphvue", [](const std::string &) {}};
+    if (gem::load_font(bytes, "fixture.fnt", quiet, font) != 0)
         throw std::runtime_error("fixture font does not load");
     return font;
 }
 
-inline loaded_font pattern_font(std::uint16_t first, std::uint16_t last, std::uint16_t cell_w, std::uint16_t height)
+inline gem::loaded_font pattern_font(std::uint16_t first, std::uint16_t last, std::uint16_t cell_w, std::uint16_t height)
 {
     return load_fixture(pattern_builder(first, last, cell_w, height).bytes());
 }
@@ -86,25 +86,25 @@ struct picture {
     }
 };
 
-inline picture render_rect(const loaded_font &font, const grid_view &view, const grid_rect &rect)
+inline picture render_rect(const gem::loaded_font &font, const gem::grid_view &view, const gem::grid_rect &rect)
 {
     picture p{rect.width, rect.height, {}};
     p.rgb.assign(static_cast<std::size_t>(rect.width) * rect.height * 3, 0x55);  // neither colour
-    render_grid(font, view, rect, p.rgb.data(), static_cast<std::size_t>(rect.width) * 3);
+    gem::render_grid(font, view, rect, p.rgb.data(), static_cast<std::size_t>(rect.width) * 3);
     return p;
 }
 
-inline picture render_all(const loaded_font &font, const grid_view &view)
+inline picture render_all(const gem::loaded_font &font, const gem::grid_view &view)
 {
-    const grid_size size = layout_size(font.info, view);
+    const gem::grid_size size = gem::layout_size(font.info, view);
     return render_rect(font, view, {0, 0, static_cast<std::int32_t>(size.width), static_cast<std::int32_t>(size.height)});
 }
 
 // What a pixel of the whole grid must be for a font that has every code
 // 0..255 and pattern ink, worked out from the grid's geometry alone.
-inline char expected_pattern_pixel(const FontInfo &info, const grid_view &view, std::int64_t x, std::int64_t y)
+inline char expected_pattern_pixel(const gem::FontInfo &info, const gem::grid_view &view, std::int64_t x, std::int64_t y)
 {
-    const std::int64_t lw = line_width(view);
+    const std::int64_t lw = gem::line_width(view);
     const std::int64_t cw = std::int64_t{info.cellwidth} * view.zoom;
     const std::int64_t ch = std::int64_t{info.cellheight} * view.zoom;
     if (lw > 0 && ((y % (ch + lw) < lw && y / (ch + lw) <= 16) || (x % (cw + lw) < lw && x / (cw + lw) <= 16)))

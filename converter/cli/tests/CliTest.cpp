@@ -481,10 +481,10 @@ Bytes SampleFont(bool wrongEndianFlag = false)
     return b.bytes();
 }
 
-loaded_font Load(const Bytes &bytes, const std::string &path)
+gem::loaded_font Load(const Bytes &bytes, const std::string &path)
 {
-    loaded_font font;
-    EXPECT_EQ(load_font(bytes, path, warning_sink{"x", [](const std::string &) {}}, font), 0);
+    gem::loaded_font font;
+    EXPECT_EQ(gem::load_font(bytes, path, gem::warning_sink{"x", [](const std::string &) {}}, font), 0);
     return font;
 }
 
@@ -496,7 +496,7 @@ TEST_F(CliTest, InfoPrintsTheViewersReportWithWarningsUnderItsOwnName)
     const std::string path = put("sample.fnt", bytes);
     const CliResult r = run({"info", path});
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out, metrics_report(path, Load(bytes, path).info));
+    EXPECT_EQ(r.out, gem::metrics_report(path, Load(bytes, path).info));
     EXPECT_EQ(r.out.substr(0, path.size() + 10), path + ": Sample:\n");
     EXPECT_EQ(r.err, "tessor-cli: warning: " + path + ": wrong endian flag in header\n");
 }
@@ -514,19 +514,19 @@ TEST_F(CliTest, XkrFontsAreShownThroughTheirTemplateBlockAsTheViewCommandShowsTh
         const std::string path = put("font.xkr", xkr);
         Bytes gem(templ.begin() + static_cast<std::ptrdiff_t>(c.block), templ.begin() + static_cast<std::ptrdiff_t>(c.block + 602));
         gem.insert(gem.end(), xkr.begin(), xkr.end() - 2);
-        const loaded_font font = Load(gem, path);
+        const gem::loaded_font font = Load(gem, path);
 
         CliResult r = run({"info", path});
         EXPECT_EQ(r.status, 0) << r.err;
-        EXPECT_EQ(r.out, metrics_report(path, font.info));
+        EXPECT_EQ(r.out, gem::metrics_report(path, font.info));
 
         r = run({"render", path, at("x.png"), "--zoom", "1"});
         ASSERT_EQ(r.status, 0) << r.err;
-        const grid_size size = layout_size(font.info, {1, false});
+        const gem::grid_size size = gem::layout_size(font.info, {1, false});
         QImage png = QImage(QString::fromStdString(at("x.png")), "PNG").convertToFormat(QImage::Format_RGB888);
         ASSERT_EQ(png.width(), size.width);
         std::vector<std::uint8_t> expected(static_cast<std::size_t>(size.width * size.height * 3));
-        render_grid(font, {1, false}, {0, 0, static_cast<int>(size.width), static_cast<int>(size.height)}, expected.data(),
+        gem::render_grid(font, {1, false}, {0, 0, static_cast<int>(size.width), static_cast<int>(size.height)}, expected.data(),
                     static_cast<std::size_t>(size.width) * 3);
         int wrongRows = 0;
         for (int y = 0; y < png.height(); ++y)
@@ -573,11 +573,11 @@ TEST_F(CliTest, RenderWritesTheRenderersPixelsAtTheLayoutsSize)
 {
     const Bytes bytes = SampleFont();
     const std::string path = put("sample.fnt", bytes);
-    const loaded_font font = Load(bytes, path);
+    const gem::loaded_font font = Load(bytes, path);
 
     struct Case {
         std::vector<std::string> options;
-        grid_view view;
+        gem::grid_view view;
         int width, height;
     };
     const Case cases[] = {
@@ -594,7 +594,7 @@ TEST_F(CliTest, RenderWritesTheRenderersPixelsAtTheLayoutsSize)
         ASSERT_EQ(r.status, 0) << r.err;
         EXPECT_EQ(r.err, "");
 
-        const grid_size size = layout_size(font.info, c.view);
+        const gem::grid_size size = gem::layout_size(font.info, c.view);
         ASSERT_EQ(size.width, c.width);
         ASSERT_EQ(size.height, c.height);
         QImage png(QString::fromStdString(at("grid.png")), "PNG");
@@ -604,7 +604,7 @@ TEST_F(CliTest, RenderWritesTheRenderersPixelsAtTheLayoutsSize)
         png = png.convertToFormat(QImage::Format_RGB888);
 
         std::vector<std::uint8_t> expected(static_cast<std::size_t>(c.width) * c.height * 3);
-        render_grid(font, c.view, {0, 0, c.width, c.height}, expected.data(), static_cast<std::size_t>(c.width) * 3);
+        gem::render_grid(font, c.view, {0, 0, c.width, c.height}, expected.data(), static_cast<std::size_t>(c.width) * 3);
         int wrongRows = 0;
         for (int y = 0; y < c.height; ++y)
             wrongRows += std::memcmp(png.constScanLine(y), expected.data() + static_cast<std::size_t>(y) * c.width * 3,
@@ -646,7 +646,7 @@ TEST_F(CliTest, InfoAndRenderRefuseADirectoryAndAnEndlessPipe)
         std::optional<fifo_feeder> pipe;
         std::string font = files.string();
         if (c.pipe) {
-            pipe.emplace((root / "endless").string(), std::vector<std::uint8_t>{}, 4 * MAX_IMAGE_BYTES);
+            pipe.emplace((root / "endless").string(), std::vector<std::uint8_t>{}, 4 * gem::MAX_IMAGE_BYTES);
             font = pipe->path();
         }
         std::vector<std::string> args{c.args.empty() ? "info" : "render", font};

@@ -27,23 +27,23 @@ font_builder Patterned(std::uint16_t w, std::uint16_t h, gem::byte_order order =
     return b;
 }
 
-loaded_font Load(const std::string &path)
+gem::loaded_font Load(const std::string &path)
 {
-    loaded_font font;
+    gem::loaded_font font;
     std::FILE *f = std::fopen(path.c_str(), "rb");
     EXPECT_NE(f, nullptr) << path;
     if (!f)
         return font;
     std::vector<std::string> warnings;
-    const warning_sink sink{"t", [&](const std::string &line) { warnings.push_back(line); }};
-    EXPECT_EQ(load_font_file(f, path, sink, font), 0);
+    const gem::warning_sink sink{"t", [&](const std::string &line) { warnings.push_back(line); }};
+    EXPECT_EQ(gem::load_font_file(f, path, sink, font), 0);
     EXPECT_TRUE(warnings.empty()) << warnings.front();
     std::fclose(f);
     return font;
 }
 
 // The glyphs of a loaded font, '#' for ink, one block per character.
-std::string Picture(const loaded_font &f)
+std::string Picture(const gem::loaded_font &f)
 {
     std::string s;
     for (std::size_t k = 0; k < f.info.chars.size(); ++k) {
@@ -57,7 +57,7 @@ std::string Picture(const loaded_font &f)
 }
 
 // The glyph of one character of a loaded font, as Picture draws it.
-std::string GlyphPicture(const loaded_font &f, int code)
+std::string GlyphPicture(const gem::loaded_font &f, int code)
 {
     const std::string all = Picture(f);
     const std::string key = std::to_string(code - f.info.first_ade) + ":";
@@ -314,7 +314,7 @@ TEST_F(CliTest, ImportedFontIsNamedByTitleFontOrFile)
 TEST_F(CliTest, ExportsNameCharactersAndImportsPlaceThem)
 {
     const std::string gdos = put("font.fnt", Patterned(8, 16).bytes());
-    const loaded_font original = Load(gdos);
+    const gem::loaded_font original = Load(gdos);
     ASSERT_EQ(run({"export", gdos, at("st.bdf")}).status, 0);
     const std::string st = Text(ReadFile(at("st.bdf")));
     EXPECT_NE(st.find("CHARSET_REGISTRY \"ISO10646\"\nCHARSET_ENCODING \"1\"\n"), std::string::npos);
@@ -344,7 +344,7 @@ TEST_F(CliTest, ExportsNameCharactersAndImportsPlaceThem)
         const CliResult r = run({"import", at(in), at("st.fnt")});
         ASSERT_EQ(r.status, 0) << r.err;
         EXPECT_NE(r.err.find("characters that atarist lacks left out"), std::string::npos) << r.err;
-        const loaded_font placed = Load(at("st.fnt"));
+        const gem::loaded_font placed = Load(at("st.fnt"));
         EXPECT_EQ(GlyphPicture(placed, 0x84), GlyphPicture(original, 0xE4));
         EXPECT_EQ(GlyphPicture(placed, 0x9E), GlyphPicture(original, 0xDF));  // Ã
         EXPECT_EQ(GlyphPicture(placed, 0x41), GlyphPicture(original, 0x41));
@@ -356,7 +356,7 @@ TEST_F(CliTest, ExportsNameCharactersAndImportsPlaceThem)
     ASSERT_EQ(kept.status, 0) << kept.err;
     EXPECT_EQ(kept.err, "tessor-cli: note: --charset none: the glyphs keep their codes\n"
                         "tessor-cli: note: 92 characters outside codes 65 to 228 left out\n");
-    const loaded_font range = Load(at("kept.fnt"));
+    const gem::loaded_font range = Load(at("kept.fnt"));
     EXPECT_EQ(range.info.first_ade, 0x41);
     EXPECT_EQ(range.info.last_ade, 0xE4);
     EXPECT_EQ(GlyphPicture(range, 0xE4), GlyphPicture(original, 0xE4));

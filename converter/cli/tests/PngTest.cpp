@@ -156,13 +156,13 @@ TEST(GridPng, BandsAndPiecesOfAnySizeGiveTheRenderersPixels)
     b.set_pixel('A', 4, 6);
     b.set_pixel('~', 2, 3);
     const std::vector<std::uint8_t> bytes = b.bytes();
-    loaded_font font;
-    ASSERT_EQ(load_font(bytes, "f", warning_sink{"x", [](const std::string &) {}}, font), 0);
-    const grid_view view{2, false};
-    const grid_size size = layout_size(font.info, view);  // 194 x 258
+    gem::loaded_font font;
+    ASSERT_EQ(gem::load_font(bytes, "f", gem::warning_sink{"x", [](const std::string &) {}}, font), 0);
+    const gem::grid_view view{2, false};
+    const gem::grid_size size = gem::layout_size(font.info, view);  // 194 x 258
 
     std::vector<std::uint8_t> expected(static_cast<std::size_t>(size.width * size.height * 3));
-    render_grid(font, view, {0, 0, static_cast<std::int32_t>(size.width), static_cast<std::int32_t>(size.height)},
+    gem::render_grid(font, view, {0, 0, static_cast<std::int32_t>(size.width), static_cast<std::int32_t>(size.height)},
                 expected.data(), static_cast<std::size_t>(size.width) * 3);
 
     // Pieces of a row (1, 7, 193 pixels), bands of one row and of several,

@@ -29,7 +29,7 @@ std::string Slurp(const fs::path &path)
 #ifdef _WIN32
 std::wstring Wide(const std::string &utf8)
 {
-    return path_from_utf8(utf8).wstring();
+    return gem::path_from_utf8(utf8).wstring();
 }
 
 // One argument quoted so that CommandLineToArgvW gives it back unchanged.

@@ -49,8 +49,8 @@ Bytes Xkr8x16()
 class WholeProgram : public ::testing::Test {
 protected:
     fs::path root = fs::temp_directory_path() / ("tessor-cli-run-" + std::to_string(std::random_device{}()));
-    fs::path dir = root / path_from_utf8("Шрифты пользователя");
-    const fs::path program = path_from_utf8(TESSOR_CLI_EXE);
+    fs::path dir = root / gem::path_from_utf8("Шрифты пользователя");
+    const fs::path program = gem::path_from_utf8(TESSOR_CLI_EXE);
 
     WholeProgram() { fs::create_directories(dir); }
     ~WholeProgram() override
@@ -59,13 +59,13 @@ protected:
         fs::permissions(root, fs::perms::owner_all, fs::perm_options::add, ec);
         fs::remove_all(root, ec);
     }
-    fs::path at(const std::string &utf8) const { return dir / path_from_utf8(utf8); }
+    fs::path at(const std::string &utf8) const { return dir / gem::path_from_utf8(utf8); }
     ProgramRun run(const std::vector<std::string> &args) const { return RunProgram(program, args, dir); }
 };
 
 TEST_F(WholeProgram, CyrillicNamesConvertRenderAndReport)
 {
-    fs::copy_file(path_from_utf8(TESSOR_TEMPLATE_FILE), at("08.qtv"));
+    fs::copy_file(gem::path_from_utf8(TESSOR_TEMPLATE_FILE), at("08.qtv"));
     Write(at("Шрифт 8x16.fnt"), Xkr8x16());
 
     struct Step {
@@ -101,12 +101,12 @@ TEST_F(WholeProgram, CyrillicNamesConvertRenderAndReport)
 // A template beside the program is used when the current directory has none.
 TEST_F(WholeProgram, TemplateFoundBesideTheProgram)
 {
-    const fs::path bin = root / path_from_utf8("Программа");
+    const fs::path bin = root / gem::path_from_utf8("Программа");
     fs::create_directory(bin);
     const fs::path copy = bin / program.filename();
     fs::copy_file(program, copy);
     // A template whose 8x16 block is marked, so the output shows which was used.
-    Bytes templ = Read(path_from_utf8(TESSOR_TEMPLATE_FILE));
+    Bytes templ = Read(gem::path_from_utf8(TESSOR_TEMPLATE_FILE));
     ASSERT_GE(templ.size(), 1806u);
     const std::size_t mark = 1204 + 601;  // the 8x16 block's last byte, copied as it is
     templ[mark] ^= 0xFF;

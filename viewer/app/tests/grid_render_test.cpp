@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-using gem::hf;
+using namespace gem;
 
 namespace {
 

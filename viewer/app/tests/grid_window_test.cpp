@@ -14,6 +14,7 @@
 
 #include <climits>
 
+using namespace gem;
 using glyphvue::grid_window;
 
 namespace {

@@ -15,7 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-using gem::hf;
+using namespace gem;
 
 namespace {
 

@@ -5,6 +5,8 @@
 #include <cerrno>
 #include <cstdlib>
 
+using namespace gem;
+
 namespace {
 
 struct arg_case {
