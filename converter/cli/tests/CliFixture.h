@@ -171,6 +171,7 @@ protected:
         user.title = std::move(title);
         tessor::Places places;
         places.startDir = guiStart.path().toStdString();
+        places.workDir = places.startDir;
         tessor::FontMain fontMain(user, places);
         (fontMain.*handler)();
         EXPECT_TRUE(user.errors.empty());

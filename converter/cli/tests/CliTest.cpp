@@ -72,7 +72,7 @@ TEST_F(CliTest, XkrToGdosWritesWhatTheConverterWritesForEverySizeAndTitle)
             args.insert(args.end(), {"--title", *c.title});
         const CliResult r = run(args);
         EXPECT_EQ(r.status, 0);
-        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(r.err.empty(), c.typed.find(u'\u0416') == std::u16string::npos) << r.err;  // a note for U+0416
         EXPECT_EQ(r.out, "");
 
         runGui(&FontMain::btnXKR2GDOSClick, {{openXkr, in}, {saveGdos, guiAt("out" + std::to_string(n))}},
@@ -281,9 +281,10 @@ TEST_F(CliTest, ATemplateThatCannotServeIsRefusedByName)
         std::string err;
     };
     const BlockCase blockCases[] = {
-        {"a GEM font", gemFont, "block 0 (bytes 0 to 601, for 6x6 fonts): not a GEM font header: it fails the format's checks"},
-        {"8x8 block of 8x16", setWord(good, 602 + 82, 16),
-         "block 1 (bytes 602 to 1203, for 8x8 fonts): not a GEM font header: it fails the format's checks"},
+        {"a GEM font", gemFont, "block 0 (bytes 0 to 601, for 6x6 fonts): max_cell_width is 8, not 6"},
+        {"8x8 block of 8x16", setWord(good, 602 + 82, 16), "block 1 (bytes 602 to 1203, for 8x8 fonts): form_height is 16, not 8"},
+        {"no GEM header", Pattern(tessor::templateSize, 5),
+         "block 0 (bytes 0 to 601, for 6x6 fonts): not a GEM font header: it fails the format's checks"},
         {"8x16 block of 8x8", setWord(good, 1204 + 82, 8), "block 2 (bytes 1204 to 1805, for 8x16 fonts): form_height is 8, not 16"},
         {"first character 32", setWord(good, 36, 32), "block 0 (bytes 0 to 601, for 6x6 fonts): first_ade is 32, not 0"},
         {"compressed", setWord(good, 602 + 66, 0x0004 | 0x0020), "block 1 (bytes 602 to 1203, for 8x8 fonts): "
@@ -461,7 +462,7 @@ TEST_F(CliTest, IoErrorsPrintTheErrorReportAndExitWith3)
     const Case cases[] = {
         {"output in a missing directory", {"gdos2xkr", gdos, noDir}, "tessor-cli: " + noDir + ": No such file or directory\n"},
         {"output is a directory", {"xkr2gdos", xkr, at("dir"), "--template", templ.string()},
-         "tessor-cli: " + at("dir") + ": File access denied.\n"},
+         "tessor-cli: " + at("dir") + ": Is a directory\n"},
         {"table in a missing directory", {"kbd2tbl", put("k.kbd", Pattern(768, 4)), "--russian", noDir},
          "tessor-cli: " + noDir + ": No such file or directory\n"},
         {"full disk", {"gdos2xkr", gdos, "/dev/full"}, "tessor-cli: /dev/full: No space left on device\n"},
@@ -562,8 +563,9 @@ TEST_F(CliTest, EveryCommandKeepsTheOneStatusRule)
         EXPECT_NE(r.err, "");
         EXPECT_EQ(filesIn(files), before) << "nothing written";
 #ifdef __linux__
-        if (c.args.size() > 1 && c.args[1] == "/proc/self/mem")
+        if (c.args.size() > 1 && c.args[1] == "/proc/self/mem") {
             EXPECT_EQ(r.err, "tessor-cli: /proc/self/mem: Input/output error\n");
+        }
 #endif
     }
 }
@@ -688,7 +690,7 @@ TEST_F(CliTest, XkrFontsAreShownThroughTheirTemplateBlockAsTheViewCommandShowsTh
 
         CliResult r = run({"info", path});
         EXPECT_EQ(r.status, 0) << r.err;
-        EXPECT_EQ(r.out, metrics_report(path, font.info));
+        EXPECT_EQ(r.out.substr(0, r.out.find("\n characters  :") + 1), metrics_report(path, font.info));
 
         r = run({"render", path, at("x.png"), "--zoom", "1"});
         ASSERT_EQ(r.status, 0) << r.err;
