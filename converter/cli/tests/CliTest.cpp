@@ -711,7 +711,8 @@ TEST_F(CliTest, XkrFontsAreShownThroughTheirTemplateBlockAsTheViewCommandShowsTh
     const std::string broken = put("broken.xkr", WithTrailer(2050, false));
     CliResult r = run({"info", broken});
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "tessor-cli: cant load font " + broken + ": Invalid argument\n");
+    EXPECT_EQ(r.err, "tessor-cli: " + broken + ": not a GEM font: its header fails the format's checks\n"
+                     "tessor-cli: info takes GEM fonts (GDOS fonts) and XKR fonts: use `import` for BDF and PSF fonts\n");
 
     // No template found: the built-in one, whose 8x8 block is a whole font.
     std::filesystem::remove(start / "08.qtv");
