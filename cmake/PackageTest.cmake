@@ -1,14 +1,14 @@
 # Builds the Debian package of BUILD_DIR into WORK_DIR and checks its name,
-# its file list and its control fields.
-#   cmake -DBUILD_DIR=... -DWORK_DIR=... -DPREFIX=... -DVERSION=... -P PackageTest.cmake
+# its file list, its control fields and its changelog. The package stays in
+# WORK_DIR for lintian.
+#   cmake -DBUILD_DIR=... -DWORK_DIR=... -DDEB=... -DPREFIX=... -DVERSION=... -P PackageTest.cmake
 file(REMOVE_RECURSE "${WORK_DIR}")
 file(MAKE_DIRECTORY "${WORK_DIR}")
 
 execute_process(COMMAND cpack -G DEB --config ${BUILD_DIR}/CPackConfig.cmake -B ${WORK_DIR}
   WORKING_DIRECTORY ${WORK_DIR}
   RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
-execute_process(COMMAND dpkg --print-architecture OUTPUT_VARIABLE arch OUTPUT_STRIP_TRAILING_WHITESPACE)
-set(deb "${WORK_DIR}/tessor_${VERSION}_${arch}.deb")
+set(deb "${DEB}")
 if(NOT rc EQUAL 0 OR NOT EXISTS "${deb}")
   message(FATAL_ERROR "cpack failed (${rc}), or made no ${deb}:\n${out}\n${err}")
 endif()
@@ -16,7 +16,9 @@ endif()
 execute_process(COMMAND dpkg-deb --contents "${deb}" OUTPUT_VARIABLE contents RESULT_VARIABLE rc)
 string(REGEX REPLACE "^/" "" prefix "${PREFIX}")
 foreach(f bin/Tessor bin/glyphvue bin/tessor-cli share/tessor/08.qtv
-          share/applications/tessor.desktop share/icons/hicolor/32x32/apps/tessor.png)
+          share/applications/tessor.desktop share/icons/hicolor/32x32/apps/tessor.png
+          share/doc/tessor/copyright share/doc/tessor/changelog.gz
+          share/man/man1/Tessor.1.gz share/man/man1/glyphvue.1.gz share/man/man1/tessor-cli.1.gz)
   if(NOT contents MATCHES " \\./${prefix}/${f}\n")
     message(FATAL_ERROR "the package lacks ${prefix}/${f}:\n${contents}")
   endif()
@@ -35,4 +37,15 @@ foreach(field "Package: tessor" "Version: ${VERSION}" "Maintainer: [^\n]+" "Desc
     message(FATAL_ERROR "dpkg-deb --info lacks \"${field}\":\n${info}")
   endif()
 endforeach()
-file(REMOVE_RECURSE "${WORK_DIR}")
+
+# The changelog's latest entry is this version: a new version needs its entry.
+execute_process(COMMAND dpkg-deb --fsys-tarfile "${deb}"
+  COMMAND tar -xOf - ./${prefix}/share/doc/tessor/changelog.gz
+  COMMAND gzip -dc
+  OUTPUT_FILE "${WORK_DIR}/changelog" COMMAND_ERROR_IS_FATAL ANY)
+execute_process(COMMAND dpkg-parsechangelog -l "${WORK_DIR}/changelog" -S Version
+  OUTPUT_VARIABLE logged OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+if(NOT logged STREQUAL VERSION)
+  message(FATAL_ERROR "the changelog's latest entry is for ${logged}, the package is ${VERSION}")
+endif()
+file(REMOVE_RECURSE "${WORK_DIR}/_CPack_Packages")

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the release packages into dist/:
 #   tessor_<version>_amd64.deb  Tessor, glyphvue, tessor-cli, 08.qtv, menu entry
-#                               and icon, for Debian and Ubuntu (Release build);
+#                               and icon, manual pages, copyright and changelog,
+#                               for Debian and Ubuntu (Release build);
 #   tessor-cli-<version>-windows-x64.zip  tessor-cli.exe (static) and 08.qtv,
 #                               from the Windows lane, whose tests run first.
 set -euo pipefail
@@ -12,7 +13,7 @@ mkdir -p dist
 
 release=build/release
 cmake -S . -B "$release" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr -DTESSOR_BENCH=OFF
-cmake --build "$release" --target Tessor glyphvue tessor-cli
+cmake --build "$release" --target Tessor glyphvue tessor-cli package_doc
 (cd "$release" && cpack -G DEB -B "$OLDPWD/dist")
 rm -rf dist/_CPack_Packages
 

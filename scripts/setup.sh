@@ -11,7 +11,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     libfreetype-dev xfonts-utils
     fonts-dejavu-core xvfb xauth
-    dpkg-dev file
+    dpkg-dev file help2man lintian
 )
 if (($#)); then packages=("$@"); fi
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# The Windows lane: builds the font library, the converter core, tessor-cli
-# and their tests with MinGW-w64 into build/windows and runs them under Wine
-# in a private prefix inside that folder. The Qt programs are left out.
+# The Windows lane: builds the font library, the converter core, tessor-cli,
+# the Win32 programs and their tests with MinGW-w64 into build/windows and
+# runs them under Wine in a private prefix inside that folder, with a private
+# X display for the windows. The Qt programs are left out.
 # Installs what it needs when missing (Debian 12, as root).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -9,8 +10,8 @@ cd "$(dirname "$0")/.."
 scripts/setup.sh \
     cmake ninja-build \
     g++-mingw-w64-x86-64-posix libz-mingw-w64-dev libcli11-dev \
-    googletest \
-    wine wine64
+    googletest libjpeg-turbo-progs \
+    wine wine64 xvfb xauth
 
 build=${BUILD_DIR:-build/windows}
 toolchain=()
@@ -29,11 +30,23 @@ export WINEPREFIX="$PWD/$build/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="msco
 [ -f "$WINEPREFIX/system.reg" ] || echo "test-windows: creating the Wine prefix $WINEPREFIX"
 mkdir -p "$WINEPREFIX"
 full="$PWD/$build/full-disk"
+xvfb=
 cleanup() {
     wineserver --kill 2>/dev/null || true
+    if [ -n "$xvfb" ]; then kill "$xvfb" 2>/dev/null || true; fi
     if mountpoint -q "$full"; then umount "$full" || true; fi
 }
 trap cleanup EXIT
+
+# A private X display for the programs' windows; Xvfb picks a free number
+# and tells it, so that runs side by side never share one.
+display=$(mktemp)
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$display" >/dev/null 2>&1 &
+xvfb=$!
+for _ in $(seq 100); do [ -s "$display" ] && break; sleep 0.1; done
+[ -s "$display" ] || { echo "test-windows: Xvfb did not start" >&2; exit 1; }
+export DISPLAY=":$(head -n 1 "$display")"
+rm -f "$display"
 wineserver --persistent
 cmake/wine-run.sh "$WINEPREFIX" wineboot --init >/dev/null 2>&1 </dev/null
 

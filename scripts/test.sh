@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # Sets up, builds (with AddressSanitizer and UndefinedBehaviorSanitizer,
-# warnings as errors) and runs every test.
+# warnings as errors) and runs every test. The build installs into /usr, as
+# the release package does, so that its Debian package is checked by lintian.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/setup.sh
 
 build=${BUILD_DIR:-build/test}
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESSOR_SANITIZE=ON -DTESSOR_WERROR=ON
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESSOR_SANITIZE=ON -DTESSOR_WERROR=ON \
+    -DCMAKE_INSTALL_PREFIX=/usr
 cmake --build "$build"
 
 export QT_QPA_PLATFORM=offscreen

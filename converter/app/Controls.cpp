@@ -1,5 +1,7 @@
 #include "Controls.h"
 
+#include "Forms.h"
+
 #include <QStyleOptionButton>
 #include <QStylePainter>
 
@@ -46,12 +48,26 @@ int Button::captionRoom() const
 void FitOnOneLine(QWidget *w, const QString &text, int room)
 {
     QFont f = w->font();
-    for (int stretch = 100; stretch >= 75; stretch -= 5) {
+    f.setStretch(NarrowedStretch(room, [&](int stretch) {
         f.setStretch(stretch);
-        if (QFontMetrics(f).horizontalAdvance(text) <= room)
-            break;
-    }
+        return QFontMetrics(f).horizontalAdvance(text);
+    }));
     w->setFont(f);
+}
+
+QString DesignText(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+QRect DesignedRect(const Design &design, const ControlDesign &c)
+{
+    return design.rect(c.left, c.top, c.width, c.height);
+}
+
+QFont DesignedFont(const Design &design, const ControlDesign &c)
+{
+    return design.font(c.fontHeight, c.bold, c.italic);
 }
 
 int Design::px(int designed) const

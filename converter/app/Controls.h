@@ -6,6 +6,10 @@
 #include <QPushButton>
 #include <QRect>
 
+#include "Forms.h"
+
+#include <string_view>
+
 namespace tessor {
 
 // A push button whose caption may wrap onto several lines, centred, as a
@@ -48,5 +52,11 @@ struct Design {
 
 inline constexpr Design at120dpi{0.8};
 inline constexpr Design at96dpi{1.0};
+
+// A text of the designed forms (UTF-8) as a QString.
+QString DesignText(std::string_view text);
+// A designed control's rectangle and font in Qt's pixels.
+QRect DesignedRect(const Design &design, const ControlDesign &c);
+QFont DesignedFont(const Design &design, const ControlDesign &c);
 
 }  // namespace tessor

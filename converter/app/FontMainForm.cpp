@@ -22,27 +22,30 @@ void SetTextColour(QWidget *w, QPalette::ColorRole role, const QColor &colour)
     w->setPalette(p);
 }
 
-// A command button: bold italic Tahoma 19, blue or in the window text colour.
-Button *CommandButton(QWidget *parent, const char *name, const QString &caption, const QRect &designed,
-                      const QString &hint, bool blue)
+// A command button as designed: bold italic Tahoma 19, blue or in the
+// window text colour.
+Button *CommandButton(QWidget *parent, const char *name)
 {
-    auto *b = new Button(caption, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setGeometry(designed);
-    b->setFont(at120dpi.font(19, true, true));
-    b->setToolTip(hint);
-    if (blue)
+    const ControlDesign &c = form1Design.control(name);
+    auto *b = new Button(DesignText(c.caption), parent);
+    b->setObjectName(DesignText(c.name));
+    b->setGeometry(DesignedRect(at120dpi, c));
+    b->setFont(DesignedFont(at120dpi, c));
+    b->setToolTip(DesignText(c.hint));
+    b->setWordWrap(c.wordWrap);
+    if (c.textColour == Colour::Blue)
         SetTextColour(b, QPalette::ButtonText, clBlue);
     return b;
 }
 
 // A button that is never shown and never takes the focus; only its click
 // handler is used, by other commands.
-Button *HiddenButton(QWidget *parent, const char *name, const QRect &designed)
+Button *HiddenButton(QWidget *parent, const char *name)
 {
-    auto *b = new Button(QString::fromLatin1(name), parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setGeometry(designed);
+    const ControlDesign &c = form1Design.control(name);
+    auto *b = new Button(DesignText(c.caption), parent);
+    b->setObjectName(DesignText(c.name));
+    b->setGeometry(DesignedRect(at120dpi, c));
     b->setFocusPolicy(Qt::NoFocus);
     b->setVisible(false);
     return b;
@@ -57,9 +60,9 @@ TForm1::TForm1(Places places, QWidget *parent)
       fontMain_(ui_, std::move(places))
 {
     setObjectName(QStringLiteral("Form1"));
-    setWindowTitle(QStringLiteral("Tessors - version 4.2"));
-    setFixedSize(at120dpi.px(506), at120dpi.px(323));
-    setFont(at120dpi.font(13));
+    setWindowTitle(DesignText(form1Design.caption));
+    setFixedSize(at120dpi.px(form1Design.clientWidth), at120dpi.px(form1Design.clientHeight));
+    setFont(at120dpi.font(form1Design.fontHeight));
     setAutoFillBackground(true);
     SetTextColour(this, QPalette::Window, gradientActiveCaption);
 
@@ -71,42 +74,33 @@ TForm1::TForm1(Places places, QWidget *parent)
     Image1->setPixmap(QPixmap(QStringLiteral(":/art/background.jpg")));
 
     // The label is opaque in the window's colour, so it stays legible on the picture.
-    Label1 = new QLabel(QStringLiteral(" Font name: "), this);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setGeometry(at120dpi.rect(17, 108, 131, 25));
-    Label1->setFont(at120dpi.font(21, true));
+    const ControlDesign &label = form1Design.control("Label1");
+    Label1 = new QLabel(DesignText(label.caption), this);
+    Label1->setObjectName(DesignText(label.name));
+    Label1->setGeometry(DesignedRect(at120dpi, label));
+    Label1->setFont(DesignedFont(at120dpi, label));
     Label1->setAutoFillBackground(true);
     SetTextColour(Label1, QPalette::WindowText, clRed);
 
-    btnOpen = CommandButton(this, "btnOpen", QStringLiteral("Choose font file"), at120dpi.rect(17, 15, 137, 65),
-                            QStringLiteral("To switch font table borders ON/OFF use 'G'. "
-                                           "To ZOOM use 'ARROWUP' and 'ARROWDOWN'. "),
-                            true);
-    btnOpen->setWordWrap(true);
-    btnExit = CommandButton(this, "btnExit", QStringLiteral("Exit"), at120dpi.rect(352, 252, 137, 56), {}, true);
-    btnXKR2GDOS = CommandButton(this, "btnXKR2GDOS", QStringLiteral("FNT: XKR-->GDOS "),
-                                at120dpi.rect(296, 8, 193, 33), QStringLiteral("Convert XKR font to GDOS"), false);
-    btnXKR2GDOS->setWordWrap(true);
-    btnGDOS2XKR = CommandButton(this, "btnGDOS2XKR", QStringLiteral("FNT: GDOS-->XKR "),
-                                at120dpi.rect(296, 47, 193, 33), QStringLiteral("Convert GDOS font to XKR"), false);
+    btnOpen = CommandButton(this, "btnOpen");
+    btnExit = CommandButton(this, "btnExit");
+    btnXKR2GDOS = CommandButton(this, "btnXKR2GDOS");
+    btnGDOS2XKR = CommandButton(this, "btnGDOS2XKR");
 
+    const ControlDesign &edit = form1Design.control("Edit1");
     Edit1 = new QLineEdit(this);
-    Edit1->setObjectName(QStringLiteral("Edit1"));
-    Edit1->setGeometry(at120dpi.rect(152, 108, 337, 27));
+    Edit1->setObjectName(DesignText(edit.name));
+    Edit1->setGeometry(DesignedRect(at120dpi, edit));
     Edit1->setAlignment(Qt::AlignCenter);
-    Edit1->setFont(at120dpi.font(16, true));
-    Edit1->setToolTip(QStringLiteral("Font name"));
+    Edit1->setFont(DesignedFont(at120dpi, edit));
+    Edit1->setToolTip(DesignText(edit.hint));
     SetTextColour(Edit1, QPalette::Text, clBlue);
 
-    btnFontName = HiddenButton(this, "btnFontName", at120dpi.rect(8, 198, 113, 25));
-    btnGDOSTitle = HiddenButton(this, "btnGDOSTitle", at120dpi.rect(8, 160, 129, 25));
+    btnFontName = HiddenButton(this, "btnFontName");
+    btnGDOSTitle = HiddenButton(this, "btnGDOSTitle");
 
-    btnKbdToTbl = CommandButton(this, "btnKbdToTbl", QStringLiteral("KBD: XKR-->MiNT "),
-                                at120dpi.rect(296, 160, 193, 33), QStringLiteral("Convert XKR KBD files to MiNT TBL"),
-                                false);
-    btnMiNTToXKR = CommandButton(this, "btnMiNTToXKR", QStringLiteral("KBD: MiNT-->XKR "),
-                                 at120dpi.rect(296, 199, 193, 33), QStringLiteral("Convert MiNT TBL files to XKR KBD"),
-                                 false);
+    btnKbdToTbl = CommandButton(this, "btnKbdToTbl");
+    btnMiNTToXKR = CommandButton(this, "btnMiNTToXKR");
 
     // Captions that must stay on one line: narrowed if the typeface is wider than Tahoma.
     FitOnOneLine(Label1, Label1->text(), Label1->width());

@@ -1,5 +1,7 @@
 #include "Program.h"
 
+#include "Forms.h"
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -19,16 +21,10 @@ QString ProgramVersion()
 
 QString ApplicationTitle(const QString &executablePath)
 {
-    QString name = executablePath;
-    qsizetype slash = name.lastIndexOf(u'/');
-#ifdef Q_OS_WIN
-    slash = std::max(slash, name.lastIndexOf(u'\\'));
-#endif
-    name = name.mid(slash + 1);
-    name = name.left(name.indexOf(u'.'));  // whole name when there is no dot
-    if (name.size() > 1)
-        name = name.left(1) + name.mid(1).toLower();
-    return name;
+    const std::u16string title = ApplicationTitle(executablePath.toStdU16String(), [](char16_t c) {
+        return static_cast<char16_t>(QChar::toLower(static_cast<char32_t>(c)));
+    });
+    return QString::fromStdU16String(title);
 }
 
 Places ProgramPlaces(const QString &programDir)

@@ -15,10 +15,11 @@ const QColor clAqua(0, 255, 255);
 const QColor clBlue(0, 0, 255);
 const QColor clRed(255, 0, 0);
 
-// Designed client area; the field keeps its distances to all four edges.
-constexpr int designedWidth = 390;
-constexpr int designedHeight = 202;
-const QRect edit1Designed(24, 56, 345, 27);
+// The designed field, which keeps its distances to all four edges.
+const ControlDesign &Edit1Design()
+{
+    return form2Design.control("Edit1");
+}
 
 void SetColour(QWidget *w, QPalette::ColorRole role, const QColor &colour)
 {
@@ -27,13 +28,13 @@ void SetColour(QWidget *w, QPalette::ColorRole role, const QColor &colour)
     w->setPalette(p);
 }
 
-QLabel *BoldLabel(QWidget *parent, const char *name, const QString &text, const QRect &designed,
-                  const QColor &colour)
+QLabel *BoldLabel(QWidget *parent, const char *name, const QColor &colour)
 {
-    auto *l = new QLabel(text, parent);
-    l->setObjectName(QString::fromLatin1(name));
-    l->setGeometry(designed);
-    l->setFont(at96dpi.font(19, true));
+    const ControlDesign &c = form2Design.control(name);
+    auto *l = new QLabel(DesignText(c.caption), parent);
+    l->setObjectName(DesignText(c.name));
+    l->setGeometry(DesignedRect(at96dpi, c));
+    l->setFont(DesignedFont(at96dpi, c));
     SetColour(l, QPalette::WindowText, colour);
     return l;
 }
@@ -46,33 +47,32 @@ TForm2::TForm2(TForm1 &form1)
       form1_(form1)
 {
     setObjectName(QStringLiteral("Form2"));
-    setWindowTitle(QStringLiteral("Set GDOS font name"));
-    resize(at96dpi.px(designedWidth), at96dpi.px(designedHeight));
-    setFont(at96dpi.font(11));
+    setWindowTitle(DesignText(form2Design.caption));
+    resize(at96dpi.px(form2Design.clientWidth), at96dpi.px(form2Design.clientHeight));
+    setFont(at96dpi.font(form2Design.fontHeight));
     setAutoFillBackground(true);
     SetColour(this, QPalette::Window, clAqua);
 
-    Label1 = BoldLabel(this, "Label1", QStringLiteral("Set GDOS font name as:"), at96dpi.rect(80, 19, 229, 23), clRed);
+    Label1 = BoldLabel(this, "Label1", clRed);
 
     Edit1 = new QLineEdit(this);
     Edit1->setObjectName(QStringLiteral("Edit1"));
-    Edit1->setGeometry(at96dpi.rect(edit1Designed.x(), edit1Designed.y(), edit1Designed.width(),
-                                    edit1Designed.height()));
+    Edit1->setGeometry(DesignedRect(at96dpi, Edit1Design()));
     Edit1->setAlignment(Qt::AlignCenter);
-    Edit1->setFont(at96dpi.font(16, true));
-    Edit1->setToolTip(QStringLiteral("Font name"));
+    Edit1->setFont(DesignedFont(at96dpi, Edit1Design()));
+    Edit1->setToolTip(DesignText(Edit1Design().hint));
     Edit1->setMaxLength(std::numeric_limits<int>::max());  // no length limit
     SetColour(Edit1, QPalette::Text, clBlue);
 
-    Label2 = BoldLabel(this, "Label2", QStringLiteral("(Edit to change or leave as it is)"),
-                       at96dpi.rect(40, 97, 307, 23), clBlue);
+    Label2 = BoldLabel(this, "Label2", clBlue);
 
-    btnSetName = new Button(QStringLiteral("Set font name"), this);
-    btnSetName->setObjectName(QStringLiteral("btnSetName"));
-    btnSetName->setGeometry(at96dpi.rect(120, 126, 145, 58));
-    btnSetName->setWordWrap(true);
-    btnSetName->setToolTip(QStringLiteral("Setting font name"));
-    btnSetName->setFont(at96dpi.font(16, true));
+    const ControlDesign &setName = form2Design.control("btnSetName");
+    btnSetName = new Button(DesignText(setName.caption), this);
+    btnSetName->setObjectName(DesignText(setName.name));
+    btnSetName->setGeometry(DesignedRect(at96dpi, setName));
+    btnSetName->setWordWrap(setName.wordWrap);
+    btnSetName->setToolTip(DesignText(setName.hint));
+    btnSetName->setFont(DesignedFont(at96dpi, setName));
     // Neither the default nor the cancel button: Enter and Escape do not press it.
     btnSetName->setAutoDefault(false);
     btnSetName->setDefault(false);
@@ -127,10 +127,11 @@ void TForm2::keyPressEvent(QKeyEvent *event)
 void TForm2::resizeEvent(QResizeEvent *event)
 {
     // Anchored left, top, right and bottom: the field grows with the dialog.
-    const int right = at96dpi.px(designedWidth - edit1Designed.x() - edit1Designed.width());
-    const int bottom = at96dpi.px(designedHeight - edit1Designed.y() - edit1Designed.height());
-    const int left = at96dpi.px(edit1Designed.x());
-    const int top = at96dpi.px(edit1Designed.y());
+    const ControlDesign &e = Edit1Design();
+    const int right = at96dpi.px(form2Design.clientWidth - e.left - e.width);
+    const int bottom = at96dpi.px(form2Design.clientHeight - e.top - e.height);
+    const int left = at96dpi.px(e.left);
+    const int top = at96dpi.px(e.top);
     Edit1->setGeometry(left, top, std::max(0, width() - left - right), std::max(0, height() - top - bottom));
     QDialog::resizeEvent(event);
 }

@@ -108,3 +108,8 @@ Bytes GdosFile(std::size_t size, const std::string &name, std::uint8_t seed)
         bytes[4 + i] = i < name.size() ? static_cast<std::uint8_t>(name[i]) : 0;
     return bytes;
 }
+
+Bytes ReferenceXkrFont()
+{
+    return XkrFile(4098, true, 5);
+}

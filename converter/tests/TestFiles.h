@@ -45,3 +45,11 @@ Bytes XkrFile(std::size_t size, bool crLf = true, std::uint8_t seed = 1);
 Bytes MintTable(std::size_t size, std::uint16_t magic = 0x2772, std::uint8_t seed = 6);
 // A file of `size` bytes whose name field (bytes 4 to 35) holds `name`.
 Bytes GdosFile(std::size_t size, const std::string &name, std::uint8_t seed = 2);
+
+// The reference conversion, which every build of the converter must repeat
+// byte for byte: this XKR 8x16 font, converted to GDOS with the real template
+// and the title below, gives the file referenceGdosName in the tests' data
+// folder (made by the core on Linux).
+Bytes ReferenceXkrFont();
+inline constexpr char16_t referenceTitle[] = u"Syst\u00e8me 8x16";
+inline constexpr char referenceGdosName[] = "xkr-8x16-titled.fnt";

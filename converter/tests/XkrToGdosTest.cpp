@@ -2,6 +2,8 @@
 // bitmap, assembled in fonts.tmp and saved where the user says.
 #include "CommandFixture.h"
 
+#include <cstdlib>
+
 namespace {
 
 using tessor::TitleDialogResult;
@@ -194,6 +196,23 @@ TEST_F(XkrToGdosRun, DialogSetups)
     EXPECT_EQ(save.filter, "Atari GDOS font files|*.fnt");
     EXPECT_EQ(save.title, "Save Atari XKR font file as GDOS font");
     EXPECT_EQ(save.defaultExt, "FNT");
+}
+
+// The reference conversion with the real template and a title of non-ASCII
+// letters. Its result is kept as a file, which the Windows program's tests
+// compare with what Tessor.exe writes; TESSOR_WRITE_REFERENCE=1 renews it.
+TEST_F(XkrToGdosRun, ReferenceConversionGivesTheKeptFile)
+{
+    WriteFile(start / tessor::templateFileName, ReadFile(TESSOR_TEMPLATE_FILE));
+    ui.answers = {put("in.fnt", ReferenceXkrFont()), userPath("out.fnt")};
+    ui.titleAnswers = {{referenceTitle, true}};
+    main().btnXKR2GDOSClick();
+    ASSERT_TRUE(ui.errors.empty()) << ui.errors.front();
+    const Bytes written = ReadFile(files / "out.fnt");
+    const std::filesystem::path reference = std::filesystem::path(TESSOR_REFERENCE_DIR) / referenceGdosName;
+    if (std::getenv("TESSOR_WRITE_REFERENCE"))
+        WriteFile(reference, written);
+    EXPECT_EQ(written, ReadFile(reference));
 }
 
 }  // namespace

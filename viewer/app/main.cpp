@@ -13,6 +13,9 @@ int main(int argc, char **argv)
     std::optional<std::string> arg;
     if (argc > 1)
         arg = argv[1];
+    // Answered before Qt starts, so that they need no display.
+    if (const std::optional<int> status = glyphvue::answer_info_option(arg, stdout))
+        return *status;
     int qt_argc = 1;
     QApplication app(qt_argc, argv);
     glyphvue::startup_io io = glyphvue::qt_startup_io();

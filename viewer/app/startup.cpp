@@ -12,7 +12,58 @@
 
 #include <cerrno>
 
+#ifndef GLYPHVUE_VERSION
+#define GLYPHVUE_VERSION ""
+#endif
+
 namespace glyphvue {
+
+namespace {
+
+// Laid out for help2man, which makes the manual page from it: the usage
+// line, a description, sections whose names stand alone on a line, and the
+// options last, as everything after "Options:" goes into their section.
+const char *const help_text =
+    "Usage: glyphvue [FONT]\n"
+    "Shows the 256 character codes of a GEM (GDOS) font in a zoomable 16 x 16 grid\n"
+    "and prints the font's metrics on the standard output.\n"
+    "\n"
+    "FONT is the path of the font file, in either byte order, plain or compressed;\n"
+    "0, 1, 2 or 3 stand for system08.fnt, system09.fnt, system10.fnt or\n"
+    "system20.fnt in the current directory. Without FONT, or when it cannot be\n"
+    "loaded, an open dialog asks for a font. A font file named like an option\n"
+    "is opened as ./--help or ./--version.\n"
+    "\n"
+    "Keys:\n"
+    "  Up, Down            zoom in, zoom out\n"
+    "  G                   grid on or off\n"
+    "  Esc, q              close the window and end\n"
+    "  Page Up, Page Down  scroll a page up or down, with Shift sideways\n"
+    "  Left, Right         scroll sideways\n"
+    "  Home, End           scroll to the first or the last character\n"
+    "The mouse wheel scrolls, with Shift sideways; hovering over a cell shows its\n"
+    "code.\n"
+    "\n"
+    "Exit status:\n"
+    "  0 after the window has closed, 1 when the open dialog is cancelled.\n"
+    "\n"
+    "Options:\n"
+    "  --help     print this help and end\n"
+    "  --version  print the version and end\n";
+
+}  // namespace
+
+std::optional<int> answer_info_option(const std::optional<std::string> &arg, std::FILE *out)
+{
+    if (arg == "--help")
+        std::fputs(help_text, out);
+    else if (arg == "--version")
+        std::fprintf(out, "%s %s\n", PROGRAM, GLYPHVUE_VERSION);
+    else
+        return std::nullopt;
+    std::fflush(out);
+    return 0;
+}
 
 int load_path(const std::string &path, std::FILE *err, loaded_font &out)
 {

@@ -33,6 +33,11 @@ struct startup_io {
     QSize max_client;
 };
 
+// Answers an argument of exactly "--help" or "--version" on `out` and
+// returns the exit status, 0; nothing for any other argument, which names a
+// font as before. A font file of either name is reached as ./--help.
+std::optional<int> answer_info_option(const std::optional<std::string> &arg, std::FILE *out);
+
 // The open dialog and message box of the real program.
 startup_io qt_startup_io();
 

@@ -91,4 +91,28 @@ TEST(Program, MissingFileIsReportedOnStderrUnderTheProgramName)
     stop(p);
 }
 
+// --help and --version are answered before Qt starts: with no display at
+// all the program prints and ends with 0 instead of failing to open one.
+TEST(Program, HelpAndVersionNeedNoDisplay)
+{
+    QTemporaryDir dir;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        env.remove(name);
+    struct row {
+        const char *arg, *first_line;
+    };
+    for (const row &c : {row{"--help", "Usage: glyphvue [FONT]\n"}, row{"--version", "glyphvue "}}) {
+        QProcess p;
+        p.setProcessEnvironment(env);
+        p.setWorkingDirectory(dir.path());
+        p.start(GLYPHVUE_EXE, {c.arg});
+        ASSERT_TRUE(p.waitForFinished(10000)) << c.arg;
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(p.exitCode(), 0) << c.arg;
+        EXPECT_TRUE(p.readAllStandardOutput().startsWith(c.first_line)) << c.arg;
+        EXPECT_EQ(p.readAllStandardError(), "") << c.arg;
+    }
+}
+
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -160,6 +161,42 @@ TEST(Startup, ArgumentPicksABuiltInFontOrAPath)
     EXPECT_FALSE(glyphvue::choose_font(std::string("3"), s.io));
     EXPECT_EQ(s.err(), "glyphvue: cant load font system20.fnt: No such file or directory\n");
     QDir::setCurrent(was);
+}
+
+// Exactly "--help" and "--version" are answered; every other argument still
+// names a font, so a font file called --help is opened as ./--help.
+TEST(Startup, HelpAndVersionAreAnsweredAndEveryOtherArgumentIsAFont)
+{
+    struct answered_row {
+        const char *arg, *pattern;
+    };
+    for (const answered_row &c : {answered_row{"--help", "^Usage: glyphvue \\[FONT\\]\n(.*\n)*  --version "},
+                                  answered_row{"--version", "^glyphvue \\d+\\.\\d+\\.\\d+\n$"}}) {
+        recorded_startup s;
+        EXPECT_EQ(glyphvue::answer_info_option(std::string(c.arg), s.io.out), 0) << c.arg;
+        EXPECT_TRUE(QString::fromStdString(s.out()).contains(QRegularExpression(c.pattern))) << s.out();
+        EXPECT_EQ(s.err(), "");
+    }
+
+    QTemporaryDir dir;
+    for (const char *file : {"--help", "-h", "--HELP"})
+        write_font(dir, file, std::string("font ") + file);
+    const QString was = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(dir.path()));
+    struct font_row {
+        const char *arg, *font;
+    };
+    for (const font_row &c : {font_row{"./--help", "--help"}, font_row{"-h", "-h"}, font_row{"--HELP", "--HELP"}}) {
+        recorded_startup s;
+        EXPECT_FALSE(glyphvue::answer_info_option(std::string(c.arg), s.io.out)) << c.arg;
+        EXPECT_EQ(s.out(), "");
+        const std::optional<glyphvue::chosen_font> chosen = glyphvue::choose_font(std::string(c.arg), s.io);
+        ASSERT_TRUE(chosen) << c.arg;
+        EXPECT_EQ(std::string(chosen->font.info.name), std::string("font ") + c.font);
+    }
+    QDir::setCurrent(was);
+    recorded_startup none;
+    EXPECT_FALSE(glyphvue::answer_info_option(std::nullopt, none.io.out));
 }
 
 // The whole run: the report is out before the window shows, the window
