@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -36,13 +37,17 @@ struct Workspace {
         xkr[4097] = 0x0A;
         write_file(at("font.xkr"), xkr);
         write_file(at("font.gdos"), RandomBytes(4698, 2));
-        write_file(at("08.qtv"), RandomBytes(1806, 3));
+        // No template here: xkr2gdos takes the one built into the program.
         std::vector<std::uint8_t> kbd = RandomBytes(770, 4);
         kbd[768] = 0x0D;
         kbd[769] = 0x0A;
         write_file(at("layout.kbd"), kbd);
-        write_file(at("en.tbl"), RandomBytes(393, 5));
-        write_file(at("ru.tbl"), RandomBytes(393, 6));
+        for (auto [name, seed] : {std::pair{"en.tbl", 5}, std::pair{"ru.tbl", 6}}) {
+            std::vector<std::uint8_t> table = RandomBytes(393, seed);
+            table[0] = 0x27;  // MiNT's magic word 0x2772
+            table[1] = 0x72;
+            write_file(at(name), table);
+        }
         env.out = null;
         env.err = null;
         env.places.startDir = dir.path();

@@ -47,6 +47,7 @@ struct Workspace {
     {
         tessor::Places p;
         p.startDir = dir.path();
+        p.workDir = dir.path();
         return p;
     }
 };

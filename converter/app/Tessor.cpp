@@ -1,7 +1,10 @@
 // Tessor: the converter's main window and its title dialog.
 //
-// The start directory is the current directory when the program starts;
-// fonts.tmp is written there and the viewer runs there. The program takes no
+// The start directory is the current directory when the program starts. The
+// fonts that the view and XKR-to-GDOS commands assemble (fonts.tmp) go to a
+// private temporary folder of this run, removed when the program ends, so a
+// read-only start directory works and a user's own fonts.tmp there is never
+// touched. The program takes no
 // arguments of its own; --version, --help and --where (where the viewer and
 // the template file are found) print a line and end without a window.
 #include "FontMainForm.h"
@@ -12,6 +15,7 @@
 #include <QCommandLineParser>
 #include <QDir>
 #include <QIcon>
+#include <QTemporaryDir>
 #include <QTextStream>
 
 #include <cstring>
@@ -80,8 +84,14 @@ int main(int argc, char **argv)
     QGuiApplication::setDesktopFileName(QStringLiteral("tessor"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/art/Tessor.png")));
 
+    // Declared before the windows, so it goes after them.
+    const QTemporaryDir work(QDir(QDir::tempPath()).filePath(QStringLiteral("Tessor-XXXXXX")));
+    tessor::Places places = tessor::ProgramPlaces(QCoreApplication::applicationDirPath());
+    if (work.isValid())
+        places.workDir = QDir::toNativeSeparators(work.path()).toStdString();
+
     // The main window first, then the hidden title dialog.
-    tessor::TForm1 Form1(tessor::ProgramPlaces(QCoreApplication::applicationDirPath()));
+    tessor::TForm1 Form1(places);
     tessor::TForm2 Form2(Form1);
     Form1.setTitleDialog(&Form2);
     tessor::CentreOnDesktop(&Form1);

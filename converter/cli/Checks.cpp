@@ -1,6 +1,8 @@
 #include "Checks.h"
 
+#include "ByteFiles.h"
 #include "CliUi.h"
+#include "Reasons.h"
 #include "Layouts.h"
 #include "Platform.h"
 #include "file_system.h"
@@ -37,7 +39,32 @@ std::string NotARegularFile(const std::string &name)
     return {};
 }
 
+// Why the template `name` cannot serve, naming the block at fault; empty
+// when it can. A file that cannot be read gives the system's reason.
+std::string TemplateProblem(const std::string &name)
+{
+    std::vector<std::uint8_t> templ;
+    try {
+        templ = ReadByteFile(name, templateSize);
+    } catch (const CommandError &error) {
+        return FailureText(error);
+    }
+    return TemplateBlocksProblem(templ);
+}
+
 }  // namespace
+
+std::string TemplateBlocksProblem(std::span<const std::uint8_t> templ)
+{
+    for (std::size_t k = 0; k < xkrKinds.size(); ++k) {
+        const XkrKind &kind = xkrKinds[k];
+        if (const std::string problem = TemplateBlockProblem(templ, kind); !problem.empty())
+            return "block " + std::to_string(k) + " (bytes " + std::to_string(kind.templateBlock) + " to " +
+                   std::to_string(kind.templateBlock + templateBlockSize - 1) + ", for " +
+                   std::to_string(kind.cellWidth) + "x" + std::to_string(kind.cellHeight) + " fonts): " + problem;
+    }
+    return {};
+}
 
 std::span<const std::uint8_t> BuiltInTemplate()
 {
@@ -76,7 +103,7 @@ int CheckFiles(const CommandFiles &files, const Environment &env)
     if (!files.templateFile.empty()) {
         if (const std::string problem = NotARegularFile(files.templateFile); !problem.empty()) {
             ui.say("template " + files.templateFile + ": " + problem);
-            return exitRefused;
+            return exitIoError;
         }
         std::error_code ec;
         const std::uintmax_t size = fs::file_size(PathOf(files.templateFile), ec);
@@ -84,6 +111,10 @@ int CheckFiles(const CommandFiles &files, const Environment &env)
             ui.say("template " + files.templateFile + ": not a template (" + std::to_string(size) + " bytes, " +
                    std::to_string(templateSize) + " or more needed)");
             return exitRefused;
+        }
+        if (const std::string problem = TemplateProblem(files.templateFile); !problem.empty()) {
+            ui.say("template " + files.templateFile + ": " + problem);
+            return problem.starts_with("block") ? exitRefused : exitIoError;
         }
     }
 

@@ -21,13 +21,19 @@ struct CommandFiles {
 
 // 0 when the command may run. Otherwise prints the problem and returns its
 // status: an input that is missing or not a regular file (3); a template
-// that is missing or too short (1); an output that is the same file as an
+// that is missing, too short or whose blocks are no headers of XKR fonts (1);
+// an output that is the same file as an
 // input or as another output, whatever names are used for it (2).
 int CheckFiles(const CommandFiles &files, const Environment &env);
 
 // The number of bytes in `file` from byte `from` to its end when any of them
 // is not zero; 0 when they all are, or the file cannot be read.
 std::uintmax_t NonZeroTail(const std::string &file, std::uintmax_t from);
+
+// Why the template bytes `templ` cannot serve, naming the first block at
+// fault ("block 1 (bytes 602 to 1203, for 8x8 fonts): ..."); empty when
+// every block can.
+std::string TemplateBlocksProblem(std::span<const std::uint8_t> templ);
 
 // The template built into the program, used when none is found.
 std::span<const std::uint8_t> BuiltInTemplate();

@@ -5,11 +5,16 @@
 #include "Checks.h"
 #include "CliUi.h"
 #include "Layouts.h"
+#include "Reasons.h"
 #include "Title.h"
+#include "file_system.h"
+#include "gem_loader.h"
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <charconv>
+#include <filesystem>
 #include <functional>
 
 #ifndef TESSOR_VERSION
@@ -34,34 +39,16 @@ const char *const usageText =
     "                   [--charset NAME] [--first N] [--last M] [--index N]\n"
     "  tessor-cli --help | --version\n";
 
-const char *const helpText =
-    "\n"
-    "Commands:\n"
-    "  info      print the font's metrics report\n"
-    "  render    write the font's character grid as the viewer shows it, as a PNG\n"
-    "            (zoom 3 and the grid on unless told otherwise)\n"
-    "  xkr2gdos  XKR font to GDOS font; the title defaults to that of the font's size,\n"
-    "            the template 08.qtv is looked for in the current directory, the\n"
-    "            program's directory and the installed data directory\n"
-    "  gdos2xkr  GDOS font to XKR font\n"
-    "  kbd2tbl   XKR keyboard file to MiNT tables; a table not named is not written\n"
-    "  tbl2kbd   MiNT tables to XKR keyboard file\n"
-    "  export    GDOS or XKR font to BDF (X11, FreeType), PSF (Linux console),\n"
-    "            Windows .FNT or .FON, OTB (bitmap OpenType for Pango), or TTF and\n"
-    "            WOFF2 (outlines that trace the pixels, for everything else); the\n"
-    "            format follows OUT's extension unless --format says (.bdf in\n"
-    "            Unicode, .psf with a Unicode table)\n"
-    "  import    BDF, PSF (also gzipped) or Windows .FNT or .FON font to GDOS font\n"
-    "            (in the byte order ATARI_GEM_FLAGS records, else Motorola's, unless\n"
-    "            --intel or --motorola) or, --to xkr, to XKR font (6x6, 8x8 or 8x16\n"
-    "            and monospaced only); --first and --last take a range of codes;\n"
-    "            --index N picks font N of a .FON (from 1)\n"
-    "  --charset which character each code is: atarist (the default), iso8859-1\n"
-    "            ... iso8859-16, cp437, cp850, cp866, cp1250, cp1251, cp1252,\n"
-    "            koi8-r, koi8-u, or none (codes stay numbers)\n"
+const char *const helpEnd =
     "\n"
     "File names are used as given; no extension is added.\n"
-    "Exit status: 0 done, 1 input refused or font not loaded, 2 wrong usage, 3 I/O error.\n";
+    "Exit status, the same for every command:\n"
+    "  0  done\n"
+    "  1  the content of a file was refused (not a font or table of the kind the\n"
+    "     command takes, a template that cannot serve, a title too long)\n"
+    "  2  wrong usage (unknown option, missing argument, an output that is an input)\n"
+    "  3  a file could not be opened, read or written (a missing file too)\n"
+    "Use tessor-cli COMMAND --help for one command's usage and options.\n";
 
 // An option of a command: a value it takes (--zoom N, --zoom=N) or a switch.
 struct Option {
@@ -103,9 +90,14 @@ struct Parsed {
 struct Command {
     const char *name;
     const char *usage;   // its usage line
+    const char *about;   // what it does, lines indented by 12 spaces after the first
     std::size_t files;   // positional arguments
     std::vector<const Option *> options;
     std::function<int(const Parsed &, const Environment &)> run;
+    // When the command refused the content of its input: one line saying
+    // what the command takes and what to use instead; empty when the input
+    // was of the right kind (a title or template was refused).
+    std::function<std::string(const Parsed &)> hint = {};
 };
 
 }  // namespace
@@ -123,12 +115,145 @@ int UsageError(const Environment &env, const std::string &problem, const char *u
 
 namespace {
 
+const std::vector<Command> &Commands();
+
 int Help(const Environment &env)
 {
     std::fputs(usageText, env.out);
-    std::fputs(helpText, env.out);
+    std::fputs("\nCommands:\n", env.out);
+    for (const Command &command : Commands())
+        std::fprintf(env.out, "  %-9s %s\n", command.name, command.about);
+    std::fputs(helpEnd, env.out);
     std::fflush(env.out);
     return exitDone;
+}
+
+// `tessor-cli COMMAND --help`: that command's usage and what it does.
+int CommandHelp(const Command &command, const Environment &env)
+{
+    std::fprintf(env.out, "Usage: %s\n\n  %s %s\n", command.usage, command.name, command.about);
+    std::fputs(helpEnd, env.out);
+    std::fflush(env.out);
+    return exitDone;
+}
+
+// A note naming the title characters that a GEM title cannot hold: it
+// keeps one byte per character, the low byte of its UTF-16 code unit, so
+// only Latin-1 comes through unchanged.
+void NoteTitleCharacters(const std::string &utf8, const Environment &env)
+{
+    const std::u16string title = FromUtf8(utf8).substr(0, titleLimit);
+    std::string list;
+    for (std::size_t i = 0; i < title.size(); ++i) {
+        if (title[i] <= 0xFF)
+            continue;
+        std::size_t units = 1;
+        char32_t code = title[i];
+        if (code >= 0xD800 && code < 0xDC00 && i + 1 < title.size()) {
+            code = 0x10000 + ((code - 0xD800) << 10) + (title[i + 1] - 0xDC00u);
+            units = 2;
+        }
+        char text[48];
+        std::snprintf(text, sizeof text, " (U+%04X) as ", static_cast<unsigned>(code));
+        list += (list.empty() ? "\"" : ", \"") + ToUtf8(title.substr(i, units)) + "\"" + text;
+        for (std::size_t k = 0; k < units; ++k) {
+            char byte[8];
+            std::snprintf(byte, sizeof byte, "%s0x%02X", k ? " " : "", TitleByteOfChar(title[i + k]));
+            list += byte;
+        }
+        i += units - 1;
+    }
+    if (!list.empty())
+        CliUi(env.err).say("note: --title: a GEM title holds Latin-1 characters only; stored as their low bytes: " + list);
+}
+
+// "gdos2xkr takes ...; NAME has N bytes: use `export`"-style lines.
+std::string HasBytes(const std::string &file)
+{
+    return file + " has " + SizeText(file) + " bytes";
+}
+
+// Whether `file` loads as a GEM font, tried quietly.
+bool IsGemFont(const std::string &file)
+{
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(gem::path_from_utf8(file), ec))
+        return false;
+    gem::loaded_font font;
+    return gem::load_font_path(file, gem::warning_sink{}, font) == 0;
+}
+
+std::string XkrFontHint(const Parsed &args)
+{
+    const std::string &file = args.file(0);
+    const std::int32_t size = GetFileSize(file);
+    const XkrKind *kind = XkrKindOfSize(size);
+    if (kind) {
+        std::vector<std::uint8_t> bytes;
+        try {
+            bytes = ReadByteFile(file, static_cast<std::size_t>(size));
+        } catch (const CommandError &) {
+        }
+        if (HasCrLfTrailer(bytes, size))
+            return {};
+    }
+    const std::string takes = "xkr2gdos takes XKR fonts of 1,154, 2,050 or 4,098 bytes ending in CR LF; " + HasBytes(file);
+    if (kind)
+        return takes + " but does not end in CR LF";
+    return takes + (IsGemFont(file) ? ": it is a GEM font already: use `gdos2xkr` or `export`"
+                                    : ": use `import` for BDF and PSF fonts");
+}
+
+std::string GdosFontHint(const Parsed &args)
+{
+    return "gdos2xkr takes 256-character GDOS fonts of 1,754, 2,650 or 4,698 bytes; " + HasBytes(args.file(0)) +
+           ": use `export`";
+}
+
+std::string KeyboardFileHint(const Parsed &args)
+{
+    const std::string &file = args.file(0);
+    const std::int32_t size = GetFileSize(file);
+    std::vector<std::uint8_t> bytes;
+    try {
+        bytes = ReadByteFile(file, static_cast<std::size_t>(std::max(size, 0)));
+    } catch (const CommandError &) {
+    }
+    if (size == xkrKbdBareSize || size == xkrKbdRussianSize || (size == xkrKbdSize && HasCrLfTrailer(bytes, size)))
+        return {};
+    return "kbd2tbl takes XKR keyboard files of 770 bytes ending in CR LF, of 768 or of 384 bytes; " + HasBytes(file) +
+           (size == xkrKbdSize ? " but does not end in CR LF" : MintFormOf(bytes) ? ": it is a MiNT table: use `tbl2kbd`" : "");
+}
+
+std::string TableHint(const Parsed &args)
+{
+    for (std::size_t i = 0; i < 2; ++i) {
+        const std::string &file = args.file(i);
+        std::vector<std::uint8_t> table;
+        try {
+            table = ReadByteFile(file, mintReadLimit);
+        } catch (const CommandError &) {
+            continue;
+        }
+        const MintForm *form = MintFormOf(table);
+        if (form && table.size() >= form->keyMapsEnd())
+            continue;
+        return "tbl2kbd takes MiNT keyboard tables that start with 0x2771, 0x2772 or 0x2773 and hold three key maps; " +
+               HasBytes(file) + (IsXkrKbdSize(GetFileSize(file)) ? ": use `kbd2tbl` for XKR keyboard files" : "");
+    }
+    return {};
+}
+
+// For the font commands: a file that is no GEM or XKR font.
+std::function<std::string(const Parsed &)> FontHint(const char *command)
+{
+    return [command](const Parsed &args) {
+        const std::string &file = args.file(0);
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(gem::path_from_utf8(file), ec) || IsGemFont(file))
+            return std::string();
+        return std::string(command) + " takes GEM fonts (GDOS fonts) and XKR fonts: use `import` for BDF and PSF fonts";
+    };
 }
 
 int RunZoomed(const Parsed &args, const Environment &env, const char *usage)
@@ -155,19 +280,34 @@ Conversion Answered(void (FontMain::*handler)(), std::initializer_list<std::pair
     return c;
 }
 
+// Where the key maps of the MiNT table `path` end; the command has checked it.
+std::uintmax_t MintKeyMapsEnd(const std::string &path)
+{
+    const MintForm *form = MintFormOf(ReadByteFile(path, 2));
+    return form ? form->keyMapsEnd() : mintWrittenForm.keyMapsEnd();
+}
+
 const char *const kbd2tblUsage = "tessor-cli kbd2tbl KBD [--english OUT.tbl] [--russian OUT.tbl]";
 
 const std::vector<Command> &Commands()
 {
     using enum DialogId;
     static const std::vector<Command> commands{
-        {"info", "tessor-cli info FONT", 1, {},
-         [](const Parsed &args, const Environment &env) { return Info(args.file(0), env); }},
-        {"render", "tessor-cli render FONT OUT.png [--zoom N] [--no-grid]", 2, {&zoomOption, &noGridOption},
+        {"info", "tessor-cli info FONT",
+         "print the font's metrics report, then its code range, byte order, flags and size",
+         1, {}, [](const Parsed &args, const Environment &env) { return Info(args.file(0), env); }, FontHint("info")},
+        {"render", "tessor-cli render FONT OUT.png [--zoom N] [--no-grid]",
+         "write the font's character grid as the viewer shows it, as a PNG\n"
+         "            (zoom 3 and the grid on unless told otherwise)",
+         2, {&zoomOption, &noGridOption},
          [](const Parsed &args, const Environment &env) {
              return RunZoomed(args, env, "tessor-cli render FONT OUT.png [--zoom N] [--no-grid]");
-         }},
-        {"xkr2gdos", "tessor-cli xkr2gdos XKR OUT [--title TEXT] [--template FILE]", 2, {&titleOption, &templateOption},
+         }, FontHint("render")},
+        {"xkr2gdos", "tessor-cli xkr2gdos XKR OUT [--title TEXT] [--template FILE]",
+         "XKR font to GDOS font; the title defaults to that of the font's size,\n"
+         "            the template 08.qtv is looked for in the current directory, the\n"
+         "            program's directory and the installed data directory",
+         2, {&titleOption, &templateOption},
          [](const Parsed &args, const Environment &env) {
              Conversion c = Answered(&FontMain::btnXKR2GDOSClick, {{OpenDialog1, args.file(0)}, {SaveDialog1, args.file(1)}});
              c.inputs = {args.file(0)};
@@ -176,16 +316,20 @@ const std::vector<Command> &Commands()
              if (args.isSet(titleOption))
                  c.title = FromUtf8(args.value(titleOption));
              c.templateFile = args.value(templateOption);
-             return Convert(c, env);
-         }},
-        {"gdos2xkr", "tessor-cli gdos2xkr GDOS OUT", 2, {},
+             const int status = Convert(c, env);
+             if (status == exitDone && c.title)
+                 NoteTitleCharacters(args.value(titleOption), env);
+             return status;
+         }, XkrFontHint},
+        {"gdos2xkr", "tessor-cli gdos2xkr GDOS OUT", "GDOS font to XKR font", 2, {},
          [](const Parsed &args, const Environment &env) {
              Conversion c = Answered(&FontMain::btnGDOS2XKRClick, {{OpenDialog1, args.file(0)}, {SaveDialog1, args.file(1)}});
              c.inputs = {args.file(0)};
              c.outputs = {args.file(1)};
              return Convert(c, env);
-         }},
-        {"kbd2tbl", kbd2tblUsage, 1, {&englishOption, &russianOption},
+         }, GdosFontHint},
+        {"kbd2tbl", kbd2tblUsage, "XKR keyboard file to MiNT tables; a table not named is not written",
+         1, {&englishOption, &russianOption},
          [](const Parsed &args, const Environment &env) {
              if (!args.isSet(englishOption) && !args.isSet(russianOption))
                  return UsageError(env, "name a table to write: --english, --russian or both", kbd2tblUsage);
@@ -206,8 +350,9 @@ const std::vector<Command> &Commands()
                  c.outputs.push_back(args.value(russianOption));
              }
              return Convert(c, env);
-         }},
-        {"tbl2kbd", "tessor-cli tbl2kbd ENGLISH.tbl RUSSIAN.tbl OUT.kbd", 3, {},
+         }, KeyboardFileHint},
+        {"tbl2kbd", "tessor-cli tbl2kbd ENGLISH.tbl RUSSIAN.tbl OUT.kbd",
+         "MiNT tables (of any of the three forms) to XKR keyboard file", 3, {},
          [](const Parsed &args, const Environment &env) {
              Conversion c = Answered(&FontMain::btnMiNTToXKRClick,
                                      {{OpenDialog1, args.file(0)}, {OpenDialog2, args.file(1)}, {SaveDialog1, args.file(2)}});
@@ -218,19 +363,36 @@ const std::vector<Command> &Commands()
              // the tables held (dead keys and other extensions).
              if (status == exitDone)
                  for (const std::string &table : c.inputs)
-                     if (const std::uintmax_t lost = NonZeroTail(table, mintTableEnd))
+                     if (const std::uintmax_t lost = NonZeroTail(table, MintKeyMapsEnd(table)))
                          std::fprintf(env.err, "%s: note: %s: %ju bytes after the key maps are not carried over\n",
                                       programName, table.c_str(), lost);
              return status;
-         }},
-        {"export", exportUsage, 2, {&formatOption, &charsetOption},
+         }, TableHint},
+        {"export", exportUsage,
+         "GDOS or XKR font to BDF (X11, FreeType), PSF (Linux console),\n"
+         "            Windows .FNT or .FON, OTB (bitmap OpenType for Pango), or TTF and\n"
+         "            WOFF2 (outlines that trace the pixels, for everything else); the\n"
+         "            format follows OUT's extension unless --format says (.bdf in\n"
+         "            Unicode, .psf with a Unicode table); --charset NAME says which\n"
+         "            character each code is: atarist (the default), iso8859-1 ...\n"
+         "            iso8859-16, cp437, cp850, cp866, cp1250, cp1251, cp1252, koi8-r,\n"
+         "            koi8-u, or none (codes stay numbers)",
+         2, {&formatOption, &charsetOption},
          [](const Parsed &args, const Environment &env) {
              ExportRequest request{args.file(0), args.file(1), args.value(formatOption)};
              if (args.isSet(charsetOption))
                  request.charset = args.value(charsetOption);
              return Export(request, env);
-         }},
-        {"import", importUsage, 2,
+         }, FontHint("export")},
+        {"import", importUsage,
+         "BDF, PSF (also gzipped) or Windows .FNT or .FON font to GDOS font\n"
+         "            (in the byte order ATARI_GEM_FLAGS records, else Motorola's, unless\n"
+         "            --intel or --motorola) or, --to xkr, to XKR font (6x6, 8x8 or 8x16\n"
+         "            and monospaced only); the glyphs land on the codes of their\n"
+         "            characters in --charset NAME (atarist by default); --first and\n"
+         "            --last take a range of codes; --index N picks font N of a .FON\n"
+         "            (from 1)",
+         2,
          {&toOption, &intelOption, &motorolaOption, &titleOption, &charsetOption, &firstOption, &lastOption,
           &indexOption},
          [](const Parsed &args, const Environment &env) {
@@ -257,7 +419,10 @@ const std::vector<Command> &Commands()
                      return UsageError(env, "--index takes a whole number of 1 or more", importUsage);
                  request.index = index - 1;
              }
-             return Import(request, env);
+             const int status = Import(request, env);
+             if (status == exitDone && request.title && request.to == "gdos")
+                 NoteTitleCharacters(*request.title, env);
+             return status;
          }},
     };
     return commands;
@@ -349,13 +514,17 @@ int Run(const std::vector<std::string> &args, const Environment &env)
     if (const auto problem = Parse(*command, {args.begin() + 2, args.end()}, parsed, help))
         return UsageError(env, *problem, command->usage);
     if (help)
-        return Help(env);
+        return CommandHelp(*command, env);
 
     if (parsed.files.size() < command->files)
         return UsageError(env, "missing arguments", command->usage);
     if (parsed.files.size() > command->files)
         return UsageError(env, "too many arguments", command->usage);
-    return command->run(parsed, env);
+    const int status = command->run(parsed, env);
+    if (status == exitRefused && command->hint)
+        if (const std::string hint = command->hint(parsed); !hint.empty())
+            CliUi(env.err).say(hint);
+    return status;
 }
 
 }  // namespace tessor::cli

@@ -25,9 +25,9 @@ inline constexpr const char *programName = "tessor-cli";
 
 enum ExitStatus : int {
     exitDone = 0,
-    exitRefused = 1,  // the input was refused, or the font could not be loaded
-    exitUsage = 2,
-    exitIoError = 3,
+    exitRefused = 1,  // the content of a file was refused
+    exitUsage = 2,    // the command line was wrong
+    exitIoError = 3,  // a file could not be opened, read or written (a missing one too)
 };
 
 struct Environment {
@@ -44,9 +44,9 @@ struct Environment {
 int Run(const std::vector<std::string> &args, const Environment &env);
 
 // Opens and loads `path` as the viewer does, its warnings on the error
-// stream under our name. Prints the failure and returns false when the font
-// cannot be opened or loaded.
-bool LoadFont(const std::string &path, const Environment &env, gem::loaded_font &font);
+// stream under our name. Returns 0, or prints the failure and returns its
+// exit status: the file cannot be read (exitIoError) or is no font (exitRefused).
+int LoadFont(const std::string &path, const Environment &env, gem::loaded_font &font);
 
 // Prints "tessor-cli: PROBLEM" and the usage line (all of them when `usage`
 // is null) on env.err; returns exitUsage.

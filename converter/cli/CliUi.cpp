@@ -1,5 +1,8 @@
 #include "CliUi.h"
 
+#include "ByteFiles.h"
+#include "Reasons.h"
+
 #include <filesystem>
 #include <string_view>
 #include <system_error>
@@ -63,6 +66,11 @@ void CliUi::showFileError(const std::string &file, const std::string &text)
             name = given;
     }
     say(name + ": " + text);
+}
+
+void CliUi::showIoError(const std::string &file, const IoError &error)
+{
+    showFileError(file, FailureText(error));
 }
 
 TitleDialogResult CliUi::runTitleDialog(const std::u16string &text)

@@ -38,6 +38,9 @@ public:
     void showError(const std::string &text) override;
     // "tessor-cli: FILE: TEXT": every I/O failure names its file.
     void showFileError(const std::string &file, const std::string &text) override;
+    // A system error in the words of the font library's error_text, as
+    // every other tessor-cli message words it.
+    void showIoError(const std::string &file, const IoError &error) override;
     std::u16string fontName() override { return fontName_; }
     void setFontName(const std::u16string &text) override { fontName_ = text; }
     TitleDialogResult runTitleDialog(const std::u16string &text) override;

@@ -4,6 +4,7 @@
 #include "ByteFiles.h"
 #include "Checks.h"
 #include "CliUi.h"
+#include "Reasons.h"
 #include "Platform.h"
 
 #include <cstring>
@@ -29,26 +30,25 @@ int Convert(const Conversion &conversion, const Environment &env)
     if (const int status = CheckFiles(files, env))
         return status;
 
-    // XKR to GDOS assembles its font in the start directory. A private one,
-    // removed with whatever is left in it, keeps the user's current directory
-    // clean and lets several runs go side by side. The other commands write
-    // nothing there and need none.
-    std::optional<TemporaryDirectory> startDir;
-    if (conversion.handler == &FontMain::btnXKR2GDOSClick) {
-        startDir.emplace("tessor-cli-");
-        if (startDir->path().empty()) {
-            ui.say(std::string("cannot make a temporary directory: ") + gem::error_text(startDir->error()));
+    // XKR to GDOS assembles its font in a private folder, removed with
+    // whatever is left in it; several runs may go side by side. The other
+    // commands need none.
+    std::optional<TemporaryDirectory> work;
+    if (usesTemplate) {
+        work.emplace("tessor-cli-");
+        if (work->path().empty()) {
+            ui.say(std::string("cannot make a temporary directory: ") + gem::error_text(work->error()));
             return exitIoError;
         }
-        const std::u8string dir = startDir->path().u8string();
-        places.startDir.assign(dir.begin(), dir.end());
-        // Without a template of the user's, the built-in one is put where
-        // the command looks first.
+        const std::u8string dir = work->path().u8string();
+        places.workDir.assign(dir.begin(), dir.end());
+        // Without a template of the user's, the built-in one is used.
         if (places.templateFile.empty()) {
+            places.templateFile = places.workDir + "/" + templateFileName;
             try {
-                WriteByteFile((startDir->path() / templateFileName).string(), BuiltInTemplate());
+                WriteByteFile(places.templateFile, BuiltInTemplate());
             } catch (const CommandError &error) {
-                ui.say(startDir->path().string() + ": " + ErrorReportText(error.what()));
+                ui.say(places.workDir + ": " + FailureText(error));
                 return exitIoError;
             }
         }

@@ -12,8 +12,12 @@
 
 #include "Platform.h"
 #include "GridPng.h"
+#include "Progress.h"
+#include "Reasons.h"
 
 #include <cerrno>
+#include <cstdio>
+#include <utility>
 #include <cstring>
 #include <filesystem>
 #include <limits>
@@ -28,8 +32,8 @@ namespace {
 // The GEM font that shows an XKR font, as the converter's view command builds
 // it: the template block of its size, then its bitmap. Empty when `path` is
 // not an XKR font (its size and CR LF trailer); unset, with the problem
-// printed, when the template cannot serve.
-std::optional<std::vector<std::uint8_t>> XkrFontAsGem(const std::string &path, const Environment &env)
+// printed and its status in `status`, when the template cannot serve.
+std::optional<std::vector<std::uint8_t>> XkrFontAsGem(const std::string &path, const Environment &env, int &status)
 {
     const std::int32_t size = GetFileSize(path);
     const XkrKind *kind = XkrKindOfSize(size);
@@ -50,12 +54,13 @@ std::optional<std::vector<std::uint8_t>> XkrFontAsGem(const std::string &path, c
         const auto builtIn = BuiltInTemplate();
         templ.assign(builtIn.begin(), builtIn.end());
     } else {
-        if (CheckFiles({{}, {}, found}, env) != exitDone)
+        if ((status = CheckFiles({{}, {}, found}, env)) != exitDone)
             return std::nullopt;
         try {
             templ = ReadByteFile(found, templateSize);
         } catch (const CommandError &error) {
-            CliUi(env.err).say("template " + found + ": " + ErrorReportText(error.what()));
+            CliUi(env.err).say("template " + found + ": " + FailureText(error));
+            status = exitIoError;
             return std::nullopt;
         }
     }
@@ -65,13 +70,37 @@ std::optional<std::vector<std::uint8_t>> XkrFontAsGem(const std::string &path, c
     return Assemble(ViewFontPlan(*kind), sources);
 }
 
+// What the metrics report leaves out: the code range, the byte order, the
+// flags and the file's size, in the report's own layout.
+std::string FontFacts(const std::string &path, const gem::loaded_font &font)
+{
+    const auto line = [](const char *label, const std::string &value) {
+        char head[32];
+        std::snprintf(head, sizeof head, " %-12s: ", label);
+        return head + value + "\n";
+    };
+    std::string flags;
+    for (const auto &[bit, name] : {std::pair{gem::FLAG_MONOSPACED, "monospaced"},
+                                    std::pair{gem::FLAG_COMPRESSED, "compressed"},
+                                    std::pair{gem::FLAG_HOR_TABLE, "horizontal table"}})
+        if (font.flags & bit)
+            flags += (flags.empty() ? "" : ", ") + std::string(name);
+    char range[64];
+    std::snprintf(range, sizeof range, "%d to %d (0x%02X to 0x%02X)", font.info.first_ade, font.info.last_ade,
+                  static_cast<unsigned>(font.info.first_ade), static_cast<unsigned>(font.info.last_ade));
+    return line("characters", range) +
+           line("byte order", font.order == gem::byte_order::motorola ? "Motorola" : "Intel") +
+           line("flags", flags.empty() ? "none" : flags) + line("file size", SizeText(path) + " bytes") + "\n";
+}
+
 }  // namespace
 
-bool LoadFont(const std::string &path, const Environment &env, gem::loaded_font &font)
+int LoadFont(const std::string &path, const Environment &env, gem::loaded_font &font)
 {
-    const std::optional<std::vector<std::uint8_t>> xkr = XkrFontAsGem(path, env);
+    int status = exitDone;
+    const std::optional<std::vector<std::uint8_t>> xkr = XkrFontAsGem(path, env, status);
     if (!xkr)
-        return false;
+        return status;
     std::FILE *err = env.err;
     const gem::warning_sink warnings{programName, [err](const std::string &line) {
                                     std::fputs(line.c_str(), err);
@@ -84,18 +113,17 @@ bool LoadFont(const std::string &path, const Environment &env, gem::loaded_font 
         rc = gem::load_font_path(path, warnings, font);
     }
     if (rc == 0)
-        return true;
-    std::fprintf(env.err, "%s: cant load font %s: %s\n", programName, path.c_str(), gem::error_text(rc).c_str());
-    std::fflush(env.err);
-    return false;
+        return exitDone;
+    CliUi(env.err).say(path + ": " + LoadFailureReason(path, rc));
+    return StatusOfError(rc);
 }
 
 int Info(const std::string &font, const Environment &env)
 {
     gem::loaded_font loaded;
-    if (!LoadFont(font, env, loaded))
-        return exitRefused;
-    std::fputs(metrics_report(font, loaded.info).c_str(), env.out);
+    if (const int status = LoadFont(font, env, loaded))
+        return status;
+    std::fputs(gem::metrics_report(font, loaded.info).c_str(), env.out);
     // A file of chained sections: each further one on a line of its own.
     interchange::notes notes;
     std::size_t number = 1;
@@ -105,6 +133,7 @@ int Info(const std::string &font, const Environment &env)
                     std::to_string(section.font.info.last_ade) + "\n")
                        .c_str(),
                    env.out);
+    std::fputs(FontFacts(font, loaded).c_str(), env.out);
     for (const std::string &note : notes)
         std::fprintf(env.err, "%s: note: %s\n", programName, note.c_str());
     std::fflush(env.out);
@@ -116,8 +145,8 @@ int Render(const std::string &font, const std::string &png, int zoom, bool gridH
     if (const int status = CheckFiles({{font}, {png}, {}, false}, env))
         return status;
     gem::loaded_font loaded;
-    if (!LoadFont(font, env, loaded))
-        return exitRefused;
+    if (const int status = LoadFont(font, env, loaded))
+        return status;
 
     CliUi ui(env.err);
     const gem::grid_view view{zoom, gridHidden};
@@ -135,12 +164,20 @@ int Render(const std::string &font, const std::string &png, int zoom, bool gridH
         ui.say("cant render font " + describe() + ": the picture is too large");
         return exitRefused;
     }
+    // Many image viewers open nothing larger than this a side.
+    constexpr std::int64_t viewerLimit = 32767;
+    if (size.width > viewerLimit || size.height > viewerLimit)
+        ui.say("note: " + png + " will be " + std::to_string(size.width) + " x " + std::to_string(size.height) +
+               " pixels; many image viewers open no picture over 32,767 pixels a side");
     try {
         ByteFileWriter file(png);
-        WriteGridPng(loaded, view, [&file](std::span<const std::uint8_t> bytes) { file.write(bytes); });
+        Progress progress(env.err, "rendering " + png, IsTerminal(env.err));
+        WriteGridPng(
+            loaded, view, [&file](std::span<const std::uint8_t> bytes) { file.write(bytes); }, 1 << 20,
+            [&progress](std::int64_t done, std::int64_t rows) { progress.update(done, rows); });
         file.commit();
     } catch (const CommandError &error) {
-        ui.say(png + ": " + ErrorReportText(error.what()));
+        ui.say(png + ": " + FailureText(error));
         return exitIoError;
     }
     return exitDone;

@@ -21,7 +21,7 @@ std::uint8_t PaletteIndex(const std::uint8_t *rgb)
 }  // namespace
 
 void WriteGridPng(const gem::loaded_font &font, const gem::grid_view &view, const IndexedPngWriter::Sink &sink,
-                  std::int64_t bufferPixels)
+                  std::int64_t bufferPixels, const RowProgress &progress)
 {
     const gem::grid_size size = gem::layout_size(font.info, view);
     IndexedPngWriter writer(sink, static_cast<std::uint32_t>(size.width), static_cast<std::uint32_t>(size.height),
@@ -45,6 +45,8 @@ void WriteGridPng(const gem::loaded_font &font, const gem::grid_view &view, cons
                 writer.addPixels({indices.data(), static_cast<std::size_t>(columns)});
             }
         }
+        if (progress)
+            progress(y + rows, size.height);
     }
     writer.finish();
 }

@@ -6,6 +6,7 @@
 #include "grid_render.h"
 
 #include <cstdint>
+#include <functional>
 
 namespace tessor::cli {
 
@@ -13,8 +14,10 @@ namespace tessor::cli {
 // `bufferPixels` pixels are rendered at a time: a band is as many whole rows
 // as fit, and a row wider than that is rendered a piece at a time, so memory
 // stays the same whatever the picture's size. The picture must be 1 to
-// 2^31 - 1 pixels each way.
+// 2^31 - 1 pixels each way. `progress`, when given, hears the rows done
+// and the rows in all after each band.
+using RowProgress = std::function<void(std::int64_t rowsDone, std::int64_t rows)>;
 void WriteGridPng(const gem::loaded_font &font, const gem::grid_view &view, const IndexedPngWriter::Sink &sink,
-                  std::int64_t bufferPixels = 1 << 20);
+                  std::int64_t bufferPixels = 1 << 20, const RowProgress &progress = {});
 
 }  // namespace tessor::cli

@@ -4,6 +4,7 @@
 #include "ByteFiles.h"
 #include "Checks.h"
 #include "CliUi.h"
+#include "Reasons.h"
 #include "Interchange.h"
 #include "Platform.h"
 #include "Title.h"
@@ -44,12 +45,16 @@ void SayNotes(const Environment &env, const interchange::notes &notes)
         Say(env, "note: " + note);
 }
 
-// The whole input, or a message and nothing.
-std::optional<std::vector<std::uint8_t>> ReadInput(const std::string &path, const Environment &env)
+// The whole input, or a message, nothing and the status in `status`: a
+// file too large to be a font is refused, one that cannot be read is an
+// I/O failure, worded as every command words it.
+std::optional<std::vector<std::uint8_t>> ReadInput(const std::string &path, const Environment &env, int &status)
 {
     std::FILE *file = gem::open_file(path, "rb");
     if (!file) {
-        Say(env, path + ": " + gem::error_text(errno));
+        const int err = errno ? errno : EIO;
+        Say(env, path + ": " + gem::error_text(err));
+        status = exitIoError;
         return std::nullopt;
     }
     std::vector<std::uint8_t> bytes;
@@ -57,10 +62,12 @@ std::optional<std::vector<std::uint8_t>> ReadInput(const std::string &path, cons
     std::fclose(file);
     if (err == EFBIG) {
         Say(env, path + ": larger than " + std::to_string(maxInputBytes) + " bytes");
+        status = exitRefused;
         return std::nullopt;
     }
     if (err) {
         Say(env, path + ": " + gem::error_text(err));
+        status = exitIoError;
         return std::nullopt;
     }
     return bytes;
@@ -81,7 +88,7 @@ int WriteOutput(const std::string &path, std::span<const std::uint8_t> bytes, co
     try {
         WriteByteFile(path, bytes);
     } catch (const CommandError &error) {
-        Say(env, path + ": " + ErrorReportText(error.what()));
+        Say(env, path + ": " + FailureText(error));
         return exitIoError;
     }
     return exitDone;
@@ -193,8 +200,8 @@ int Export(const ExportRequest &request, const Environment &env)
         return status;
 
     gem::loaded_font font;
-    if (!LoadFont(request.font, env, font))
-        return exitRefused;
+    if (const int status = LoadFont(request.font, env, font))
+        return status;
     interchange::notes notes;
     std::vector<std::uint8_t> bytes;
     try {
@@ -271,9 +278,10 @@ int Import(const ImportRequest &request, const Environment &env)
     if (const int status = CheckInOut(request.in, request.out, env))
         return status;
 
-    const auto input = ReadInput(request.in, env);
+    int status = exitDone;
+    const auto input = ReadInput(request.in, env, status);
     if (!input)
-        return exitRefused;
+        return status;
     interchange::notes notes;
     std::vector<std::uint8_t> bytes;
     try {

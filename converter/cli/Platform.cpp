@@ -77,6 +77,15 @@ std::string ProgramDirectory()
 #endif
 }
 
+bool IsTerminal(std::FILE *stream)
+{
+#ifdef _WIN32
+    return _isatty(_fileno(stream)) != 0;
+#else
+    return ::isatty(::fileno(stream)) != 0;
+#endif
+}
+
 TemporaryDirectory::TemporaryDirectory(const std::string &prefix)
 {
     std::error_code ec;

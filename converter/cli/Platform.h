@@ -23,6 +23,9 @@ std::vector<std::string> CommandLine(int argc, char **argv);
 std::string ProgramDirectory();
 
 
+// Whether `stream` is a terminal (a console window on Windows).
+bool IsTerminal(std::FILE *stream);
+
 // A new, empty directory of its own under the system's temporary directory
 // (TMPDIR on POSIX), removed with everything in it when this object goes.
 class TemporaryDirectory {

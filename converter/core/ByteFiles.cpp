@@ -302,9 +302,11 @@ IoError::IoError(int code, const std::string &description) : CommandError(descri
 IoError IoErrorFromErrno(int err)
 {
     const int code = IoCodeFromErrno(err);
-    if (code == err && code != ioFileNotFound)  // no code of its own
-        return IoError(code, "I/O error " + std::to_string(err));
-    return IoError(code);
+    IoError error = code == err && code != ioFileNotFound  // no code of its own
+                        ? IoError(code, "I/O error " + std::to_string(err))
+                        : IoError(code);
+    error.setSystemError(err);
+    return error;
 }
 
 std::string IoErrorDescription(int code)

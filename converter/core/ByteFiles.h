@@ -43,10 +43,15 @@ public:
     // The file the operation concerned; empty when not told.
     const std::string &file() const { return file_; }
     void setFile(const std::string &file) { file_ = file; }
+    // The system's error number behind it (errno); 0 for a failure the run
+    // time finds itself, such as a read beyond the end of a file.
+    int systemError() const { return systemError_; }
+    void setSystemError(int err) { systemError_ = err; }
 
 private:
     int code_;
     std::string file_;
+    int systemError_ = 0;
 };
 
 // "File not found", ..., "I/O error %d".

@@ -3,7 +3,9 @@
 #include "ByteFiles.h"
 #include "gem_loader.h"
 
+#include <cstdio>
 #include <filesystem>
+#include <tuple>
 
 namespace fs = std::filesystem;
 
@@ -15,6 +17,11 @@ namespace fs = std::filesystem;
 #endif
 
 namespace tessor {
+
+void Ui::showIoError(const std::string &file, const IoError &error)
+{
+    showFileError(file, ErrorReportText(error.what()));
+}
 
 namespace {
 
@@ -77,6 +84,26 @@ auto On(const std::string &file, Operation &&operation)
     }
 }
 
+// Why a MiNT keyboard table cannot be joined, as a message; empty when it can.
+// `layout` is "English" or "Russian", as the open dialogs name the tables.
+std::string MintTableProblem(std::span<const std::uint8_t> table, const std::string &path, const char *layout)
+{
+    const std::u8string name = fs::path(std::u8string(path.begin(), path.end())).filename().u8string();
+    const std::string quoted = "\"" + std::string(name.begin(), name.end()) + "\"";
+    const MintForm *form = MintFormOf(table);
+    if (!form)
+        return std::string("This is not Atari MiNT ") + layout + " keyboard file!\r\n\r\n" + quoted +
+               " does not start with 0x2771, 0x2772 or 0x2773, the marks of MiNT keyboard tables.";
+    if (table.size() < form->keyMapsEnd()) {
+        char magic[8];
+        std::snprintf(magic, sizeof magic, "0x%04X", form->magic);
+        return std::string("This is corrupted Atari MiNT ") + layout + " keyboard file!\r\n\r\n" + quoted +
+               " is marked " + magic + " and so needs " + std::to_string(form->keyMapsEnd()) + " bytes, but has " +
+               std::to_string(table.size()) + ".";
+    }
+    return {};
+}
+
 const std::string missingSuffix = " directory!\r\n\r\nTo continue, please copy above file to program directory.";
 const char *const fontsTmpViewerArgument = "fonts.tmp";  // relative to the viewer's working directory
 
@@ -125,7 +152,7 @@ std::string FontMain::viewerPath() const
 
 std::string FontMain::tempFontPath() const
 {
-    return Join(pah, tempFontName);
+    return Join(places_.workDir, tempFontName);
 }
 
 void FontMain::command(const std::function<void()> &body)
@@ -137,7 +164,7 @@ void FontMain::command(const std::function<void()> &body)
         if (error.file().empty())
             ui_.showError(ErrorReportText(error.what()));
         else
-            ui_.showFileError(error.file(), ErrorReportText(error.what()));
+            ui_.showIoError(error.file(), error);
     } catch (const CommandError &error) {
         ui_.showError(ErrorReportText(error.what()));
     }
@@ -172,6 +199,8 @@ std::vector<std::uint8_t> FontMain::buildTempFont(const Plan &plan, std::span<co
     sources[static_cast<std::size_t>(Src::Title)] = title;
     sources[static_cast<std::size_t>(Src::Input)] = noteBytes();
     std::vector<std::uint8_t> font = On(templateFile, [&] { return Assemble(plan, sources); });
+    if (places_.workDir.empty())
+        throw CommandError("Cannot make a temporary folder for fonts.tmp");
     On(tempFontPath(), [&] { WriteByteFile(tempFontPath(), font); });
     return font;
 }
@@ -220,7 +249,9 @@ void FontMain::btnOpenClick()
         if (bb)
             return message(kind->corruptedMessage);
         buildTempFont(ViewFontPlan(*kind), {});
-        ui_.startProgram(viewer, fontsTmpViewerArgument, pah);
+        // The viewer runs in the folder that holds fonts.tmp, so it is
+        // still handed the bare name.
+        ui_.startProgram(viewer, fontsTmpViewerArgument, places_.workDir);
     });
 }
 
@@ -402,16 +433,21 @@ void FontMain::btnMiNTToXKRClick()
         if (!target)
             return;
 
-        // Both tables are read before the keyboard file is written, so the
-        // save dialog may name one of them.
-        const std::vector<std::uint8_t> englishTable = On(FileName1, [&] { return ReadByteFile(FileName1, mintTableEnd); });
-        const std::vector<std::uint8_t> russianTable = On(Filename2, [&] { return ReadByteFile(Filename2, mintTableEnd); });
+        // Both tables are read and checked before the keyboard file is
+        // written, so the save dialog may name one of them and a table that
+        // is refused leaves the target as it was.
+        const std::vector<std::uint8_t> englishTable = On(FileName1, [&] { return ReadByteFile(FileName1, mintReadLimit); });
+        const std::vector<std::uint8_t> russianTable = On(Filename2, [&] { return ReadByteFile(Filename2, mintReadLimit); });
+        for (const auto &[table, path, layout] : {std::tuple{&englishTable, &FileName1, "English"},
+                                                  std::tuple{&russianTable, &Filename2, "Russian"}})
+            if (const std::string problem = MintTableProblem(*table, *path, layout); !problem.empty())
+                return message(problem);
+
         Sources sources{};
         sources[static_cast<std::size_t>(Src::Input)] = englishTable;
         sources[static_cast<std::size_t>(Src::Russian)] = russianTable;
-        // A table too short for the plan is the one named in the report.
-        const std::string &shortTable = englishTable.size() < mintTableEnd ? FileName1 : Filename2;
-        const std::vector<std::uint8_t> kbd = On(shortTable, [&] { return Assemble(XkrKbdPlan(), sources); });
+        const Plan plan = XkrKbdPlan(*MintFormOf(englishTable), *MintFormOf(russianTable));
+        const std::vector<std::uint8_t> kbd = Assemble(plan, sources);
         On(*target, [&] { WriteByteFile(*target, kbd); });
     });
 }

@@ -27,6 +27,12 @@ struct Places {
     std::string programDir;  // directory of the running Tessor executable; may be empty
     std::string dataDir;     // installed data directory; may be empty
     std::string binDir;      // installed programs directory; may be empty
+    // A private folder of the running program for the fonts it assembles
+    // (fonts.tmp), made and removed by the program; never the start
+    // directory, which may be read-only or hold a file of the user's by
+    // that name. Empty when none could be made: the commands that need it
+    // then fail.
+    std::string workDir;
     std::string templateFile;  // when not empty: the template, instead of searching
     std::string viewerFile;    // when not empty: the viewer, instead of searching
 
@@ -73,7 +79,7 @@ public:
     // Where the template and the viewer are found now; empty when missing.
     std::string templatePath() const;
     std::string viewerPath() const;
-    // pah/fonts.tmp
+    // fonts.tmp in the private work folder; empty without one.
     std::string tempFontPath() const;
 
     // Shared state.

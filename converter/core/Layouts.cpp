@@ -1,6 +1,7 @@
 #include "Layouts.h"
 
 #include "ByteFiles.h"
+#include "gem_loader.h"
 
 #include <algorithm>
 
@@ -20,6 +21,49 @@ const XkrKind *XkrKindOfGdosSize(std::int32_t size)
         if (kind.gdosSize() == size)
             return &kind;
     return nullptr;
+}
+
+std::string TemplateBlockProblem(std::span<const std::uint8_t> templ, const XkrKind &kind)
+{
+    if (templ.size() < kind.templateBlock + templateBlockSize)
+        return "the file ends before it";
+    const auto block = templ.subspan(kind.templateBlock, templateBlockSize);
+    std::vector<std::uint8_t> font(block.begin(), block.end());
+    font.resize(font.size() + kind.bitmapLength);
+    gem::loaded_font loaded;
+    if (gem::load_font(font, {}, gem::warning_sink{}, loaded) != 0)
+        return "not a GEM font header: it fails the format's checks";
+
+    const gem::header h = gem::read_header(block, loaded.order);
+    const auto w = static_cast<std::uint32_t>(kind.cellWidth);
+    const struct {
+        gem::hf field;
+        std::uint32_t value;
+    } expected[] = {
+        {gem::hf::first_ade, 0},
+        {gem::hf::last_ade, 255},
+        {gem::hf::max_cell_width, w},
+        {gem::hf::hor_table, 0},
+        {gem::hf::off_table, static_cast<std::uint32_t>(gem::FONT256_OFFSET_TABLE)},
+        {gem::hf::dat_table, static_cast<std::uint32_t>(gem::FONT256_FORM)},
+        {gem::hf::form_width, 32 * w},
+        {gem::hf::form_height, static_cast<std::uint32_t>(kind.cellHeight)},
+    };
+    for (const auto &e : expected)
+        if (h[e.field] != e.value)
+            return std::string(gem::desc(e.field).label) + " is " + std::to_string(h[e.field]) + ", not " +
+                   std::to_string(e.value);
+    const std::uint32_t flags = h[gem::hf::flags];
+    if (flags & (gem::FLAG_HOR_TABLE | gem::FLAG_COMPRESSED))
+        return "its flags mark a horizontal offset table or a compressed form";
+    if (((flags & gem::FLAG_MOTOROLA) != 0) != (loaded.order == gem::byte_order::motorola))
+        return "its Motorola flag does not match the byte order of its numbers";
+    for (std::uint32_t i = 0; i <= 256; ++i)
+        if (const std::uint32_t offset = gem::get_uint(block, gem::FONT256_OFFSET_TABLE + 2 * i, 2, loaded.order);
+            offset != i * w)
+            return "offset table entry " + std::to_string(i) + " is " + std::to_string(offset) + ", not " +
+                   std::to_string(i * w);
+    return {};
 }
 
 bool IsGdos256Size(std::int32_t size)
@@ -42,6 +86,17 @@ bool HasCrLfTrailer(std::span<const std::uint8_t> bytes, std::int32_t size)
 bool IsXkrKbdSize(std::int32_t size)
 {
     return size == xkrKbdSize || size == xkrKbdBareSize || size == xkrKbdRussianSize;
+}
+
+const MintForm *MintFormOf(std::span<const std::uint8_t> table)
+{
+    if (table.size() < 2)
+        return nullptr;
+    const auto magic = static_cast<std::uint16_t>(table[0] << 8 | table[1]);
+    for (const auto &form : mintForms)
+        if (form.magic == magic)
+            return &form;
+    return nullptr;
 }
 
 std::vector<std::uint8_t> Assemble(const Plan &plan, const Sources &sources)
@@ -102,11 +157,14 @@ Plan MintTableFromRussianOnlyPlan()
             {Src::Constant, zerosAt, zerosSize}};
 }
 
-Plan XkrKbdPlan()
+Plan XkrKbdPlan(const MintForm &english, const MintForm &russian)
 {
     Plan plan;
-    for (const auto &place : keyTableMap)  // in XKR order: the layouts interleaved
-        plan.push_back({place.layout == Layout::English ? Src::Input : Src::Russian, place.mintOffset, keyTableSize});
+    for (const auto &place : keyTableMap) {  // in XKR order: the layouts interleaved
+        const bool isEnglish = place.layout == Layout::English;
+        const MintForm &form = isEnglish ? english : russian;
+        plan.push_back({isEnglish ? Src::Input : Src::Russian, form.keyMapsAt + place.mintOffset, keyTableSize});
+    }
     plan.push_back({Src::Constant, crLfAt, crLfSize});
     return plan;
 }

@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -41,6 +42,15 @@ inline constexpr std::array<XkrKind, 3> xkrKinds{{
 inline constexpr std::uint32_t templateBlockSize = gem::FONT256_FORM;  // 602
 inline constexpr std::uint32_t templateSize = 3 * templateBlockSize;   // 1806; later bytes unread
 
+// Why template block `kind.templateBlock` of `templ` cannot serve as the
+// header and offset table of XKR fonts of `kind`; empty when it can. The
+// block with a bitmap of the kind behind it must load as a GEM font, and its
+// fields must be those of a 256-character font of the kind's cell: first and
+// last character 0 and 255, cell width, form size, table offsets, flags that
+// match its byte order and an offset table of equal steps. A template too
+// short for the block is refused too.
+std::string TemplateBlockProblem(std::span<const std::uint8_t> templ, const XkrKind &kind);
+
 // The XKR kind of a file of this size, or nullptr.
 const XkrKind *XkrKindOfSize(std::int32_t size);
 // The XKR kind whose GDOS font has this size (1754, 2650, 4698), or nullptr.
@@ -67,20 +77,38 @@ inline constexpr std::uint32_t keyTableSize = 128;  // one byte per scan code
 inline constexpr std::int32_t xkrKbdSize = 770;      // six tables and CR LF
 inline constexpr std::int32_t xkrKbdBareSize = 768;  // six tables
 inline constexpr std::int32_t xkrKbdRussianSize = 384;  // the Russian layout alone
-inline constexpr std::uint32_t mintTableFirst = 4;      // first key table byte of a MiNT table
-inline constexpr std::uint32_t mintTableEnd = 388;      // bytes read from a MiNT table
+// The three forms of MiNT keyboard table, told apart by their first word
+// (big-endian): a bare magic word; the magic and a language code; the magic,
+// a language code and a 32-bit character-set code. Their key maps start right
+// behind the header; what follows the maps (Alt tables, dead keys) is not read.
+struct MintForm {
+    std::uint16_t magic;
+    std::uint32_t keyMapsAt;  // first byte of the unshifted key map
+
+    std::uint32_t keyMapsEnd() const { return keyMapsAt + 3 * keyTableSize; }
+};
+inline constexpr std::array<MintForm, 3> mintForms{{{0x2771, 2}, {0x2772, 4}, {0x2773, 8}}};
+// The form written: the one with a language code.
+inline constexpr MintForm mintWrittenForm = mintForms[1];
+// Enough of a table to hold the key maps of every form.
+inline constexpr std::uint32_t mintReadLimit = 8 + 3 * keyTableSize;  // 392
+
+// The form a table starts with, or nullptr when its first word is none of
+// the three (or it is shorter than a word).
+const MintForm *MintFormOf(std::span<const std::uint8_t> table);
 
 // Where key table t (0 unshifted, 1 shifted, 2 Caps Lock) of each layout lies
-// in an XKR keyboard file and in a MiNT keyboard table.
+// in an XKR keyboard file and, counted from its first key map, in a MiNT
+// keyboard table.
 struct KeyTablePlace {
     Layout layout;
     std::uint32_t xkrOffset;
     std::uint32_t mintOffset;
 };
 inline constexpr std::array<KeyTablePlace, 6> keyTableMap{{
-    {Layout::English, 0, 4},   {Layout::Russian, 128, 4},
-    {Layout::English, 256, 132}, {Layout::Russian, 384, 132},
-    {Layout::English, 512, 260}, {Layout::Russian, 640, 260},
+    {Layout::English, 0, 0},   {Layout::Russian, 128, 0},
+    {Layout::English, 256, 128}, {Layout::Russian, 384, 128},
+    {Layout::English, 512, 256}, {Layout::Russian, 640, 256},
 }};
 
 bool IsXkrKbdSize(std::int32_t size);
@@ -129,7 +157,8 @@ Plan XkrFontPlan(const XkrKind &kind);
 Plan MintTablePlan(Layout layout);
 // Russian MiNT table from the 384-byte XKR keyboard file.
 Plan MintTableFromRussianOnlyPlan();
-// 770-byte XKR keyboard file from an English (Input) and a Russian table.
-Plan XkrKbdPlan();
+// 770-byte XKR keyboard file from an English (Input) and a Russian table of
+// the given forms.
+Plan XkrKbdPlan(const MintForm &english, const MintForm &russian);
 
 }  // namespace tessor

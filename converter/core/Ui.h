@@ -12,6 +12,8 @@
 
 namespace tessor {
 
+class IoError;
+
 // The main window's four file dialogs. Each command sets all settings anew.
 enum class DialogId { OpenDialog1, OpenDialog2, SaveDialog1, SaveDialog2 };
 
@@ -61,6 +63,12 @@ public:
         (void)file;
         showError(text);
     }
+
+    // The report of a failed file operation on `file`: by default the
+    // run time's description (the desktop program's words), shown through
+    // showFileError. A front end with words of its own for system errors
+    // may use error.systemError().
+    virtual void showIoError(const std::string &file, const IoError &error);
 
     // The main window's font name field ("Edit1"), which the user may also edit.
     virtual std::u16string fontName() = 0;

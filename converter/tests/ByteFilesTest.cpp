@@ -305,6 +305,7 @@ using ExitCommand = CommandTest;
 
 TEST_F(ExitCommand, DeletesFontsTmpAndCloses)
 {
+    WriteFile(start / "fonts.tmp", {2});  // the user's own
     for (bool leftover : {true, false}) {
         if (leftover)
             WriteFile(tempFont(), {1});
@@ -317,6 +318,7 @@ TEST_F(ExitCommand, DeletesFontsTmpAndCloses)
         EXPECT_TRUE(ui.messages.empty());
         EXPECT_TRUE(ui.errors.empty());
     }
+    EXPECT_EQ(ReadFile(start / "fonts.tmp"), Bytes{2});
 }
 
 }  // namespace

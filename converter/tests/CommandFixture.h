@@ -27,6 +27,7 @@ protected:
     std::filesystem::path start = root.path() / "start";
     std::filesystem::path files = root.path() / "files";
     std::filesystem::path bin = root.path() / "bin";  // the running program's directory
+    std::filesystem::path work = root.path() / "work";  // the program's private folder
     ScriptedUi ui;
     // A template whose every byte differs from its neighbours', so a wrong
     // offset shows in the output.
@@ -38,6 +39,7 @@ protected:
         std::filesystem::create_directory(start);
         std::filesystem::create_directory(files);
         std::filesystem::create_directory(bin);
+        std::filesystem::create_directory(work);
     }
 
     tessor::FontMain &main()
@@ -46,6 +48,7 @@ protected:
             tessor::Places places;
             places.startDir = gem::utf8_from_path(start);
             places.programDir = gem::utf8_from_path(bin);
+            places.workDir = gem::utf8_from_path(work);
             fm = std::make_unique<tessor::FontMain>(ui, places);
         }
         return *fm;
@@ -67,5 +70,5 @@ protected:
     }
     std::string userPath(const std::string &name) const { return gem::utf8_from_path(files / gem::path_from_utf8(name)); }
     std::string filesDir() const { return gem::utf8_from_path(files / ""); }  // with its trailing separator
-    std::filesystem::path tempFont() const { return start / tessor::tempFontName; }
+    std::filesystem::path tempFont() const { return work / tessor::tempFontName; }
 };

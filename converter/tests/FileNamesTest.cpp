@@ -21,7 +21,7 @@ void PrintTo(const NamesCase &c, std::ostream *os) { *os << c.name; }
 
 const Bytes gdos = GdosFile(2650, "Name");
 const Bytes kbd = Pattern(768, 5);
-const Bytes table = Pattern(393, 6);
+const Bytes table = MintTable(393, 0x2772, 6);
 
 const NamesCase namesCases[] = {
     {.name = "GDOS to XKR",
@@ -41,7 +41,7 @@ const NamesCase namesCases[] = {
      .sizes = {393, 393}},
     {.name = "tables to keyboard",
      .handler = &FontMain::btnMiNTToXKRClick,
-     .inputs = {{"Англ.tbl", table}, {"Рус.tbl", Pattern(393, 7)}},
+     .inputs = {{"Англ.tbl", table}, {"Рус.tbl", MintTable(393, 0x2773, 7)}},
      .outputs = {"Раскладка.kbd"},
      .sizes = {770}},
 };

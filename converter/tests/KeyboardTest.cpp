@@ -143,11 +143,18 @@ TEST_F(KeyboardRun, SplitDialogSetups)
 
 enum class Table { Cancel, Missing, Given };
 
+// Where each form's key maps start.
+std::size_t KeyMapsAt(std::uint16_t magic)
+{
+    return magic == 0x2771 ? 2 : magic == 0x2773 ? 8 : 4;
+}
+
 struct JoinCase {
     const char *name{};
     Table english = Table::Given;
     Table russian = Table::Given;
     std::size_t englishSize = 393, russianSize = 393;
+    std::uint16_t englishMagic = 0x2772, russianMagic = 0x2772;
     bool save = true;
     bool sameTable = false;      // one table for both layouts
     bool overEnglish = false;    // the save dialog names the English table
@@ -168,9 +175,36 @@ const JoinCase joinCases[] = {
     {.name = "long tables give bytes 4 to 387", .englishSize = 1000, .russianSize = 1000},
     {.name = "one table for both", .sameTable = true},
     {.name = "saved over the English table", .overEnglish = true},
-    {.name = "English of 300 bytes", .englishSize = 300, .error = "Read beyond end of file."},
-    {.name = "Russian of 387 bytes", .russianSize = 387, .error = "Read beyond end of file."},
     {.name = "Russian table missing", .russian = Table::Missing, .error = "File not found."},
+    // The three forms, each with its key maps behind its own header.
+    {.name = "bare magic 2771", .englishSize = 386, .russianSize = 386, .englishMagic = 0x2771, .russianMagic = 0x2771},
+    {.name = "charset form 2773", .englishSize = 468, .russianSize = 392, .englishMagic = 0x2773, .russianMagic = 0x2773},
+    {.name = "forms mixed", .englishMagic = 0x2771, .russianMagic = 0x2773},
+    // Refused, with nothing written.
+    {.name = "English of 300 bytes", .englishSize = 300,
+     .messages = {combine, "This is corrupted Atari MiNT English keyboard file!\r\n\r\n"
+                           "\"en.tbl\" is marked 0x2772 and so needs 388 bytes, but has 300."}},
+    {.name = "Russian of 387 bytes", .russianSize = 387,
+     .messages = {combine, "This is corrupted Atari MiNT Russian keyboard file!\r\n\r\n"
+                           "\"ru.tbl\" is marked 0x2772 and so needs 388 bytes, but has 387."}},
+    {.name = "2773 of 391 bytes", .russianSize = 391, .russianMagic = 0x2773,
+     .messages = {combine, "This is corrupted Atari MiNT Russian keyboard file!\r\n\r\n"
+                           "\"ru.tbl\" is marked 0x2773 and so needs 392 bytes, but has 391."}},
+    {.name = "2771 of 385 bytes", .englishSize = 385, .englishMagic = 0x2771,
+     .messages = {combine, "This is corrupted Atari MiNT English keyboard file!\r\n\r\n"
+                           "\"en.tbl\" is marked 0x2771 and so needs 386 bytes, but has 385."}},
+    {.name = "no MiNT magic", .englishMagic = 0x2774,
+     .messages = {combine, "This is not Atari MiNT English keyboard file!\r\n\r\n\"en.tbl\" does not start with "
+                           "0x2771, 0x2772 or 0x2773, the marks of MiNT keyboard tables."}},
+    {.name = "GEM font as a table", .russianSize = 2650, .russianMagic = 0x0001,
+     .messages = {combine, "This is not Atari MiNT Russian keyboard file!\r\n\r\n\"ru.tbl\" does not start with "
+                           "0x2771, 0x2772 or 0x2773, the marks of MiNT keyboard tables."}},
+    {.name = "empty table", .russianSize = 0,
+     .messages = {combine, "This is not Atari MiNT Russian keyboard file!\r\n\r\n\"ru.tbl\" does not start with "
+                           "0x2771, 0x2772 or 0x2773, the marks of MiNT keyboard tables."}},
+    {.name = "refused table over the target", .englishMagic = 0x1234, .overEnglish = true,
+     .messages = {combine, "This is not Atari MiNT English keyboard file!\r\n\r\n\"en.tbl\" does not start with "
+                           "0x2771, 0x2772 or 0x2773, the marks of MiNT keyboard tables."}},
 };
 
 class MiNTToXkr : public CommandTest, public ::testing::WithParamInterface<JoinCase> {};
@@ -180,9 +214,10 @@ TEST_P(MiNTToXkr, Scenario)
     const JoinCase &c = GetParam();
     main().FileName1 = "/earlier/x.fnt";
     main().pa = "/before/";
-    // Tables whose header bytes are not MiNT's: they are not looked at.
-    const Bytes english = Pattern(c.englishSize, 11);
-    const Bytes russian = c.sameTable ? english : Pattern(c.russianSize, 12);
+    // Beyond its first word a table is not looked at: the language and
+    // character-set codes may hold anything.
+    const Bytes english = MintTable(c.englishSize, c.englishMagic, 11);
+    const Bytes russian = c.sameTable ? english : MintTable(c.russianSize, c.russianMagic, 12);
     const std::string englishPath = put("en.tbl", english);
     const std::string russianPath = c.sameTable ? englishPath : put("ru.tbl", russian);
     const std::string target = c.overEnglish ? englishPath : userPath("out.kbd");
@@ -203,14 +238,18 @@ TEST_P(MiNTToXkr, Scenario)
     EXPECT_TRUE(ui.answers.empty()) << "a dialog was not shown";
     ASSERT_FALSE(ui.kinds.empty());
     EXPECT_EQ(ui.kinds[0], tessor::MessageKind::Prompt);
+    for (std::size_t i = 1; i < ui.kinds.size(); ++i)
+        EXPECT_EQ(ui.kinds[i], tessor::MessageKind::Problem);
 
-    const bool written = c.english == Table::Given && c.russian == Table::Given && c.save && c.error.empty();
+    const bool written = c.english == Table::Given && c.russian == Table::Given && c.save && c.error.empty() &&
+                         c.messages.size() == 1;
     if (written) {
         const Bytes kbd = ReadFile(target);
         ASSERT_EQ(kbd.size(), 770u);
+        const std::size_t e = KeyMapsAt(c.englishMagic), r = KeyMapsAt(c.sameTable ? c.englishMagic : c.russianMagic);
         for (std::size_t t = 0; t < 3; ++t) {
-            EXPECT_EQ(Slice(kbd, 256 * t, 128), Slice(english, 4 + 128 * t, 128)) << "English table " << t;
-            EXPECT_EQ(Slice(kbd, 256 * t + 128, 128), Slice(russian, 4 + 128 * t, 128)) << "Russian table " << t;
+            EXPECT_EQ(Slice(kbd, 256 * t, 128), Slice(english, e + 128 * t, 128)) << "English table " << t;
+            EXPECT_EQ(Slice(kbd, 256 * t + 128, 128), Slice(russian, r + 128 * t, 128)) << "Russian table " << t;
         }
         EXPECT_EQ(Slice(kbd, 768, 2), (Bytes{0x0D, 0x0A}));
     } else {
@@ -233,7 +272,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, MiNTToXkr, ::testing::ValuesIn(joinCases), CaseN
 
 TEST_F(KeyboardRun, JoinDialogSetups)
 {
-    ui.answers = {put("e.tbl", Pattern(393, 1)), put("r.tbl", Pattern(393, 2)), std::nullopt};
+    ui.answers = {put("e.tbl", MintTable(393, 0x2772, 1)), put("r.tbl", MintTable(393, 0x2772, 2)), std::nullopt};
     main().btnMiNTToXKRClick();
     ASSERT_EQ(ui.dialogs.size(), 3u);
     EXPECT_EQ(ui.dialogs[0].dialog, tessor::DialogId::OpenDialog1);

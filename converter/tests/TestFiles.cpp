@@ -91,6 +91,16 @@ Bytes XkrFile(std::size_t size, bool crLf, std::uint8_t seed)
     return bytes;
 }
 
+Bytes MintTable(std::size_t size, std::uint16_t magic, std::uint8_t seed)
+{
+    Bytes bytes = Pattern(size, seed);
+    if (size >= 2) {
+        bytes[0] = static_cast<std::uint8_t>(magic >> 8);
+        bytes[1] = static_cast<std::uint8_t>(magic);
+    }
+    return bytes;
+}
+
 Bytes GdosFile(std::size_t size, const std::string &name, std::uint8_t seed)
 {
     Bytes bytes = Pattern(size, seed);

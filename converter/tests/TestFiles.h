@@ -41,6 +41,8 @@ std::string FullDiskPath();
 
 // An XKR font file of `size` bytes: a pattern ending in CR LF, or in LF CR.
 Bytes XkrFile(std::size_t size, bool crLf = true, std::uint8_t seed = 1);
+// A MiNT keyboard table of `size` bytes: a pattern whose first word is `magic`.
+Bytes MintTable(std::size_t size, std::uint16_t magic = 0x2772, std::uint8_t seed = 6);
 // A file of `size` bytes whose name field (bytes 4 to 35) holds `name`.
 Bytes GdosFile(std::size_t size, const std::string &name, std::uint8_t seed = 2);
 

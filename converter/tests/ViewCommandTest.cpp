@@ -99,6 +99,8 @@ TEST_P(ViewCommand, Scenario)
     if (c.haveTemplate)
         installTemplate(c.templateSize);
     WriteFile(tempFont(), {1, 2, 3});  // left over from an earlier run
+    const Bytes usersOwn{4, 5, 6};
+    WriteFile(start / "fonts.tmp", usersOwn);  // a file of the user's, never touched
 
     Bytes input;
     if (c.font) {
@@ -133,10 +135,12 @@ TEST_P(ViewCommand, Scenario)
         ASSERT_EQ(ui.starts.size(), 1u);
         EXPECT_EQ(ui.starts[0].program, (bin / tessor::viewerFileName).string());
         EXPECT_EQ(ui.starts[0].argument, std::string(c.started) == "input" ? userPath("font name.fnt") : "fonts.tmp");
-        EXPECT_EQ(ui.starts[0].workingDir, start.string());
+        // The viewer runs where its file is: the private folder for fonts.tmp.
+        EXPECT_EQ(ui.starts[0].workingDir, std::string(c.started) == "input" ? start.string() : work.string());
     } else {
         EXPECT_TRUE(ui.starts.empty());
     }
+    EXPECT_EQ(ReadFile(start / "fonts.tmp"), usersOwn);
 
     const std::string pa = c.pa == Pa::InputDir ? filesDir() : c.pa == Pa::Empty ? "" : start.string();
     EXPECT_EQ(main().pa, pa);
@@ -214,6 +218,34 @@ TEST(FileLookup, TemplateFromStartProgramOrDataViewerOnlyFromProgramOrInstalled)
     tessor::FontMain named(ui, places);
     EXPECT_EQ(named.templatePath(), places.templateFile);
     EXPECT_EQ(named.viewerPath(), "");
+}
+
+// The assembled font goes to the program's private folder only: a read-only
+// start folder does not matter, and without a private folder the command
+// fails instead of writing anywhere else.
+TEST_F(ViewCommandRun, AssembledFontGoesToThePrivateFolderOnly)
+{
+    namespace fs = std::filesystem;
+    installViewer();
+    installTemplate();
+    fs::permissions(start, fs::perms::owner_read | fs::perms::owner_exec);
+    ui.answers = {put("x.fnt", XkrFile(2050))};
+    main().btnOpenClick();
+    fs::permissions(start, fs::perms::owner_all);
+    EXPECT_TRUE(ui.errors.empty());
+    ASSERT_EQ(ui.starts.size(), 1u);
+    EXPECT_EQ(ReadFile(tempFont()).size(), 2650u);
+
+    tessor::Places places;
+    places.startDir = gem::utf8_from_path(start);
+    places.programDir = gem::utf8_from_path(bin);
+    ScriptedUi noFolder;
+    noFolder.answers = {put("x.fnt", XkrFile(2050))};
+    tessor::FontMain withoutFolder(noFolder, places);
+    withoutFolder.btnOpenClick();
+    EXPECT_EQ(noFolder.errors, std::vector<std::string>{"Cannot make a temporary folder for fonts.tmp."});
+    EXPECT_TRUE(noFolder.starts.empty());
+    EXPECT_EQ(ListDir(start), std::vector<std::string>{"08.qtv"});
 }
 
 }  // namespace

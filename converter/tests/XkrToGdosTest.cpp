@@ -106,6 +106,7 @@ TEST_P(XkrToGdos, Scenario)
     if (c.haveTemplate)
         installTemplate(c.templateSize);
     WriteFile(tempFont(), {1, 2, 3});
+    WriteFile(start / "fonts.tmp", {4, 5, 6});  // a file of the user's, never touched
     const std::string existing = put("existing.fnt", Bytes(5000, 0xAA));
 
     Bytes input;
@@ -162,9 +163,11 @@ TEST_P(XkrToGdos, Scenario)
     std::vector<std::string> startFiles;
     if (c.haveTemplate)
         startFiles.push_back("08.qtv");
-    if (c.tmp == Tmp::HoldsFont)
-        startFiles.push_back("fonts.tmp");
-    EXPECT_EQ(ListDir(start), startFiles) << "no partial file stays behind";
+    startFiles.push_back("fonts.tmp");
+    EXPECT_EQ(ListDir(start), startFiles) << "nothing is written into the start directory";
+    EXPECT_EQ(ReadFile(start / "fonts.tmp"), (Bytes{4, 5, 6}));
+    EXPECT_EQ(ListDir(work), c.tmp == Tmp::HoldsFont ? std::vector<std::string>{"fonts.tmp"} : std::vector<std::string>{})
+        << "no partial file stays behind";
     EXPECT_TRUE(ui.starts.empty());
 
     const std::string pa = c.pa == Pa::InputDir ? filesDir() : c.pa == Pa::Empty ? "" : start.string();

@@ -75,8 +75,8 @@ std::optional<std::string> WinUi::runFileDialog(const FileDialogSetup &setup)
         ofn.lpstrDefExt = ext.empty() ? nullptr : ext.c_str();
     }
     const BOOL chosen = setup.isSave() ? GetSaveFileNameW(&ofn) : GetOpenFileNameW(&ofn);
-    // fonts.tmp and the viewer's working directory are the start directory,
-    // so whatever a dialog does, the current directory stays there.
+    // Relative names resolve in the start directory, so whatever a dialog
+    // does, the current directory stays there.
     SetCurrentDirectoryW(startDir_.c_str());
     if (!chosen)
         return std::nullopt;

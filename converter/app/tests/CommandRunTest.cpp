@@ -51,7 +51,8 @@ TEST_P(ViewButton, ThroughTheOpenDialog)
     const ViewCase &c = GetParam();
     if (!c.templ.isEmpty())
         WriteAll(inStart(QStringLiteral("08.qtv")), c.templ);
-    WriteAll(inStart(tmpName), "left over");
+    WriteAll(inWork(tmpName), "left over");
+    WriteAll(inStart(tmpName), "the user's own");  // never touched
     open();
     const QString path = inFiles(QString::fromUtf8(c.file));
     if (!c.bytes.isEmpty())
@@ -80,16 +81,17 @@ TEST_P(ViewButton, ThroughTheOpenDialog)
     EXPECT_EQ(QDir::currentPath(), cwd);
 
     if (c.viewsTempFont) {
-        const QByteArray font = ReadAll(inStart(tmpName));
+        const QByteArray font = ReadAll(inWork(tmpName));
         EXPECT_EQ(font, templ.mid(602, 602) + c.bytes.left(2048));
     } else {
-        EXPECT_FALSE(QFile::exists(inStart(tmpName)));
+        EXPECT_FALSE(QFile::exists(inWork(tmpName)));
     }
+    EXPECT_EQ(ReadAll(inStart(tmpName)), "the user's own");
     if (c.viewsTempFont || c.viewsFile) {
         ASSERT_EQ(starts.size(), 1u);
         EXPECT_EQ(starts[0].program, inBin(QString::fromLatin1(tessor::viewerFileName)));
         EXPECT_EQ(starts[0].arguments, QStringList{c.viewsTempFont ? tmpName : path});
-        EXPECT_EQ(starts[0].workingDirectory, start);
+        EXPECT_EQ(starts[0].workingDirectory, c.viewsTempFont ? work : start);
     } else {
         EXPECT_TRUE(starts.empty());
     }
@@ -120,7 +122,8 @@ TEST_F(TessorRun, ViewWithoutTheViewer)
 
 #ifdef Q_OS_UNIX
 // The viewer really starts: as its own process, with one argument even when
-// the path has blanks, in the start directory; Tessor does not wait for it.
+// the path has blanks, in the start directory (fonts.tmp: in the folder that
+// holds it); Tessor does not wait for it.
 TEST_F(TessorRun, ViewerProcessGetsOneArgumentAndTheStartDirectory)
 {
     open(false);
@@ -140,7 +143,7 @@ TEST_F(TessorRun, ViewerProcessGetsOneArgumentAndTheStartDirectory)
             QThread::msleep(20);
         const QString expectedArgument = xkr ? tmpName : path;
         EXPECT_EQ(QString::fromUtf8(ReadAll(log)),
-                  QStringLiteral("1\n%1\n%2\n").arg(expectedArgument, QDir(start).canonicalPath()));
+                  QStringLiteral("1\n%1\n%2\n").arg(expectedArgument, QDir(xkr ? work : start).canonicalPath()));
     }
 }
 #endif
@@ -195,7 +198,7 @@ TEST_P(XkrToGdosButton, TitleDialogThenSaveDialog)
     EXPECT_EQ(font.mid(4, 32), c.nameField);
     EXPECT_EQ(font.mid(602), xkr.left(2048));
     EXPECT_EQ(field(), QString::fromUtf8(c.field));
-    EXPECT_FALSE(QFile::exists(inStart(tmpName)));  // deleted after the save
+    EXPECT_FALSE(QFile::exists(inWork(tmpName)));  // deleted after the save
     EXPECT_TRUE(starts.empty());
 }
 
@@ -227,7 +230,7 @@ TEST_F(TessorRun, XkrToGdosTooLongTitleMessage)
               QStringList{QStringLiteral("Font title length is limited to 32 letters.\nPlease enter it again!")});
     EXPECT_EQ(script.shown.at(3).text, longTitle);  // the dialog shows the long title again
     ExpectBoxes(script, title());
-    EXPECT_EQ(ReadAll(inStart(tmpName)).size(), 1754);  // kept when the save is cancelled
+    EXPECT_EQ(ReadAll(inWork(tmpName)).size(), 1754);  // kept when the save is cancelled
 }
 
 // ---- GDOS font to XKR font ------------------------------------------------------
@@ -348,8 +351,8 @@ TEST_F(TessorRun, KbdToTbl)
 TEST_F(TessorRun, MintToXkr)
 {
     open();
-    const QString english = put(QStringLiteral("en.tbl"), Pattern(393, 7));
-    const QString russian = put(QStringLiteral("ru.tbl"), Pattern(393, 8));
+    const QString english = put(QStringLiteral("en.tbl"), QByteArray("\x27\x72") + Pattern(391, 7));
+    const QString russian = put(QStringLiteral("ru.tbl"), QByteArray("\x27\x73") + Pattern(391, 8));
     ModalScript script;
     script.ok().choose(english).choose(russian).choose(inFiles(QStringLiteral("joined")));
     form1->btnMiNTToXKR->click();

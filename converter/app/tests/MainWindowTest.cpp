@@ -249,7 +249,8 @@ TEST_P(ExitButton, DeletesFontsTmpOnlyThroughTheExitButton)
     const ExitCase &c = GetParam();
     open();
     if (c.tempFontBefore)
-        WriteAll(inStart(QStringLiteral("fonts.tmp")), Pattern(2650, 3));
+        WriteAll(inWork(QStringLiteral("fonts.tmp")), Pattern(2650, 3));
+    WriteAll(inStart(QStringLiteral("fonts.tmp")), "the user's own");
     form1->Edit1->setText(QStringLiteral("XKR 8x8 font"));
     ModalScript script;  // no message box may appear
     if (c.byExitButton)
@@ -257,7 +258,8 @@ TEST_P(ExitButton, DeletesFontsTmpOnlyThroughTheExitButton)
     else
         form1->close();
     EXPECT_FALSE(form1->isVisible());
-    EXPECT_EQ(QFile::exists(inStart(QStringLiteral("fonts.tmp"))), c.tempFontAfter);
+    EXPECT_EQ(QFile::exists(inWork(QStringLiteral("fonts.tmp"))), c.tempFontAfter);
+    EXPECT_EQ(ReadAll(inStart(QStringLiteral("fonts.tmp"))), "the user's own");
     EXPECT_EQ(field(), c.byExitButton ? QString() : QStringLiteral("XKR 8x8 font"));
 }
 

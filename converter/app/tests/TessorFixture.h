@@ -61,6 +61,7 @@ protected:
     QString start = root.filePath(QStringLiteral("start"));
     QString files = root.filePath(QStringLiteral("files"));
     QString bin = root.filePath(QStringLiteral("bin"));  // the running program's directory
+    QString work = root.filePath(QStringLiteral("work"));  // the program's private folder
     QByteArray templ = ReadAll(QStringLiteral(TESSOR_TEMPLATE_FILE));
     // Processes the command asked to start, instead of starting them.
     struct Start {
@@ -78,6 +79,7 @@ protected:
         QDir().mkpath(start);
         QDir().mkpath(files);
         QDir().mkpath(bin);
+        QDir().mkpath(work);
     }
 
     void SetUp() override
@@ -106,6 +108,7 @@ protected:
         tessor::Places places;
         places.startDir = QDir::toNativeSeparators(start).toStdString();
         places.programDir = QDir::toNativeSeparators(bin).toStdString();
+        places.workDir = QDir::toNativeSeparators(work).toStdString();
         form1 = std::make_unique<tessor::TForm1>(places);
         form2 = std::make_unique<tessor::TForm2>(*form1);
         form1->setTitleDialog(form2.get());
@@ -118,6 +121,7 @@ protected:
     }
 
     QString inStart(const QString &name) const { return QDir(start).filePath(name); }
+    QString inWork(const QString &name) const { return QDir(work).filePath(name); }
     QString inBin(const QString &name) const { return QDir(bin).filePath(name); }
     QString inFiles(const QString &name) const { return QDir(files).filePath(name); }
     QString put(const QString &name, const QByteArray &bytes)

@@ -58,6 +58,15 @@ inline Bytes WithTrailer(std::size_t size, bool crLf = true, std::uint32_t seed 
     return bytes;
 }
 
+// A MiNT keyboard table of `size` bytes whose first word is `magic`.
+inline Bytes MintTable(std::size_t size, std::uint16_t magic = 0x2772, std::uint32_t seed = 2)
+{
+    Bytes bytes = Pattern(size, seed);
+    bytes[0] = static_cast<std::uint8_t>(magic >> 8);
+    bytes[1] = static_cast<std::uint8_t>(magic);
+    return bytes;
+}
+
 // The desktop program's side of a command: dialogs answered by their titles,
 // as a user reading them answers them, the title dialog by `title`.
 struct DialogUser : tessor::Ui {
@@ -107,7 +116,7 @@ protected:
     std::filesystem::path gui = root / "gui";          // the desktop program's outputs
     std::filesystem::path start = root / "start";      // the directory Tessor finds its template in
     std::filesystem::path templ = root / "08.qtv";
-    Bytes templateBytes = Pattern(tessor::templateSize, 9);
+    Bytes templateBytes = LoadableTemplate();
 
     CliTest()
     {
@@ -162,6 +171,7 @@ protected:
         user.title = std::move(title);
         tessor::Places places;
         places.startDir = guiStart.path().toStdString();
+        places.workDir = places.startDir;
         tessor::FontMain fontMain(user, places);
         (fontMain.*handler)();
         EXPECT_TRUE(user.errors.empty());

@@ -1,6 +1,9 @@
 // tessor-cli run in process: each command's output against the desktop
 // program's for the same inputs, and every exit status with its message.
 #include "CliFixture.h"
+#include "Checks.h"
+#include "Progress.h"
+#include "Reasons.h"
 
 #include "fifo_feeder.h"
 #include "font_builder.h"
@@ -69,7 +72,7 @@ TEST_F(CliTest, XkrToGdosWritesWhatTheConverterWritesForEverySizeAndTitle)
             args.insert(args.end(), {"--title", *c.title});
         const CliResult r = run(args);
         EXPECT_EQ(r.status, 0);
-        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(r.err.empty(), c.typed.find(u'\u0416') == std::u16string::npos) << r.err;  // a note for U+0416
         EXPECT_EQ(r.out, "");
 
         runGui(&FontMain::btnXKR2GDOSClick, {{openXkr, in}, {saveGdos, guiAt("out" + std::to_string(n))}},
@@ -173,26 +176,28 @@ TEST_F(CliTest, TablesToKeyboardJoinsTheTablesAsTheConverterDoes)
 
 TEST_F(CliTest, TablesToKeyboardNotesWhatATableHoldsAfterTheKeyMaps)
 {
-    ASSERT_EQ(run({"kbd2tbl", put("orig.kbd", WithTrailer(770, true, 3)), "--english", at("en.tbl"), "--russian", at("ru.tbl")}).status, 0);
-    const Bytes english = ReadFile(at("en.tbl"));
-    ASSERT_GE(english.size(), tessor::mintTableEnd);
-    const Bytes maps(english.begin(), english.begin() + tessor::mintTableEnd);
+    const std::string russian = put("ru.tbl", MintTable(388));
     struct Case {
         const char *name;
-        Bytes tail;     // after the key maps
+        std::uint16_t magic;  // its key maps end at 386, 388 or 392
+        std::size_t size;
+        Bytes tail;           // after the key maps
         std::string note;
     };
     const Case cases[] = {
-        {"nothing", {}, ""},
-        {"zero bytes only", Bytes(20, 0), ""},
-        {"dead keys", {0, 0, 0x41, 0x5e, 0x80, 0}, "tessor-cli: note: TABLE: 6 bytes after the key maps are not carried over\n"},
+        {"nothing", 0x2772, 388, {}, ""},
+        {"zero bytes only", 0x2772, 388, Bytes(20, 0), ""},
+        {"dead keys", 0x2772, 388, {0, 0, 0x41, 0x5e, 0x80, 0}, "tessor-cli: note: TABLE: 6 bytes after the key maps are not carried over\n"},
+        {"dead keys behind a bare magic", 0x2771, 386, {0, 0x41, 0}, "tessor-cli: note: TABLE: 3 bytes after the key maps are not carried over\n"},
+        {"character-set form, nothing", 0x2773, 392, Bytes(4, 0), ""},
+        {"character-set form, dead keys", 0x2773, 392, {0x41, 0}, "tessor-cli: note: TABLE: 2 bytes after the key maps are not carried over\n"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        Bytes table = maps;
+        Bytes table = MintTable(c.size, c.magic);
         table.insert(table.end(), c.tail.begin(), c.tail.end());
         const std::string path = put("extended.tbl", table);
-        const CliResult r = run({"tbl2kbd", path, at("ru.tbl"), at("joined.kbd")});
+        const CliResult r = run({"tbl2kbd", path, russian, at("joined.kbd")});
         EXPECT_EQ(r.status, 0);
         EXPECT_EQ(r.err, Replaced(c.note, "TABLE", path));
         EXPECT_TRUE(std::filesystem::exists(at("joined.kbd")));
@@ -233,7 +238,8 @@ TEST_F(CliTest, TemplateIsFoundAsTessorFindsIt)
     EXPECT_EQ(filesIn(start), std::vector<std::string>{"08.qtv"});
 
     // --template wins over the one in the start directory.
-    Bytes other = Pattern(tessor::templateSize, 77);
+    Bytes other = LoadableTemplate();
+    other[1] = 77;  // another font id
     WriteFile(root / "other.qtv", other);
     EXPECT_EQ(run({"xkr2gdos", in, at("out2"), "--template", (root / "other.qtv").string()}).status, 0);
     const Bytes withOther = ReadFile(at("out2"));
@@ -257,10 +263,47 @@ TEST_F(CliTest, ATemplateThatCannotServeIsRefusedByName)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.templateFile);
         const CliResult r = run({"xkr2gdos", in, at("out"), "--template", c.templateFile});
-        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.status, c.templateFile == shortOne ? 1 : 3);  // refused content; a file that cannot be read
         EXPECT_EQ(r.err, "tessor-cli: " + c.err + "\n");
         EXPECT_FALSE(std::filesystem::exists(at("out")));
     }
+    // Blocks that are no GEM headers of their XKR size, each named.
+    const auto setWord = [](Bytes bytes, std::size_t at, std::uint16_t value) {
+        bytes[at] = static_cast<std::uint8_t>(value >> 8);  // Motorola order
+        bytes[at + 1] = static_cast<std::uint8_t>(value);
+        return bytes;
+    };
+    const Bytes good = LoadableTemplate();
+    const Bytes gemFont = font_builder::monospaced(0, 255, 8, 8).bytes();
+    struct BlockCase {
+        const char *name;
+        Bytes templ;
+        std::string err;
+    };
+    const BlockCase blockCases[] = {
+        {"a GEM font", gemFont, "block 0 (bytes 0 to 601, for 6x6 fonts): max_cell_width is 8, not 6"},
+        {"8x8 block of 8x16", setWord(good, 602 + 82, 16), "block 1 (bytes 602 to 1203, for 8x8 fonts): form_height is 16, not 8"},
+        {"no GEM header", Pattern(tessor::templateSize, 5),
+         "block 0 (bytes 0 to 601, for 6x6 fonts): not a GEM font header: it fails the format's checks"},
+        {"8x16 block of 8x8", setWord(good, 1204 + 82, 8), "block 2 (bytes 1204 to 1805, for 8x16 fonts): form_height is 8, not 16"},
+        {"first character 32", setWord(good, 36, 32), "block 0 (bytes 0 to 601, for 6x6 fonts): first_ade is 32, not 0"},
+        {"compressed", setWord(good, 602 + 66, 0x0004 | 0x0020), "block 1 (bytes 602 to 1203, for 8x8 fonts): "
+                                                               "its flags mark a horizontal offset table or a compressed form"},
+        {"uneven offsets", setWord(good, 1204 + 88 + 2 * 5, 41),
+         "block 2 (bytes 1204 to 1805, for 8x16 fonts): offset table entry 5 is 41, not 40"},
+    };
+    for (const BlockCase &c : blockCases) {
+        SCOPED_TRACE(c.name);
+        WriteFile(root / "bad.qtv", c.templ);
+        const CliResult r = run({"xkr2gdos", in, at("out"), "--template", (root / "bad.qtv").string()});
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err, "tessor-cli: template " + (root / "bad.qtv").string() + ": " + c.err + "\n");
+        EXPECT_FALSE(std::filesystem::exists(at("out")));
+    }
+    // The template built into the program serves every size.
+    EXPECT_EQ(tessor::cli::TemplateBlocksProblem(tessor::cli::BuiltInTemplate()), "");
+    EXPECT_EQ(tessor::cli::TemplateBlocksProblem(good), "");
+
     // One found in the start directory is checked the same way.
     WriteFile(start / "08.qtv", Pattern(100, 2));
     const CliResult r = run({"xkr2gdos", in, at("out")});
@@ -272,7 +315,7 @@ TEST_F(CliTest, AnOutputThatIsAnInputOrAnotherOutputIsRefused)
 {
     const std::string gdos = put("font.gdos", Pattern(2650, 1));
     const std::string kbd = put("k.kbd", WithTrailer(770));
-    const std::string table = put("t.tbl", Pattern(393, 2));
+    const std::string table = put("t.tbl", MintTable(393));
     const std::string shortGdos = "./files/../files/font.gdos";
     std::filesystem::create_hard_link(files / "font.gdos", files / "hard.gdos");
     struct Case {
@@ -314,11 +357,17 @@ TEST_F(CliTest, RefusedInputsPrintTheConvertersMessageAndWriteNothing)
     const std::string t = templ.string();
     const Case cases[] = {
         {"XKR font of a wrong size", Pattern(1754, 1), {"xkr2gdos", "IN", "OUT", "--template", t}, 1,
-         "tessor-cli: This is corrupted XKR-font\n"},
+         "tessor-cli: This is corrupted XKR-font\n"
+         "tessor-cli: xkr2gdos takes XKR fonts of 1,154, 2,050 or 4,098 bytes ending in CR LF; IN has 1,754 bytes: use `import` for BDF and PSF fonts\n"},
+        {"GEM font as an XKR font", font_builder::monospaced(0, 255, 8, 8).bytes(), {"xkr2gdos", "IN", "OUT", "--template", t}, 1,
+         "tessor-cli: This is corrupted XKR-font\n"
+         "tessor-cli: xkr2gdos takes XKR fonts of 1,154, 2,050 or 4,098 bytes ending in CR LF; IN has 2,650 bytes: it is a GEM font already: use `gdos2xkr` or `export`\n"},
         {"XKR font without CR LF", WithTrailer(1154, false), {"xkr2gdos", "IN", "OUT", "--template", t}, 1,
-         "tessor-cli: This is corrupted 6x6 XKR-font\n"},
+         "tessor-cli: This is corrupted 6x6 XKR-font\n"
+         "tessor-cli: xkr2gdos takes XKR fonts of 1,154, 2,050 or 4,098 bytes ending in CR LF; IN has 1,154 bytes but does not end in CR LF\n"},
         {"8x16 XKR font without CR LF", WithTrailer(4098, false), {"xkr2gdos", "IN", "OUT", "--template", t}, 1,
-         "tessor-cli: This is corrupted 8x8 XKR-font\n"},
+         "tessor-cli: This is corrupted 8x8 XKR-font\n"
+         "tessor-cli: xkr2gdos takes XKR fonts of 1,154, 2,050 or 4,098 bytes ending in CR LF; IN has 4,098 bytes but does not end in CR LF\n"},
         {"title of 33 characters", WithTrailer(2050), {"xkr2gdos", "IN", "OUT", "--template", t, "--title", std::string(33, 'a')},
          1, "tessor-cli: Font title length is limited to 32 letters.\nPlease enter it again!\n"},
         // 31 letters and one character outside the BMP: 33 UTF-16 code units.
@@ -326,23 +375,48 @@ TEST_F(CliTest, RefusedInputsPrintTheConvertersMessageAndWriteNothing)
          {"xkr2gdos", "IN", "OUT", "--template", t, "--title", std::string(31, 'a') + "\xf0\x9f\x98\x80"}, 1,
          "tessor-cli: Font title length is limited to 32 letters.\nPlease enter it again!\n"},
         {"16x32 GDOS font", Pattern(16986, 2), {"gdos2xkr", "IN", "OUT"}, 1,
-         "tessor-cli: This is 16x32 Atari GDOS font.\n\nFor the moment relevant XKR-family font is not exist.\n"},
+         "tessor-cli: This is 16x32 Atari GDOS font.\n\nFor the moment relevant XKR-family font is not exist.\n"
+         "tessor-cli: gdos2xkr takes 256-character GDOS fonts of 1,754, 2,650 or 4,698 bytes; IN has 16,986 bytes: use `export`\n"},
         {"128-character GDOS font", Pattern(1370, 3), {"gdos2xkr", "IN", "OUT"}, 1,
-         "tessor-cli: This is corrupted Atari GDOS font.\n"},
+         "tessor-cli: This is corrupted Atari GDOS font.\n"
+         "tessor-cli: gdos2xkr takes 256-character GDOS fonts of 1,754, 2,650 or 4,698 bytes; IN has 1,370 bytes: use `export`\n"},
         {"keyboard file of a wrong size", Pattern(769, 4), {"kbd2tbl", "IN", "--english", "OUT"}, 1,
-         "tessor-cli: This is corrupted XKR Keyboard layout file!\n"},
+         "tessor-cli: This is corrupted XKR Keyboard layout file!\n"
+         "tessor-cli: kbd2tbl takes XKR keyboard files of 770 bytes ending in CR LF, of 768 or of 384 bytes; IN has 769 bytes\n"},
+        {"MiNT table as a keyboard file", MintTable(393), {"kbd2tbl", "IN", "--english", "OUT"}, 1,
+         "tessor-cli: This is corrupted XKR Keyboard layout file!\n"
+         "tessor-cli: kbd2tbl takes XKR keyboard files of 770 bytes ending in CR LF, of 768 or of 384 bytes; IN has 393 bytes: it is a MiNT table: use `tbl2kbd`\n"},
         {"keyboard file without CR LF", WithTrailer(770, false), {"kbd2tbl", "IN", "--russian", "OUT"}, 1,
-         "tessor-cli: This is corrupted XKR Keyboard layout file!\n"},
+         "tessor-cli: This is corrupted XKR Keyboard layout file!\n"
+         "tessor-cli: kbd2tbl takes XKR keyboard files of 770 bytes ending in CR LF, of 768 or of 384 bytes; IN has 770 bytes but does not end in CR LF\n"},
+        {"short English table", MintTable(300), {"tbl2kbd", "IN", "TABLE", "OUT"}, 1,
+         "tessor-cli: This is corrupted Atari MiNT English keyboard file!\n\n"
+         "\"input\" is marked 0x2772 and so needs 388 bytes, but has 300.\n"
+         "tessor-cli: tbl2kbd takes MiNT keyboard tables that start with 0x2771, 0x2772 or 0x2773 and hold three key maps; IN has 300 bytes\n"},
+        {"Russian table of the 0x2773 form cut short", MintTable(391, 0x2773), {"tbl2kbd", "TABLE", "IN", "OUT"}, 1,
+         "tessor-cli: This is corrupted Atari MiNT Russian keyboard file!\n\n"
+         "\"input\" is marked 0x2773 and so needs 392 bytes, but has 391.\n"
+         "tessor-cli: tbl2kbd takes MiNT keyboard tables that start with 0x2771, 0x2772 or 0x2773 and hold three key maps; IN has 391 bytes\n"},
+        {"GEM font as a table", Pattern(2650, 1), {"tbl2kbd", "TABLE", "IN", "OUT"}, 1,
+         "tessor-cli: This is not Atari MiNT Russian keyboard file!\n\n"
+         "\"input\" does not start with 0x2771, 0x2772 or 0x2773, the marks of MiNT keyboard tables.\n"
+         "tessor-cli: tbl2kbd takes MiNT keyboard tables that start with 0x2771, 0x2772 or 0x2773 and hold three key maps; IN has 2,650 bytes\n"},
+        {"keyboard file as a table", WithTrailer(770), {"tbl2kbd", "IN", "TABLE", "OUT"}, 1,
+         "tessor-cli: This is not Atari MiNT English keyboard file!\n\n"
+         "\"input\" does not start with 0x2771, 0x2772 or 0x2773, the marks of MiNT keyboard tables.\n"
+         "tessor-cli: tbl2kbd takes MiNT keyboard tables that start with 0x2771, 0x2772 or 0x2773 and hold three key maps; IN has 770 bytes: use `kbd2tbl` for XKR keyboard files\n"},
     };
+    const std::filesystem::path table = root / "good.tbl";
+    WriteFile(table, MintTable(393, 0x2773));
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         const std::string in = put("input", c.input);
         std::vector<std::string> args = c.args;
         for (auto &a : args)
-            a = a == "IN" ? in : a == "OUT" ? at("output") : a;
+            a = a == "IN" ? in : a == "OUT" ? at("output") : a == "TABLE" ? table.string() : a;
         const CliResult r = run(args);
         EXPECT_EQ(r.status, c.status);
-        EXPECT_EQ(r.err, c.err);
+        EXPECT_EQ(r.err, Replaced(c.err, "IN", in));
         EXPECT_EQ(r.out, "");
         EXPECT_EQ(filesIn(files), std::vector<std::string>{"input"});
     }
@@ -352,7 +426,7 @@ TEST_F(CliTest, InputsThatAreNoFilesAreSaidToBeSo)
 {
     // Not a "corrupted" font or table: the name and what is wrong with it.
     std::filesystem::create_directory(files / "dir");
-    const std::string table = put("t.tbl", Pattern(393, 2));
+    const std::string table = put("t.tbl", MintTable(393));
     struct Case {
         std::vector<std::string> args;
         std::string err;
@@ -376,8 +450,6 @@ TEST_F(CliTest, IoErrorsPrintTheErrorReportAndExitWith3)
 {
     const std::string xkr = put("font.xkr", WithTrailer(2050));
     const std::string gdos = put("font.gdos", Pattern(2650, 1));
-    const std::string table = put("full.tbl", Pattern(393, 2));
-    const std::string shortTable = put("short.tbl", Pattern(300, 3));
     std::filesystem::create_directory(files / "dir");
     const std::string noDir = at("no/such/dir/out");
 
@@ -388,18 +460,14 @@ TEST_F(CliTest, IoErrorsPrintTheErrorReportAndExitWith3)
     };
     // Every message names the file it concerns, as given on the command line.
     const Case cases[] = {
-        {"output in a missing directory", {"gdos2xkr", gdos, noDir}, "tessor-cli: " + noDir + ": File not found.\n"},
+        {"output in a missing directory", {"gdos2xkr", gdos, noDir}, "tessor-cli: " + noDir + ": No such file or directory\n"},
         {"output is a directory", {"xkr2gdos", xkr, at("dir"), "--template", templ.string()},
-         "tessor-cli: " + at("dir") + ": File access denied.\n"},
-        {"short English table", {"tbl2kbd", shortTable, table, at("out.kbd")},
-         "tessor-cli: " + shortTable + ": Read beyond end of file.\n"},
-        {"short Russian table", {"tbl2kbd", table, shortTable, at("out.kbd")},
-         "tessor-cli: " + shortTable + ": Read beyond end of file.\n"},
+         "tessor-cli: " + at("dir") + ": Is a directory\n"},
         {"table in a missing directory", {"kbd2tbl", put("k.kbd", Pattern(768, 4)), "--russian", noDir},
-         "tessor-cli: " + noDir + ": File not found.\n"},
-        {"full disk", {"gdos2xkr", gdos, "/dev/full"}, "tessor-cli: /dev/full: Disk full.\n"},
+         "tessor-cli: " + noDir + ": No such file or directory\n"},
+        {"full disk", {"gdos2xkr", gdos, "/dev/full"}, "tessor-cli: /dev/full: No space left on device\n"},
         {"full disk for the picture", {"render", put("s.fnt", font_builder::monospaced(0, 255, 8, 8).bytes()), "/dev/full"},
-         "tessor-cli: /dev/full: Disk full.\n"},
+         "tessor-cli: /dev/full: No space left on device\n"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -408,6 +476,97 @@ TEST_F(CliTest, IoErrorsPrintTheErrorReportAndExitWith3)
         EXPECT_EQ(r.err, c.err);
         EXPECT_FALSE(std::filesystem::exists(at("out.kbd")));
         EXPECT_FALSE(std::filesystem::exists(at("out")));
+    }
+}
+
+// A title character outside Latin-1 is stored as its low byte, with a note.
+TEST_F(CliTest, TitleCharactersAGemTitleCannotHoldAreNoted)
+{
+    const std::string in = put("in.fnt", WithTrailer(1154));
+    ASSERT_EQ(run({"export", put("g.fnt", font_builder::monospaced(0, 255, 8, 8).bytes()), at("f.bdf")}).status, 0);
+    const std::string note = "tessor-cli: note: --title: a GEM title holds Latin-1 characters only; stored as their low bytes: ";
+    struct Case {
+        std::string title, note;
+        Bytes stored;
+    };
+    const Case cases[] = {
+        {"Caf\xc3\xa9", "", {'C', 'a', 'f', 0xE9}},
+        {"\xd0\xa8 x\xd1\x8f", note + "\"\xd0\xa8\" (U+0428) as 0x28, \"\xd1\x8f\" (U+044F) as 0x4F\n", {0x28, ' ', 'x', 0x4F}},
+        {"a\xf0\x9f\x98\x80", note + "\"\xf0\x9f\x98\x80\" (U+1F600) as 0x3D 0x00\n", {'a', 0x3D}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.title);
+        for (const std::vector<std::string> &args : {std::vector<std::string>{"xkr2gdos", in, at("out"), "--title", c.title},
+                                                     {"import", at("f.bdf"), at("out"), "--title", c.title}}) {
+            std::filesystem::remove(at("out"));
+            const CliResult r = run(args);
+            EXPECT_EQ(r.status, 0);
+            EXPECT_EQ(r.err, c.note);
+            const Bytes out = ReadFile(at("out"));
+            ASSERT_GE(out.size(), 36u);
+            EXPECT_EQ(Bytes(out.begin() + 4, out.begin() + 4 + static_cast<std::ptrdiff_t>(c.stored.size())), c.stored);
+        }
+    }
+}
+
+// One rule for every command: 3 when a file cannot be opened, read or
+// written (a missing one too), 1 when its content is refused, 2 for wrong
+// usage. Each case also says why on the error stream and writes nothing.
+TEST_F(CliTest, EveryCommandKeepsTheOneStatusRule)
+{
+    const std::string xkr = put("x.fnt", WithTrailer(2050));
+    const std::string gdos = put("g.fnt", font_builder::monospaced(0, 255, 8, 8).bytes());
+    const std::string kbd = put("k.kbd", WithTrailer(770));
+    const std::string table = put("t.tbl", MintTable(393));
+    ASSERT_EQ(run({"export", gdos, at("f.bdf")}).status, 0);
+    const std::string bdf = at("f.bdf");
+    const std::string junk = put("junk", Pattern(1000, 3));  // no font, table or keyboard file
+    const std::string missing = at("missing");
+    const std::string out = at("no/such/dir/out");
+    const std::string xkrTempl = "--template=" + templ.string();
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+    };
+    const Case cases[] = {
+        {{"info", missing}, 3}, {{"info", junk}, 1}, {{"info"}, 2},
+        {{"render", missing, at("o.png")}, 3}, {{"render", junk, at("o.png")}, 1}, {{"render", gdos, out}, 3},
+        {{"render", gdos, at("o.png"), "--zoom", "0"}, 2},
+        {{"xkr2gdos", missing, at("o")}, 3}, {{"xkr2gdos", junk, at("o"), xkrTempl}, 1}, {{"xkr2gdos", xkr, out, xkrTempl}, 3},
+        {{"xkr2gdos", xkr, at("o"), "--template", missing}, 3}, {{"xkr2gdos", xkr, at("o"), "--template", junk}, 1},
+        {{"xkr2gdos", xkr, at("o"), "--bold"}, 2},
+        {{"gdos2xkr", missing, at("o")}, 3}, {{"gdos2xkr", junk, at("o")}, 1}, {{"gdos2xkr", gdos, out}, 3},
+        {{"gdos2xkr", gdos, gdos}, 2},
+        {{"kbd2tbl", missing, "--english", at("o")}, 3}, {{"kbd2tbl", junk, "--english", at("o")}, 1},
+        {{"kbd2tbl", kbd, "--english", out}, 3}, {{"kbd2tbl", kbd}, 2},
+        {{"tbl2kbd", missing, table, at("o")}, 3}, {{"tbl2kbd", table, junk, at("o")}, 1}, {{"tbl2kbd", table, table, out}, 3},
+        {{"tbl2kbd", table, at("o")}, 2},
+        {{"export", missing, at("o.bdf")}, 3}, {{"export", junk, at("o.bdf")}, 1}, {{"export", gdos, out + ".bdf"}, 3},
+        {{"export", gdos, at("o.txt")}, 2},
+        {{"import", missing, at("o")}, 3}, {{"import", junk, at("o")}, 1}, {{"import", bdf, out}, 3},
+        {{"import", bdf, at("o"), "--to", "png"}, 2},
+        {{"frobnicate"}, 2},
+#ifdef __linux__
+        // A file that opens but cannot be read: the same status and words everywhere.
+        {{"import", "/proc/self/mem", at("o")}, 3}, {{"tbl2kbd", "/proc/self/mem", table, at("o")}, 3},
+        {{"info", "/proc/self/mem"}, 3},
+#endif
+    };
+    for (const Case &c : cases) {
+        std::string line;
+        for (const std::string &a : c.args)
+            line += a + " ";
+        SCOPED_TRACE(line);
+        const auto before = filesIn(files);
+        const CliResult r = run(c.args);
+        EXPECT_EQ(r.status, c.status) << r.err;
+        EXPECT_NE(r.err, "");
+        EXPECT_EQ(filesIn(files), before) << "nothing written";
+#ifdef __linux__
+        if (c.args.size() > 1 && c.args[1] == "/proc/self/mem") {
+            EXPECT_EQ(r.err, "tessor-cli: /proc/self/mem: Input/output error\n");
+        }
+#endif
     }
 }
 
@@ -451,16 +610,24 @@ TEST_F(CliTest, WrongUsageExitsWith2AndAUsageLine)
 
 TEST_F(CliTest, HelpAndVersionGoToTheStandardOutput)
 {
-    for (const std::vector<std::string> &args :
-         {std::vector<std::string>{"--help"}, {"-h"}, {"render", "--help"}}) {
+    for (const std::vector<std::string> &args : {std::vector<std::string>{"--help"}, {"-h"}}) {
         const CliResult r = run(args);
         EXPECT_EQ(r.status, 0);
         EXPECT_EQ(r.err, "");
         EXPECT_EQ(r.out.rfind("Usage:\n  tessor-cli info FONT\n", 0), 0u) << r.out;
+        EXPECT_NE(r.out.find("  3  a file could not be opened, read or written"), std::string::npos) << r.out;
     }
-    const CliResult r = run({"--version"});
+    // A command's own help: its usage and what it does, not the others'.
+    const CliResult r = run({"render", "--help"});
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out, "tessor-cli 4.2.0\n");
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out.rfind("Usage: tessor-cli render FONT OUT.png [--zoom N] [--no-grid]\n\n  render write", 0), 0u) << r.out;
+    EXPECT_EQ(r.out.find("tessor-cli info FONT"), std::string::npos) << r.out;
+    EXPECT_EQ(run({"kbd2tbl", "-h"}).out.rfind("Usage: tessor-cli kbd2tbl KBD [--english OUT.tbl] [--russian OUT.tbl]\n", 0), 0u);
+
+    const CliResult v = run({"--version"});
+    EXPECT_EQ(v.status, 0);
+    EXPECT_EQ(v.out, "tessor-cli 4.2.0\n");
 }
 
 // ---- info and render ----------------------------------------------------------
@@ -496,7 +663,12 @@ TEST_F(CliTest, InfoPrintsTheViewersReportWithWarningsUnderItsOwnName)
     const std::string path = put("sample.fnt", bytes);
     const CliResult r = run({"info", path});
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out, gem::metrics_report(path, Load(bytes, path).info));
+    // The viewer's report first and unchanged, then what it leaves out.
+    EXPECT_EQ(r.out, gem::metrics_report(path, Load(bytes, path).info) +
+                         " characters  : 32 to 127 (0x20 to 0x7F)\n"
+                         " byte order  : Motorola\n"
+                         " flags       : monospaced\n"
+                         " file size   : " + tessor::cli::Thousands(bytes.size()) + " bytes\n\n");
     EXPECT_EQ(r.out.substr(0, path.size() + 10), path + ": Sample:\n");
     EXPECT_EQ(r.err, "tessor-cli: warning: " + path + ": wrong endian flag in header\n");
 }
@@ -518,7 +690,7 @@ TEST_F(CliTest, XkrFontsAreShownThroughTheirTemplateBlockAsTheViewCommandShowsTh
 
         CliResult r = run({"info", path});
         EXPECT_EQ(r.status, 0) << r.err;
-        EXPECT_EQ(r.out, gem::metrics_report(path, font.info));
+        EXPECT_EQ(r.out.substr(0, r.out.find("\n characters  :") + 1), gem::metrics_report(path, font.info));
 
         r = run({"render", path, at("x.png"), "--zoom", "1"});
         ASSERT_EQ(r.status, 0) << r.err;
@@ -539,7 +711,8 @@ TEST_F(CliTest, XkrFontsAreShownThroughTheirTemplateBlockAsTheViewCommandShowsTh
     const std::string broken = put("broken.xkr", WithTrailer(2050, false));
     CliResult r = run({"info", broken});
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "tessor-cli: cant load font " + broken + ": Invalid argument\n");
+    EXPECT_EQ(r.err, "tessor-cli: " + broken + ": not a GEM font: its header fails the format's checks\n"
+                     "tessor-cli: info takes GEM fonts (GDOS fonts) and XKR fonts: use `import` for BDF and PSF fonts\n");
 
     // No template found: the built-in one, whose 8x8 block is a whole font.
     std::filesystem::remove(start / "08.qtv");
@@ -549,24 +722,42 @@ TEST_F(CliTest, XkrFontsAreShownThroughTheirTemplateBlockAsTheViewCommandShowsTh
     EXPECT_EQ(r.out.rfind(path + ": Tessor 8x8:\n", 0), 0u) << r.out;
 }
 
-TEST_F(CliTest, FontsThatCannotBeLoadedAreReportedWithTheSystemsText)
+TEST_F(CliTest, FontsThatCannotBeLoadedAreReportedWithAReasonAndAHint)
 {
-    const std::string tooShort = put("short.fnt", Pattern(10, 1));
-    for (const char *command : {"info", "render"}) {
-        SCOPED_TRACE(command);
-        std::vector<std::string> args{command, at("missing.fnt")};
-        if (std::string(command) == "render")
-            args.push_back(at("out.png"));
-        CliResult r = run(args);
-        EXPECT_EQ(r.status, 1);
-        EXPECT_EQ(r.err, "tessor-cli: cant load font " + at("missing.fnt") + ": No such file or directory\n");
-        args[1] = tooShort;
-        r = run(args);
-        EXPECT_EQ(r.status, 1);
-        EXPECT_EQ(r.err, "tessor-cli: cant load font " + tooShort + ": Invalid argument\n");
-        EXPECT_EQ(r.out, "");
+    struct Case {
+        const char *name;
+        std::optional<Bytes> bytes;  // none: the file does not exist
+        int status;
+        std::string reason;
+        bool hint;  // the line that names what to use instead
+    };
+    const Case cases[] = {
+        {"missing", std::nullopt, 3, "No such file or directory", false},
+        {"empty", Bytes{}, 1, "empty file", true},
+        {"shorter than a header", Pattern(10, 1), 1, "not a GEM font: 10 bytes, shorter than a header (88)", true},
+        {"no GEM header", Pattern(2000, 1), 1, "not a GEM font: its header fails the format's checks", true},
+    };
+    for (const char *command : {"info", "render", "export"}) {
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(command) + ": " + c.name);
+            const std::string font = c.bytes ? put("font", *c.bytes) : at("missing.fnt");
+            std::vector<std::string> args{command, font};
+            if (std::string(command) == "render")
+                args.push_back(at("out.png"));
+            if (std::string(command) == "export")
+                args.push_back(at("out.bdf"));
+            const CliResult r = run(args);
+            EXPECT_EQ(r.status, c.status);
+            std::string expected = "tessor-cli: " + font + ": " + c.reason + "\n";
+            if (c.hint)
+                expected += std::string("tessor-cli: ") + command +
+                            " takes GEM fonts (GDOS fonts) and XKR fonts: use `import` for BDF and PSF fonts\n";
+            EXPECT_EQ(r.err, expected);
+            EXPECT_EQ(r.out, "");
+        }
     }
     EXPECT_FALSE(std::filesystem::exists(at("out.png")));
+    EXPECT_FALSE(std::filesystem::exists(at("out.bdf")));
 }
 
 TEST_F(CliTest, RenderWritesTheRenderersPixelsAtTheLayoutsSize)
@@ -622,10 +813,60 @@ TEST_F(CliTest, RenderRefusesAPictureTooLargeToMake)
     EXPECT_FALSE(std::filesystem::exists(at("big.png")));
 }
 
+// A picture wider than many viewers open is written, with a note saying so.
+TEST_F(CliTest, RenderNotesAPictureWiderThanViewersOpen)
+{
+    // 16 cells of 128 pixels at zoom 17: 34,816 pixels and the bars, 1 row high.
+    const std::string path = put("wide.fnt", font_builder::monospaced(0, 255, 128, 1).bytes());
+    CliResult r = run({"render", path, at("wide.png"), "--zoom", "17", "--no-grid"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.err.find("tessor-cli: note: " + at("wide.png") + " will be 34816 x 272 pixels; many image viewers open "
+                         "no picture over 32,767 pixels a side\n"), std::string::npos) << r.err;
+    EXPECT_TRUE(std::filesystem::exists(at("wide.png")));
+    r = run({"render", path, at("narrow.png"), "--zoom", "15", "--no-grid"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+}
+
+// The progress line: only on a terminal, only once the delay has passed,
+// one line rewritten in place and blanked when the work ends.
+TEST(Progress, ShowsAPercentageOnATerminalAndClearsIt)
+{
+    struct Case {
+        const char *name;
+        bool terminal;
+        bool delayed;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {"not a terminal", false, false, ""},
+        {"quick work", true, true, ""},
+        {"long work", true, false,
+         "\rtessor-cli: rendering x.png: 0%\rtessor-cli: rendering x.png: 50%\rtessor-cli: rendering x.png: 100%"
+         "\r                                 \r"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::FILE *f = std::tmpfile();
+        {
+            tessor::cli::Progress progress(f, "rendering x.png", c.terminal,
+                                           c.delayed ? std::chrono::hours(1) : std::chrono::seconds(0));
+            for (int done : {0, 0, 50, 50, 100})
+                progress.update(done, 100);
+        }
+        std::rewind(f);
+        std::string text;
+        for (int ch; (ch = std::fgetc(f)) != EOF;)
+            text += static_cast<char>(ch);
+        std::fclose(f);
+        EXPECT_EQ(text, c.shown);
+    }
+}
+
 #ifndef _WIN32
 // A directory, and a file that never ends (a pipe fed past the viewer's image
 // limit), fail as any font that cannot be loaded: a message naming the file
-// and the system's reason, status 1, nothing written. Reading stops at the
+// and the reason, nothing written. Reading stops at the
 // limit, so neither the time nor the memory grows without end.
 TEST_F(CliTest, InfoAndRenderRefuseADirectoryAndAnEndlessPipe)
 {
@@ -638,8 +879,8 @@ TEST_F(CliTest, InfoAndRenderRefuseADirectoryAndAnEndlessPipe)
     const Case cases[] = {
         {"info of a directory", false, {}, "Is a directory"},
         {"render of a directory", false, {"grid.png"}, "Is a directory"},
-        {"info of an endless pipe", true, {}, "File too large"},
-        {"render of an endless pipe", true, {"grid.png"}, "File too large"},
+        {"info of an endless pipe", true, {}, "too large for a font the viewer can show"},
+        {"render of an endless pipe", true, {"grid.png"}, "too large for a font the viewer can show"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -653,8 +894,8 @@ TEST_F(CliTest, InfoAndRenderRefuseADirectoryAndAnEndlessPipe)
         for (const std::string &a : c.args)
             args.push_back(at(a));
         const CliResult r = run(args);
-        EXPECT_EQ(r.status, 1);
-        EXPECT_EQ(r.err, "tessor-cli: cant load font " + font + ": " + c.reason + "\n");
+        EXPECT_EQ(r.status, c.pipe ? 1 : 3);  // content refused; a file that cannot be read
+        EXPECT_EQ(r.err, "tessor-cli: " + font + ": " + c.reason + "\n");
         EXPECT_EQ(r.out, "");
         EXPECT_TRUE(filesIn(files).empty());
     }

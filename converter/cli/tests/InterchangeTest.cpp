@@ -225,7 +225,7 @@ TEST_F(CliTest, InterchangeRefusalsLeaveTheOutputAlone)
     EXPECT_EQ(ReadFile(good), Patterned(8, 16).bytes());
     const CliResult full = run({"import", at("tall.psf"), "/dev/full"});
     EXPECT_EQ(full.status, 3);
-    EXPECT_EQ(full.err, "tessor-cli: /dev/full: Disk full.\n");
+    EXPECT_EQ(full.err, "tessor-cli: /dev/full: No space left on device\n");
 }
 
 TEST_F(CliTest, ExportWritesSfntFontsByExtensionOrFormat)

@@ -60,9 +60,9 @@ TEST_F(CliTest, ProgramRunsWithoutADisplayAndLeavesNothingBehind)
         {{"gdos2xkr", "font.gdos", "back.xkr"}, 0, {}},
         {{"kbd2tbl", "font.xkr", "--english", "en.tbl"}, 1, "tessor-cli: This is corrupted XKR Keyboard layout file!\n"},
         {{"info"}, 2, "tessor-cli: missing arguments\n"},
-        {{"gdos2xkr", "font.gdos", "no/dir/x"}, 3, "tessor-cli: no/dir/x: File not found.\n"},
+        {{"gdos2xkr", "font.gdos", "no/dir/x"}, 3, "tessor-cli: no/dir/x: No such file or directory\n"},
         // Fails after the temporary font was written: it goes with its directory.
-        {{"xkr2gdos", "font.xkr", "no/dir/x"}, 3, "tessor-cli: no/dir/x: File not found.\n"},
+        {{"xkr2gdos", "font.xkr", "no/dir/x"}, 3, "tessor-cli: no/dir/x: No such file or directory\n"},
     };
     for (const Step &s : steps) {
         SCOPED_TRACE(s.args.join(' ').toStdString());

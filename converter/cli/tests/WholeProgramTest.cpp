@@ -79,9 +79,9 @@ TEST_F(WholeProgram, CyrillicNamesConvertRenderAndReport)
         {{"info", "Шрифт.gdos"}, 0, "Шрифт.gdos: Mine:\n", ""},
         {{"render", "Шрифт.gdos", "Сетка.png"}, 0, "", ""},
         {{"gdos2xkr", "Шрифт.gdos", "Обратно.fnt"}, 0, "", ""},
-        {{"info", "Нет такого.fnt"}, 1, "", "tessor-cli: cant load font Нет такого.fnt: No such file or directory\n"},
+        {{"info", "Нет такого.fnt"}, 3, "", "tessor-cli: Нет такого.fnt: No such file or directory\n"},
         {{"info"}, 2, "", ""},
-        {{"gdos2xkr", "Шрифт.gdos", "Нет/папки.fnt"}, 3, "", "File not found."},
+        {{"gdos2xkr", "Шрифт.gdos", "Нет/папки.fnt"}, 3, "", "Нет/папки.fnt: No such file or directory"},
     };
     for (const Step &s : steps) {
         SCOPED_TRACE(s.args.empty() ? "" : s.args[0] + " " + (s.args.size() > 1 ? s.args[1] : ""));
@@ -108,7 +108,7 @@ TEST_F(WholeProgram, TemplateFoundBesideTheProgram)
     // A template whose 8x16 block is marked, so the output shows which was used.
     Bytes templ = Read(gem::path_from_utf8(TESSOR_TEMPLATE_FILE));
     ASSERT_GE(templ.size(), 1806u);
-    const std::size_t mark = 1204 + 601;  // the 8x16 block's last byte, copied as it is
+    const std::size_t mark = 1204 + 1;  // the 8x16 block's font id, copied as it is
     templ[mark] ^= 0xFF;
     Write(bin / "08.qtv", templ);
     Write(at("font.fnt"), Xkr8x16());
@@ -131,7 +131,7 @@ TEST_F(WholeProgram, ReadOnlyTargetIsRefusedAndKept)
     fs::permissions(at("Только чтение.fnt"), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     const ProgramRun r = run({"gdos2xkr", "in.gdos", "Только чтение.fnt"});
     EXPECT_EQ(r.status, 3);
-    EXPECT_NE(r.err.find("File access denied."), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("Только чтение.fnt: Permission denied"), std::string::npos) << r.err;
     fs::permissions(at("Только чтение.fnt"), fs::perms::owner_write, fs::perm_options::add);
     EXPECT_EQ(Read(at("Только чтение.fnt")), (Bytes{1, 2, 3}));
 }

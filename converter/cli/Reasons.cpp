@@ -1,0 +1,56 @@
+#include "Reasons.h"
+
+#include "ByteFiles.h"
+#include "Cli.h"
+#include "file_system.h"
+#include "gem_format.h"
+
+#include <cerrno>
+#include <filesystem>
+#include <system_error>
+
+namespace tessor::cli {
+
+int StatusOfError(int err)
+{
+    return err == EINVAL || err == EFBIG || err == ENOMEM ? exitRefused : exitIoError;
+}
+
+std::string LoadFailureReason(const std::string &path, int err)
+{
+    if (err == EFBIG || err == ENOMEM)
+        return "too large for a font the viewer can show";
+    if (err != EINVAL)
+        return gem::error_text(err);
+    std::error_code ec;
+    const std::uintmax_t size = std::filesystem::file_size(gem::path_from_utf8(path), ec);
+    if (!ec && size == 0)
+        return "empty file";
+    if (!ec && size < gem::HEADER_SIZE)
+        return "not a GEM font: " + Thousands(size) + " bytes, shorter than a header (88)";
+    return "not a GEM font: its header fails the format's checks";
+}
+
+std::string FailureText(const CommandError &error)
+{
+    if (const auto *io = dynamic_cast<const IoError *>(&error); io && io->systemError())
+        return gem::error_text(io->systemError());
+    return ErrorReportText(error.what());
+}
+
+std::string Thousands(std::uintmax_t n)
+{
+    std::string digits = std::to_string(n);
+    for (std::size_t at = digits.size(); at > 3; at -= 3)
+        digits.insert(at - 3, ",");
+    return digits;
+}
+
+std::string SizeText(const std::string &path)
+{
+    std::error_code ec;
+    const std::uintmax_t size = std::filesystem::file_size(gem::path_from_utf8(path), ec);
+    return ec ? std::string("no size") : Thousands(size);
+}
+
+}  // namespace tessor::cli
