@@ -4,22 +4,20 @@
 // of memory is not (libFuzzer's memory limit catches it).
 #include "bdf_format.h"
 #include "charset.h"
+#include "every_writer.h"
 #include "font_files.h"
 #include "gem_convert.h"
 #include "gem_loader.h"
-#include "otb_format.h"
 #include "psf_format.h"
-#include "truetype_format.h"
-#include "xkr_format.h"
 
 #include <cstddef>
 #include <cstdint>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    warning_sink quiet{"fuzz", [](const std::string &) {}};
-    loaded_font loaded;
-    if (load_font({data, size}, "fuzz.fnt", quiet, loaded) != 0)
+    gem::warning_sink quiet{"fuzz", [](const std::string &) {}};
+    gem::loaded_font loaded;
+    if (gem::load_font({data, size}, "fuzz.fnt", quiet, loaded) != 0)
         return 0;
     interchange::notes notes;
     interchange::bitmap_font font;
@@ -33,9 +31,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         const std::string bdf = interchange::write_bdf(font);
         interchange::bitmap_font back = interchange::read_font({reinterpret_cast<const std::uint8_t *>(bdf.data()), bdf.size()}, "fuzz.bdf");
         interchange::place_by_charset(back, *interchange::find_charset("atarist"), notes);
-        const auto gem = interchange::to_gem(back, {}, "fuzz.bdf", notes);
-        loaded_font again;
-        load_font(gem, "fuzz.fnt", quiet, again);
+        const auto written = interchange::to_gem(back, {}, "fuzz.bdf", notes);
+        gem::loaded_font again;
+        gem::load_font(written, "fuzz.fnt", quiet, again);
     } catch (const interchange::font_error &) {
     }
     try {
@@ -43,17 +41,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         interchange::read_font(psf, "fuzz.psf");
     } catch (const interchange::font_error &) {
     }
-    try {
-        interchange::write_xkr(font, "fuzz", notes);
-    } catch (const interchange::font_error &) {
-    }
-    try {
-        interchange::write_otb(font, "fuzz", notes);
-    } catch (const interchange::font_error &) {
-    }
-    try {
-        interchange::write_ttf(font, "fuzz", notes);
-    } catch (const interchange::font_error &) {
-    }
+    write_every_format(font, notes);
     return 0;
 }

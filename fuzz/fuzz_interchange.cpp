@@ -3,14 +3,9 @@
 // TrueType writers; refusals
 // are expected.
 #include "bdf_format.h"
-#include "fon_format.h"
+#include "every_writer.h"
 #include "font_files.h"
-#include "gem_convert.h"
-#include "otb_format.h"
 #include "psf_format.h"
-#include "truetype_format.h"
-#include "winfnt_format.h"
-#include "xkr_format.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -30,30 +25,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         }
     }
     try {
-        interchange::to_gem(font, {}, "fuzz", notes);
-    } catch (const interchange::font_error &) {
-    }
-    try {
         interchange::write_psf(font, "fuzz", notes);
     } catch (const interchange::font_error &) {
     }
-    try {
-        interchange::write_xkr(font, "fuzz", notes);
-    } catch (const interchange::font_error &) {
-    }
-    try {
-        interchange::write_otb(font, "fuzz", notes);
-    } catch (const interchange::font_error &) {
-    }
-    try {
-        interchange::write_ttf(font, "fuzz", notes);
-    } catch (const interchange::font_error &) {
-    }
-    try {
-        const auto fnt = interchange::write_fnt(font, {}, "fuzz", notes);
-        interchange::write_fon(std::span(&fnt, 1), "fuzz");
-    } catch (const interchange::font_error &) {
-    }
+    write_every_format(font, notes);
     interchange::write_bdf(font);
     return 0;
 }

@@ -72,7 +72,7 @@ public:
             std::filesystem::remove_all(path_, ec);
     }
     // Empty when none could be made.
-    std::string utf8() const { return path_.empty() ? std::string() : Utf8(path_.wstring()); }
+    std::string utf8() const { return path_.empty() ? std::string() : tessor::win32::Utf8(path_.wstring()); }
 
 private:
     std::filesystem::path path_;

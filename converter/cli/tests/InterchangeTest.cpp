@@ -86,11 +86,13 @@ std::string Text(const Bytes &bytes) { return {bytes.begin(), bytes.end()}; }
 
 TEST_F(CliTest, ExportAndImportGiveBackTheGdosFont)
 {
+    const std::string keepCodes = "tessor-cli: note: the font does not say which characters its glyphs are; they keep their codes\n";
     const struct {
         const char *what;
         font_builder font;
         std::string out;
         std::vector<std::string> exportOptions, importOptions;
+        std::string importErr = "";  // a Windows font names no characters, so its glyphs keep their codes
     } cases[] = {
         {"Motorola through BDF", Patterned(8, 16), "f.bdf", {}, {}},
         {"Intel through BDF", Patterned(8, 8, gem::byte_order::intel), "f.BDF", {}, {"--intel"}},
@@ -99,9 +101,10 @@ TEST_F(CliTest, ExportAndImportGiveBackTheGdosFont)
         {"Intel through BDF, --motorola overriding", Patterned(8, 8), "f.bdf", {}, {"--motorola"}},
         {"cp437 both ways", Patterned(8, 16), "f.bdf", {"--charset", "cp437"}, {"--charset", "cp437"}},
         {"6x6 through BDF named otherwise", Patterned(6, 6), "f.txt", {"--format", "bdf"}, {}},
-        {"8x16 through a Windows .FNT", Patterned(8, 16), "f.FNT", {}, {}},
-        {"Intel 8x8 through a .FON", Patterned(8, 8, gem::byte_order::intel), "f.fon", {}, {"--intel"}},
-        {"through a .FON named otherwise", Patterned(8, 8), "f.bin", {"--format", "fon"}, {"--index", "1"}},
+        {"8x16 through a Windows .FNT", Patterned(8, 16), "f.FNT", {}, {}, keepCodes},
+        {"Intel 8x8 through a .FON", Patterned(8, 8, gem::byte_order::intel), "f.fon", {}, {"--intel"}, keepCodes},
+        {"through a .FON named otherwise", Patterned(8, 8), "f.bin", {"--format", "fon"}, {"--index", "1"},
+         keepCodes},
     };
     for (auto c : cases) {
         SCOPED_TRACE(c.what);
@@ -116,7 +119,7 @@ TEST_F(CliTest, ExportAndImportGiveBackTheGdosFont)
         importArgs.insert(importArgs.end(), c.importOptions.begin(), c.importOptions.end());
         const CliResult imported = run(importArgs);
         ASSERT_EQ(imported.status, 0) << imported.err;
-        EXPECT_EQ(imported.err, "");
+        EXPECT_EQ(imported.err, c.importErr);
         EXPECT_EQ(ReadFile(at("back.fnt")), original);
     }
 }
