@@ -10,7 +10,7 @@ packages=(
     libcli11-dev zlib1g-dev libwoff-dev pkgconf
     libgtest-dev libgmock-dev libbenchmark-dev
     libfreetype-dev xfonts-utils fonts-wine
-    opentype-sanitizer fontconfig pango1.0-tools chromium
+    opentype-sanitizer fontconfig pango1.0-tools chromium kbd
     fonts-dejavu-core xvfb xauth
     dpkg-dev file help2man lintian
 )
