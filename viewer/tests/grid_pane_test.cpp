@@ -291,12 +291,7 @@ TEST(GridPane, ZoomStopsWhereScrollPositionsEnd)
 
 TEST(GridPane, CellUnderThePointerAndItsTooltip)
 {
-    // Characters 32..127, 8 pixels wide, except: 'B' absent, so 'A' runs on
-    // to 16 pixels; '0' of width 0, so '/' is 16 pixels wide.
-    font_builder b = pattern_builder(32, 127, 8, 16);
-    b.offsets['B' - 32] = 0xFFFF;
-    b.offsets['0' - 32] = b.offsets['1' - 32];
-    const loaded_font f = load_fixture(b.bytes());
+    const loaded_font f = load_fixture(tooltip_builder().bytes());
     const struct {
         int code;
         const char *text;

@@ -61,6 +61,17 @@ inline gem::loaded_font load_fixture(const std::vector<std::uint8_t> &bytes)
     return font;
 }
 
+// Characters 32..127, 8 pixels wide, except: 'B' absent, so 'A' runs on to
+// 16 pixels; '0' of width 0, so '/' is 16 pixels wide. The cells whose
+// tooltip says something other than a plain width.
+inline font_builder tooltip_builder()
+{
+    font_builder b = pattern_builder(32, 127, 8, 16);
+    b.offsets['B' - 32] = 0xFFFF;
+    b.offsets['0' - 32] = b.offsets['1' - 32];
+    return b;
+}
+
 inline gem::loaded_font pattern_font(std::uint16_t first, std::uint16_t last, std::uint16_t cell_w, std::uint16_t height)
 {
     return load_fixture(pattern_builder(first, last, cell_w, height).bytes());

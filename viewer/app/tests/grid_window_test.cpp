@@ -397,12 +397,7 @@ TEST(GridWindow, ViewChangesKeepTheCentreCell)
 
 TEST(GridWindow, TooltipTellsTheCode)
 {
-    // Characters 32..127, 8 pixels wide, except: 'B' absent, so 'A' runs on
-    // to 16 pixels; '0' of width 0, so '/' is 16 pixels wide.
-    font_builder b = pattern_builder(32, 127, 8, 16);
-    b.offsets['B' - 32] = 0xFFFF;
-    b.offsets['0' - 32] = b.offsets['1' - 32];
-    const loaded_font f = load_fixture(b.bytes());
+    const loaded_font f = load_fixture(tooltip_builder().bytes());
     struct cell_case {
         int code;
         const char *text;
