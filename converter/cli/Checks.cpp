@@ -4,7 +4,6 @@
 #include "CliUi.h"
 #include "Reasons.h"
 #include "Layouts.h"
-#include "Platform.h"
 #include "file_system.h"
 
 #include <cerrno>
@@ -25,7 +24,10 @@ fs::path PathOf(const std::string &name)
     return gem::path_from_utf8(name);
 }
 
-// Why `name` cannot be read as a file; empty when it can be.
+// Why `name` cannot be read as a file; empty when it can be. Its first byte
+// is read, so that a file that opens but cannot be read (or cannot be
+// opened) fails here, in the same words and with the same status for every
+// command, before any command judges its size or content.
 std::string NotARegularFile(const std::string &name)
 {
     std::error_code ec;
@@ -36,6 +38,13 @@ std::string NotARegularFile(const std::string &name)
         return gem::error_text(EISDIR);
     if (!fs::is_regular_file(status))
         return "not a regular file";
+    errno = 0;
+    const gem::file_handle file(gem::open_file(name, "rb"));
+    if (!file)
+        return gem::error_text(errno ? errno : EIO);
+    errno = 0;
+    if (std::fgetc(file.get()) == EOF && std::ferror(file.get()))
+        return gem::error_text(errno ? errno : EIO);
     return {};
 }
 
@@ -73,19 +82,18 @@ std::span<const std::uint8_t> BuiltInTemplate()
 
 std::uintmax_t NonZeroTail(const std::string &file, std::uintmax_t from)
 {
-    std::FILE *f = gem::open_file(file, "rb");
+    const gem::file_handle f(gem::open_file(file, "rb"));
     if (!f)
         return 0;
     std::uintmax_t offset = 0, count = 0;
     bool nonZero = false;
     unsigned char buffer[4096];
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0; offset += n)
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, f.get())) > 0; offset += n)
         for (std::size_t i = 0; i < n; ++i)
             if (offset + i >= from) {
                 ++count;
                 nonZero = nonZero || buffer[i] != 0;
             }
-    std::fclose(f);
     return nonZero ? count : 0;
 }
 
@@ -124,12 +132,12 @@ int CheckFiles(const CommandFiles &files, const Environment &env)
     for (std::size_t i = 0; i < files.outputs.size(); ++i) {
         const std::string &output = files.outputs[i];
         for (const std::string &input : read)
-            if (SameFile(PathOf(output), PathOf(input))) {
+            if (gem::same_file(PathOf(output), PathOf(input))) {
                 ui.say(output + " is the same file as the input " + input + "; nothing written");
                 return exitUsage;
             }
         for (std::size_t j = 0; j < i; ++j)
-            if (SameFile(PathOf(output), PathOf(files.outputs[j]))) {
+            if (gem::same_file(PathOf(output), PathOf(files.outputs[j]))) {
                 ui.say(output + " and " + files.outputs[j] + " are the same file; nothing written");
                 return exitUsage;
             }
