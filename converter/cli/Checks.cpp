@@ -19,11 +19,6 @@ namespace tessor::cli {
 
 namespace {
 
-fs::path PathOf(const std::string &name)
-{
-    return gem::path_from_utf8(name);
-}
-
 // Why `name` cannot be read as a file; empty when it can be. Its first byte
 // is read, so that a file that opens but cannot be read (or cannot be
 // opened) fails here, in the same words and with the same status for every
@@ -31,7 +26,7 @@ fs::path PathOf(const std::string &name)
 std::string NotARegularFile(const std::string &name)
 {
     std::error_code ec;
-    const fs::file_status status = fs::status(PathOf(name), ec);
+    const fs::file_status status = fs::status(gem::path_from_utf8(name), ec);
     if (!fs::exists(status))
         return gem::error_text(ec && ec.value() != ENOENT ? ec.value() : ENOENT);
     if (fs::is_directory(status))
@@ -114,7 +109,7 @@ int CheckFiles(const CommandFiles &files, const Environment &env)
             return exitIoError;
         }
         std::error_code ec;
-        const std::uintmax_t size = fs::file_size(PathOf(files.templateFile), ec);
+        const std::uintmax_t size = fs::file_size(gem::path_from_utf8(files.templateFile), ec);
         if (!ec && size < templateSize) {
             ui.say("template " + files.templateFile + ": not a template (" + std::to_string(size) + " bytes, " +
                    std::to_string(templateSize) + " or more needed)");
@@ -132,12 +127,12 @@ int CheckFiles(const CommandFiles &files, const Environment &env)
     for (std::size_t i = 0; i < files.outputs.size(); ++i) {
         const std::string &output = files.outputs[i];
         for (const std::string &input : read)
-            if (gem::same_file(PathOf(output), PathOf(input))) {
+            if (gem::same_file(gem::path_from_utf8(output), gem::path_from_utf8(input))) {
                 ui.say(output + " is the same file as the input " + input + "; nothing written");
                 return exitUsage;
             }
         for (std::size_t j = 0; j < i; ++j)
-            if (gem::same_file(PathOf(output), PathOf(files.outputs[j]))) {
+            if (gem::same_file(gem::path_from_utf8(output), gem::path_from_utf8(files.outputs[j]))) {
                 ui.say(output + " and " + files.outputs[j] + " are the same file; nothing written");
                 return exitUsage;
             }
