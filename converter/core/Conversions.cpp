@@ -65,7 +65,7 @@ void SaveTempFont(std::span<const std::uint8_t> font, const std::string &target,
 
 Outcome XkrToGdos(const XkrToGdosJob &job)
 {
-    return Attempt([&] {
+    return Attempt([&](std::vector<std::string> &notes) {
         const XkrKind *kind = XkrKindOfSize(GetFileSize(job.input));
         const std::vector<std::uint8_t> xkr = kind ? ReadWhole(job.input) : std::vector<std::uint8_t>();
         if (std::string problem = XkrFontProblem(kind, xkr); !problem.empty())
@@ -75,7 +75,7 @@ Outcome XkrToGdos(const XkrToGdosJob &job)
         const std::vector<std::uint8_t> font =
             BuildTempFont(GdosFontPlan(*kind), NameBytesOfTitle(job.title), xkr, job.templateFile, job.workDir);
         SaveTempFont(font, job.output, job.workDir);
-        return Outcome{};
+        return Outcome{Outcome::Kind::Done, {}, std::move(notes), nullptr};
     });
 }
 
@@ -92,7 +92,7 @@ std::string GdosFontProblem(std::int32_t size)
 
 Outcome GdosToXkr(const std::string &input, const std::string &output)
 {
-    return Attempt([&] {
+    return Attempt([&](std::vector<std::string> &notes) {
         const std::int32_t size = GetFileSize(input);
         if (std::string problem = GdosFontProblem(size); !problem.empty())
             return Outcome::Refusal(std::move(problem));
@@ -102,7 +102,7 @@ Outcome GdosToXkr(const std::string &input, const std::string &output)
         const std::vector<std::uint8_t> xkr =
             On(input, [&] { return Assemble(XkrFontPlan(*XkrKindOfGdosSize(size)), sources); });
         On(output, [&] { WriteByteFile(output, xkr); });
-        return Outcome{};
+        return Outcome{Outcome::Kind::Done, {}, std::move(notes), nullptr};
     });
 }
 
@@ -131,7 +131,7 @@ void WriteMintTable(std::span<const std::uint8_t> keyboard, const Plan &plan, co
 
 Outcome KbdToTables(const KbdToTablesJob &job)
 {
-    return Attempt([&] {
+    return Attempt([&](std::vector<std::string> &notes) {
         const std::int32_t size = GetFileSize(job.input);
         const std::vector<std::uint8_t> whole = size == xkrKbdSize ? ReadWhole(job.input) : std::vector<std::uint8_t>();
         if (std::string problem = KeyboardFileProblem(size, whole); !problem.empty())
@@ -139,11 +139,13 @@ Outcome KbdToTables(const KbdToTablesJob &job)
         const std::vector<std::uint8_t> kbd =
             size == xkrKbdSize ? whole
                                : On(job.input, [&] { return ReadByteFile(job.input, static_cast<std::size_t>(size)); });
+        if (size == xkrKbdRussianSize)
+            notes.emplace_back(russianOnlyMessage);
         if (!job.english.empty() && size != xkrKbdRussianSize)
             WriteMintTable(kbd, MintTablePlanOf(size, Layout::English), job.input, job.english);
         if (!job.russian.empty())
             WriteMintTable(kbd, MintTablePlanOf(size, Layout::Russian), job.input, job.russian);
-        return Outcome{};
+        return Outcome{Outcome::Kind::Done, {}, std::move(notes), nullptr};
     });
 }
 
@@ -169,7 +171,7 @@ std::string MintTableProblem(std::span<const std::uint8_t> table, const std::str
 
 Outcome TablesToKbd(const std::string &english, const std::string &russian, const std::string &output)
 {
-    return Attempt([&] {
+    return Attempt([&](std::vector<std::string> &notes) {
         const std::vector<std::uint8_t> englishTable = On(english, [&] { return ReadByteFile(english, mintReadLimit); });
         const std::vector<std::uint8_t> russianTable = On(russian, [&] { return ReadByteFile(russian, mintReadLimit); });
         for (const auto &[table, path, layout] : {std::tuple{&englishTable, &english, "English"},
@@ -183,7 +185,7 @@ Outcome TablesToKbd(const std::string &english, const std::string &russian, cons
         const Plan plan = XkrKbdPlan(*MintFormOf(englishTable), *MintFormOf(russianTable));
         const std::vector<std::uint8_t> kbd = Assemble(plan, sources);
         On(output, [&] { WriteByteFile(output, kbd); });
-        return Outcome{};
+        return Outcome{Outcome::Kind::Done, {}, std::move(notes), nullptr};
     });
 }
 

@@ -27,25 +27,29 @@ struct Outcome {
     };
     Kind kind = Kind::Done;
     std::string message;  // Refused: the converter's message, as its message box shows it
+    // What the converter told on the way, whatever came of it (a keyboard
+    // file with the Russian part only).
+    std::vector<std::string> notes;
     // Failed: the error, an IoError when a byte file failed (its file() names
     // the file when it is known), else the whole-file read's CommandError.
     std::shared_ptr<const CommandError> error;
 
     bool done() const { return kind == Kind::Done; }
-    static Outcome Refusal(std::string message) { return {Kind::Refused, std::move(message), nullptr}; }
+    static Outcome Refusal(std::string message) { return {Kind::Refused, std::move(message), {}, nullptr}; }
 };
 
-// Runs `body`, which returns an Outcome; an I/O error it throws becomes a
-// failed Outcome.
+// Runs `body`, which returns an Outcome and may add notes to the list it is
+// given; an I/O error it throws becomes a failed Outcome with those notes.
 template <class Body>
 Outcome Attempt(Body &&body)
 {
+    std::vector<std::string> notes;
     try {
-        return body();
+        return body(notes);
     } catch (const IoError &error) {
-        return {Outcome::Kind::Failed, {}, std::make_shared<IoError>(error)};
+        return {Outcome::Kind::Failed, {}, std::move(notes), std::make_shared<IoError>(error)};
     } catch (const CommandError &error) {
-        return {Outcome::Kind::Failed, {}, std::make_shared<CommandError>(error)};
+        return {Outcome::Kind::Failed, {}, std::move(notes), std::make_shared<CommandError>(error)};
     }
 }
 
@@ -126,6 +130,9 @@ struct KbdToTablesJob {
 // A keyboard file with only the Russian part gives no English table: the
 // English target is ignored for it.
 Outcome KbdToTables(const KbdToTablesJob &job);
+
+inline constexpr std::string_view russianOnlyMessage =
+    "Attention! This special XKR keyboard file contains only Russian part.";
 
 // ---- MiNT tables to XKR keyboard file ----------------------------------------
 

@@ -352,7 +352,7 @@ void FontMain::btnKbdToTblClick()
         } else {
             pa = ExtractFilePath(FileName1);
             const FileDialogSetup russian = russianSetup();
-            message("Attention! This special XKR keyboard file contains only Russian part.", MessageKind::Prompt);
+            message(russianOnlyMessage, MessageKind::Prompt);
             if (const auto target = run(russian))
                 saveTable(*target, Layout::Russian);
         }

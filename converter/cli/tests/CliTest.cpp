@@ -2,6 +2,7 @@
 // program's for the same inputs, and every exit status with its message.
 #include "CliFixture.h"
 #include "Checks.h"
+#include "Interchange.h"
 #include "Progress.h"
 #include "Reasons.h"
 
@@ -579,6 +580,7 @@ TEST_F(CliTest, WrongUsageExitsWith2AndAUsageLine)
         std::string err;  // the whole error stream
     };
     const std::string renderUsage = "Usage: tessor-cli render FONT OUT.png [--zoom N] [--no-grid]\n";
+    const std::string xkr2gdosUsage = "Usage: tessor-cli xkr2gdos XKR OUT [--title TEXT] [--template FILE]\n";
     const Case cases[] = {
         {{"info"}, "tessor-cli: missing arguments\nUsage: tessor-cli info FONT\n"},
         {{"info", "a", "b"}, "tessor-cli: too many arguments\nUsage: tessor-cli info FONT\n"},
@@ -589,6 +591,14 @@ TEST_F(CliTest, WrongUsageExitsWith2AndAUsageLine)
         // Options belong to their command.
         {{"gdos2xkr", "a", "b", "--title", "x"}, "tessor-cli: Unknown option 'title'.\nUsage: tessor-cli gdos2xkr GDOS OUT\n"},
         {{"gdos2xkr", "a", "b", "--title=x", "-q"}, "tessor-cli: Unknown options: title, q.\nUsage: tessor-cli gdos2xkr GDOS OUT\n"},
+        // A title that is not UTF-8: an overlong NUL (which would empty the
+        // title), an encoded surrogate, a value above U+10FFFF, a sequence cut
+        // short, a stray continuation byte.
+        {{"xkr2gdos", "a", "b", "--title", "\xc0\x80"}, "tessor-cli: --title is not valid UTF-8\n" + xkr2gdosUsage},
+        {{"xkr2gdos", "a", "b", "--title", "x\xed\xa0\x80"}, "tessor-cli: --title is not valid UTF-8\n" + xkr2gdosUsage},
+        {{"xkr2gdos", "a", "b", "--title", "\xf4\x90\x80\x80"}, "tessor-cli: --title is not valid UTF-8\n" + xkr2gdosUsage},
+        {{"xkr2gdos", "a", "b", "--title", "ab\xe2\x82"}, "tessor-cli: --title is not valid UTF-8\n" + xkr2gdosUsage},
+        {{"import", "a", "b", "--title", "\x80x"}, "tessor-cli: --title is not valid UTF-8\nUsage: " + std::string(tessor::cli::importUsage) + "\n"},
         // A keyboard file split into no table at all.
         {{"kbd2tbl", "k"}, "tessor-cli: name a table to write: --english, --russian or both\n"
                            "Usage: tessor-cli kbd2tbl KBD [--english OUT.tbl] [--russian OUT.tbl]\n"},

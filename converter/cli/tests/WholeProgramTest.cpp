@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <random>
@@ -118,6 +119,20 @@ TEST_F(WholeProgram, TemplateFoundBesideTheProgram)
     const Bytes out = Read(at("out.gdos"));
     ASSERT_EQ(out.size(), 4698u);
     EXPECT_EQ(out[mark - 1204], templ[mark]);
+}
+
+// Options are --name and -x only: a path rooted with a slash is a file name
+// (on Windows one on the current drive, as a script or a Wine user writes it).
+TEST_F(WholeProgram, RootedPathsAreFileNames)
+{
+    Write(at("in.gdos"), Bytes(4698, 0x11));  // a GDOS 8x16 font by its size
+    std::string rooted = gem::utf8_from_path(dir.relative_path());
+    std::replace(rooted.begin(), rooted.end(), '\\', '/');
+    rooted = "/" + rooted + "/";
+    const ProgramRun r = run({"gdos2xkr", rooted + "in.gdos", rooted + "out.fnt"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(Read(at("out.fnt")).size(), 4098u);
 }
 
 TEST_F(WholeProgram, ReadOnlyTargetIsRefusedAndKept)
