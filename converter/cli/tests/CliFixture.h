@@ -5,14 +5,15 @@
 #pragma once
 
 #include "Cli.h"
+#include "Platform.h"
 #include "font_builder.h"
 #include "FontMain.h"
 #include "Ui.h"
-
-#include <QTemporaryDir>
+#include "file_system.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -110,8 +111,8 @@ struct CliResult {
 
 class CliTest : public ::testing::Test {
 protected:
-    QTemporaryDir tmp;
-    std::filesystem::path root{tmp.path().toStdString()};
+    tessor::cli::TemporaryDirectory tmp{"tessor-cli-test-"};
+    std::filesystem::path root = tmp.path();
     std::filesystem::path files = root / "files";      // the user's files and the CLI's outputs
     std::filesystem::path gui = root / "gui";          // the desktop program's outputs
     std::filesystem::path start = root / "start";      // the directory Tessor finds its template in
@@ -120,26 +121,21 @@ protected:
 
     CliTest()
     {
+        if (root.empty())
+            throw std::runtime_error("cannot make a temporary directory");
         std::filesystem::create_directories(files);
         std::filesystem::create_directories(gui);
         std::filesystem::create_directories(start);
         WriteFile(templ, templateBytes);
     }
-    ~CliTest() override
-    {
-        // Qt cannot name a file whose name is not valid UTF-8, so it could
-        // not remove the directory that holds one.
-        std::error_code ec;
-        std::filesystem::remove_all(root, ec);
-    }
-
     std::string put(const std::string &name, const Bytes &bytes)
     {
-        WriteFile(files / name, bytes);
-        return (files / name).string();
+        WriteFile(files / gem::path_from_utf8(name), bytes);
+        return at(name);
     }
-    std::string at(const std::string &name) const { return (files / name).string(); }
-    std::string guiAt(const std::string &name) const { return (gui / name).string(); }
+    // Names and paths are UTF-8, as tessor-cli takes them.
+    std::string at(const std::string &name) const { return gem::utf8_from_path(files / gem::path_from_utf8(name)); }
+    std::string guiAt(const std::string &name) const { return gem::utf8_from_path(gui / gem::path_from_utf8(name)); }
 
     // Runs "tessor-cli ARGS" in process. The template is looked for in
     // `start` only, unless the arguments name it.
@@ -151,7 +147,7 @@ protected:
         tessor::cli::Environment env;
         env.out = out;
         env.err = err;
-        env.places.startDir = start.string();
+        env.places.startDir = gem::utf8_from_path(start);
         CliResult r;
         r.status = tessor::cli::Run(args, env);
         r.out = Slurp(out);
@@ -164,13 +160,13 @@ protected:
     std::vector<std::string> runGui(void (tessor::FontMain::*handler)(), std::map<std::string, std::string> answers,
                                     std::optional<std::u16string> title = {})
     {
-        QTemporaryDir guiStart;
-        WriteFile(std::filesystem::path(guiStart.path().toStdString()) / tessor::templateFileName, templateBytes);
+        tessor::cli::TemporaryDirectory guiStart("tessor-gui-start-");
+        WriteFile(guiStart.path() / tessor::templateFileName, templateBytes);
         DialogUser user;
         user.files = std::move(answers);
         user.title = std::move(title);
         tessor::Places places;
-        places.startDir = guiStart.path().toStdString();
+        places.startDir = gem::utf8_from_path(guiStart.path());
         places.workDir = places.startDir;
         tessor::FontMain fontMain(user, places);
         (fontMain.*handler)();
@@ -182,7 +178,7 @@ protected:
     {
         std::vector<std::string> names;
         for (const auto &entry : std::filesystem::directory_iterator(dir))
-            names.push_back(entry.path().filename().string());
+            names.push_back(gem::utf8_from_path(entry.path().filename()));
         std::sort(names.begin(), names.end());
         return names;
     }

@@ -2,6 +2,7 @@
 // program's for the same inputs, and every exit status with its message.
 #include "CliFixture.h"
 #include "Checks.h"
+#include "PngReader.h"
 #include "Interchange.h"
 #include "Progress.h"
 #include "Reasons.h"
@@ -11,8 +12,6 @@
 #include "font_report.h"
 #include "gem_loader.h"
 #include "grid_render.h"
-
-#include <QImage>
 
 #include <cstring>
 #include <optional>
@@ -705,14 +704,14 @@ TEST_F(CliTest, XkrFontsAreShownThroughTheirTemplateBlockAsTheViewCommandShowsTh
         r = run({"render", path, at("x.png"), "--zoom", "1"});
         ASSERT_EQ(r.status, 0) << r.err;
         const gem::grid_size size = gem::layout_size(font.info, {1, false});
-        QImage png = QImage(QString::fromStdString(at("x.png")), "PNG").convertToFormat(QImage::Format_RGB888);
-        ASSERT_EQ(png.width(), size.width);
+        const RgbImage png = ReadPng(at("x.png"));
+        ASSERT_EQ(png.width, size.width) << png.error;
         std::vector<std::uint8_t> expected(static_cast<std::size_t>(size.width * size.height * 3));
         gem::render_grid(font, {1, false}, {0, 0, static_cast<int>(size.width), static_cast<int>(size.height)}, expected.data(),
                     static_cast<std::size_t>(size.width) * 3);
         int wrongRows = 0;
-        for (int y = 0; y < png.height(); ++y)
-            wrongRows += std::memcmp(png.constScanLine(y), expected.data() + static_cast<std::size_t>(y) * size.width * 3,
+        for (int y = 0; y < png.height; ++y)
+            wrongRows += std::memcmp(png.row(y), expected.data() + static_cast<std::size_t>(y) * size.width * 3,
                                      static_cast<std::size_t>(size.width) * 3) != 0;
         EXPECT_EQ(wrongRows, 0);
     }
@@ -798,17 +797,16 @@ TEST_F(CliTest, RenderWritesTheRenderersPixelsAtTheLayoutsSize)
         const gem::grid_size size = gem::layout_size(font.info, c.view);
         ASSERT_EQ(size.width, c.width);
         ASSERT_EQ(size.height, c.height);
-        QImage png(QString::fromStdString(at("grid.png")), "PNG");
-        ASSERT_FALSE(png.isNull());
-        EXPECT_EQ(png.width(), c.width);
-        EXPECT_EQ(png.height(), c.height);
-        png = png.convertToFormat(QImage::Format_RGB888);
+        const RgbImage png = ReadPng(at("grid.png"));
+        ASSERT_FALSE(png.isNull()) << png.error;
+        ASSERT_EQ(png.width, c.width);
+        ASSERT_EQ(png.height, c.height);
 
         std::vector<std::uint8_t> expected(static_cast<std::size_t>(c.width) * c.height * 3);
         gem::render_grid(font, c.view, {0, 0, c.width, c.height}, expected.data(), static_cast<std::size_t>(c.width) * 3);
         int wrongRows = 0;
         for (int y = 0; y < c.height; ++y)
-            wrongRows += std::memcmp(png.constScanLine(y), expected.data() + static_cast<std::size_t>(y) * c.width * 3,
+            wrongRows += std::memcmp(png.row(y), expected.data() + static_cast<std::size_t>(y) * c.width * 3,
                                      static_cast<std::size_t>(c.width) * 3) != 0;
         EXPECT_EQ(wrongRows, 0);
     }
