@@ -116,6 +116,16 @@ int CheckFiles(const CommandFiles &files, const Environment &env)
         }
     }
 
+    // Windows refuses to open a folder for writing as a denied access; the
+    // same mistake reads the same on every system.
+    for (const std::string &output : files.outputs) {
+        std::error_code ec;
+        if (fs::is_directory(PathOf(output), ec)) {
+            Say(env.err, output + ": " + gem::error_text(EISDIR));
+            return exitIoError;
+        }
+    }
+
     std::vector<std::string> read = files.inputs;
     if (!files.templateFile.empty())
         read.push_back(files.templateFile);

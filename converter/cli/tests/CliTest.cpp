@@ -206,6 +206,9 @@ TEST_F(CliTest, TablesToKeyboardNotesWhatATableHoldsAfterTheKeyMaps)
 
 TEST_F(CliTest, NamesAreTakenLiterally)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows names files in UTF-16: bytes that are no UTF-8 name no file there";
+#endif
     // No default extension, and a name that is not valid UTF-8 stays as it is.
     const std::string in = put("in", WithTrailer(2050));
     const std::string out = at("out\xff\xfe");
@@ -435,7 +438,9 @@ TEST_F(CliTest, InputsThatAreNoFilesAreSaidToBeSo)
         {{"gdos2xkr", at("missing"), at("out")}, at("missing") + ": No such file or directory"},
         {{"xkr2gdos", at("dir"), at("out")}, at("dir") + ": Is a directory"},
         {{"kbd2tbl", at("missing"), "--english", at("out")}, at("missing") + ": No such file or directory"},
+#ifndef _WIN32
         {{"tbl2kbd", table, "/dev/null", at("out")}, "/dev/null: not a regular file"},
+#endif
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.args[0]);
@@ -452,6 +457,7 @@ TEST_F(CliTest, IoErrorsPrintTheErrorReportAndExitWith3)
     const std::string gdos = put("font.gdos", Pattern(2650, 1));
     std::filesystem::create_directory(files / "dir");
     const std::string noDir = at("no/such/dir/out");
+    const std::string full = FullDiskPath();
 
     struct Case {
         const char *name;
@@ -465,12 +471,14 @@ TEST_F(CliTest, IoErrorsPrintTheErrorReportAndExitWith3)
          "tessor-cli: " + at("dir") + ": Is a directory\n"},
         {"table in a missing directory", {"kbd2tbl", put("k.kbd", Pattern(768, 4)), "--russian", noDir},
          "tessor-cli: " + noDir + ": No such file or directory\n"},
-        {"full disk", {"gdos2xkr", gdos, "/dev/full"}, "tessor-cli: /dev/full: No space left on device\n"},
-        {"full disk for the picture", {"render", put("s.fnt", font_builder::monospaced(0, 255, 8, 8).bytes()), "/dev/full"},
-         "tessor-cli: /dev/full: No space left on device\n"},
+        {"full disk", {"gdos2xkr", gdos, full}, "tessor-cli: " + full + ": No space left on device\n"},
+        {"full disk for the picture", {"render", put("s.fnt", font_builder::monospaced(0, 255, 8, 8).bytes()), full},
+         "tessor-cli: " + full + ": No space left on device\n"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
+        if (full.empty() && c.args.back().empty())
+            continue;  // no full disk here
         const CliResult r = run(c.args);
         EXPECT_EQ(r.status, 3);
         EXPECT_EQ(r.err, c.err);

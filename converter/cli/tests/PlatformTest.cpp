@@ -17,7 +17,9 @@ TEST(SameFile, ComparesTheFilesNotTheNames)
     std::ofstream(dir / "a") << "a";
     std::ofstream(dir / "b") << "a";  // same bytes, another file
     fs::create_hard_link(dir / "a", dir / "hard");
-    fs::create_symlink(dir / "a", dir / "soft");
+#ifndef _WIN32
+    fs::create_symlink(dir / "a", dir / "soft");  // Windows lets only administrators make them
+#endif
 
     struct Case {
         const char *name;
@@ -29,7 +31,9 @@ TEST(SameFile, ComparesTheFilesNotTheNames)
         {"through ..", dir / "a", dir / "sub" / ".." / "a", true},
         {"through .", dir / "a", dir / "." / "a", true},
         {"hard link", dir / "a", dir / "hard", true},
+#ifndef _WIN32
         {"symbolic link", dir / "soft", dir / "a", true},
+#endif
         {"distinct files", dir / "a", dir / "b", false},
         {"missing and existing", dir / "new", dir / "a", false},
         {"two spellings of one missing name", dir / "new", dir / "sub" / ".." / "new", true},
