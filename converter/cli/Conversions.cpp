@@ -6,7 +6,6 @@
 #include "ByteFiles.h"
 #include "Checks.h"
 #include "Conversions.h"
-#include "Platform.h"
 #include "Reasons.h"
 #include "file_system.h"
 
@@ -46,7 +45,7 @@ int MakeGdosFont(const std::string &xkr, const std::string &out, const std::opti
 
     // The font is assembled in a private folder, removed with whatever is
     // left in it, so that several runs may go side by side.
-    TemporaryDirectory work("tessor-cli-");
+    gem::temporary_directory work("tessor-cli-");
     if (work.path().empty()) {
         Say(env.err, std::string("cannot make a temporary directory: ") + gem::error_text(work.error()));
         return exitIoError;

@@ -1,22 +1,17 @@
 #include "Conversions.h"
 
 #include "FontMain.h"
+#include "file_system.h"
 
 #include <array>
 #include <cstdio>
-#include <filesystem>
-
-namespace fs = std::filesystem;
-
 namespace tessor {
 
 namespace {
 
 std::string InFolder(const std::string &dir, const char *name)
 {
-    const fs::path joined = fs::path(std::u8string(dir.begin(), dir.end())) / name;
-    const std::u8string s = joined.u8string();
-    return {s.begin(), s.end()};
+    return gem::utf8_from_path(gem::path_from_utf8(dir) / name);
 }
 
 // The whole-file read of the converter: at most noteSize bytes.
@@ -153,8 +148,7 @@ Outcome KbdToTables(const KbdToTablesJob &job)
 
 std::string MintTableProblem(std::span<const std::uint8_t> table, const std::string &path, const char *layout)
 {
-    const std::u8string name = fs::path(std::u8string(path.begin(), path.end())).filename().u8string();
-    const std::string quoted = "\"" + std::string(name.begin(), name.end()) + "\"";
+    const std::string quoted = "\"" + gem::utf8_from_path(gem::path_from_utf8(path).filename()) + "\"";
     const MintForm *form = MintFormOf(table);
     if (!form)
         return std::string("This is not Atari MiNT ") + layout + " keyboard file!\r\n\r\n" + quoted +

@@ -5,7 +5,6 @@
 #pragma once
 
 #include "Cli.h"
-#include "Platform.h"
 #include "font_builder.h"
 #include "FontMain.h"
 #include "Ui.h"
@@ -125,7 +124,7 @@ struct CliResult {
 
 class CliTest : public ::testing::Test {
 protected:
-    tessor::cli::TemporaryDirectory tmp{"tessor-cli-test-"};
+    gem::temporary_directory tmp{"tessor-cli-test-"};
     std::filesystem::path root = tmp.path();
     std::filesystem::path files = root / "files";      // the user's files and the CLI's outputs
     std::filesystem::path gui = root / "gui";          // the desktop program's outputs
@@ -174,7 +173,7 @@ protected:
     std::vector<std::string> runGui(void (tessor::FontMain::*handler)(), std::map<std::string, std::string> answers,
                                     std::optional<std::u16string> title = {})
     {
-        tessor::cli::TemporaryDirectory guiStart("tessor-gui-start-");
+        gem::temporary_directory guiStart("tessor-gui-start-");
         WriteFile(guiStart.path() / tessor::templateFileName, templateBytes);
         DialogUser user;
         user.files = std::move(answers);
