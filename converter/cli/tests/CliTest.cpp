@@ -2,6 +2,8 @@
 // program's for the same inputs, and every exit status with its message.
 #include "CliFixture.h"
 #include "Checks.h"
+#include "PngReader.h"
+#include "Interchange.h"
 #include "Progress.h"
 #include "Reasons.h"
 
@@ -10,8 +12,6 @@
 #include "font_report.h"
 #include "gem_loader.h"
 #include "grid_render.h"
-
-#include <QImage>
 
 #include <cstring>
 #include <optional>
@@ -206,6 +206,9 @@ TEST_F(CliTest, TablesToKeyboardNotesWhatATableHoldsAfterTheKeyMaps)
 
 TEST_F(CliTest, NamesAreTakenLiterally)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows names files in UTF-16: bytes that are no UTF-8 name no file there";
+#endif
     // No default extension, and a name that is not valid UTF-8 stays as it is.
     const std::string in = put("in", WithTrailer(2050));
     const std::string out = at("out\xff\xfe");
@@ -435,7 +438,9 @@ TEST_F(CliTest, InputsThatAreNoFilesAreSaidToBeSo)
         {{"gdos2xkr", at("missing"), at("out")}, at("missing") + ": No such file or directory"},
         {{"xkr2gdos", at("dir"), at("out")}, at("dir") + ": Is a directory"},
         {{"kbd2tbl", at("missing"), "--english", at("out")}, at("missing") + ": No such file or directory"},
+#ifndef _WIN32
         {{"tbl2kbd", table, "/dev/null", at("out")}, "/dev/null: not a regular file"},
+#endif
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.args[0]);
@@ -452,6 +457,7 @@ TEST_F(CliTest, IoErrorsPrintTheErrorReportAndExitWith3)
     const std::string gdos = put("font.gdos", Pattern(2650, 1));
     std::filesystem::create_directory(files / "dir");
     const std::string noDir = at("no/such/dir/out");
+    const std::string full = FullDiskPath();
 
     struct Case {
         const char *name;
@@ -465,12 +471,14 @@ TEST_F(CliTest, IoErrorsPrintTheErrorReportAndExitWith3)
          "tessor-cli: " + at("dir") + ": Is a directory\n"},
         {"table in a missing directory", {"kbd2tbl", put("k.kbd", Pattern(768, 4)), "--russian", noDir},
          "tessor-cli: " + noDir + ": No such file or directory\n"},
-        {"full disk", {"gdos2xkr", gdos, "/dev/full"}, "tessor-cli: /dev/full: No space left on device\n"},
-        {"full disk for the picture", {"render", put("s.fnt", font_builder::monospaced(0, 255, 8, 8).bytes()), "/dev/full"},
-         "tessor-cli: /dev/full: No space left on device\n"},
+        {"full disk", {"gdos2xkr", gdos, full}, "tessor-cli: " + full + ": No space left on device\n"},
+        {"full disk for the picture", {"render", put("s.fnt", font_builder::monospaced(0, 255, 8, 8).bytes()), full},
+         "tessor-cli: " + full + ": No space left on device\n"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
+        if (full.empty() && c.args.back().empty())
+            continue;  // no full disk here
         const CliResult r = run(c.args);
         EXPECT_EQ(r.status, 3);
         EXPECT_EQ(r.err, c.err);
@@ -581,6 +589,7 @@ TEST_F(CliTest, WrongUsageExitsWith2AndAUsageLine)
         std::string err;  // the whole error stream
     };
     const std::string renderUsage = "Usage: tessor-cli render FONT OUT.png [--zoom N] [--no-grid]\n";
+    const std::string xkr2gdosUsage = "Usage: tessor-cli xkr2gdos XKR OUT [--title TEXT] [--template FILE]\n";
     const Case cases[] = {
         {{"info"}, "tessor-cli: missing arguments\nUsage: tessor-cli info FONT\n"},
         {{"info", "a", "b"}, "tessor-cli: too many arguments\nUsage: tessor-cli info FONT\n"},
@@ -591,6 +600,14 @@ TEST_F(CliTest, WrongUsageExitsWith2AndAUsageLine)
         // Options belong to their command.
         {{"gdos2xkr", "a", "b", "--title", "x"}, "tessor-cli: Unknown option 'title'.\nUsage: tessor-cli gdos2xkr GDOS OUT\n"},
         {{"gdos2xkr", "a", "b", "--title=x", "-q"}, "tessor-cli: Unknown options: title, q.\nUsage: tessor-cli gdos2xkr GDOS OUT\n"},
+        // A title that is not UTF-8: an overlong NUL (which would empty the
+        // title), an encoded surrogate, a value above U+10FFFF, a sequence cut
+        // short, a stray continuation byte.
+        {{"xkr2gdos", "a", "b", "--title", "\xc0\x80"}, "tessor-cli: --title is not valid UTF-8\n" + xkr2gdosUsage},
+        {{"xkr2gdos", "a", "b", "--title", "x\xed\xa0\x80"}, "tessor-cli: --title is not valid UTF-8\n" + xkr2gdosUsage},
+        {{"xkr2gdos", "a", "b", "--title", "\xf4\x90\x80\x80"}, "tessor-cli: --title is not valid UTF-8\n" + xkr2gdosUsage},
+        {{"xkr2gdos", "a", "b", "--title", "ab\xe2\x82"}, "tessor-cli: --title is not valid UTF-8\n" + xkr2gdosUsage},
+        {{"import", "a", "b", "--title", "\x80x"}, "tessor-cli: --title is not valid UTF-8\nUsage: " + std::string(tessor::cli::importUsage) + "\n"},
         // A keyboard file split into no table at all.
         {{"kbd2tbl", "k"}, "tessor-cli: name a table to write: --english, --russian or both\n"
                            "Usage: tessor-cli kbd2tbl KBD [--english OUT.tbl] [--russian OUT.tbl]\n"},
@@ -697,14 +714,14 @@ TEST_F(CliTest, XkrFontsAreShownThroughTheirTemplateBlockAsTheViewCommandShowsTh
         r = run({"render", path, at("x.png"), "--zoom", "1"});
         ASSERT_EQ(r.status, 0) << r.err;
         const gem::grid_size size = gem::layout_size(font.info, {1, false});
-        QImage png = QImage(QString::fromStdString(at("x.png")), "PNG").convertToFormat(QImage::Format_RGB888);
-        ASSERT_EQ(png.width(), size.width);
+        const RgbImage png = ReadPng(at("x.png"));
+        ASSERT_EQ(png.width, size.width) << png.error;
         std::vector<std::uint8_t> expected(static_cast<std::size_t>(size.width * size.height * 3));
         gem::render_grid(font, {1, false}, {0, 0, static_cast<int>(size.width), static_cast<int>(size.height)}, expected.data(),
                     static_cast<std::size_t>(size.width) * 3);
         int wrongRows = 0;
-        for (int y = 0; y < png.height(); ++y)
-            wrongRows += std::memcmp(png.constScanLine(y), expected.data() + static_cast<std::size_t>(y) * size.width * 3,
+        for (int y = 0; y < png.height; ++y)
+            wrongRows += std::memcmp(png.row(y), expected.data() + static_cast<std::size_t>(y) * size.width * 3,
                                      static_cast<std::size_t>(size.width) * 3) != 0;
         EXPECT_EQ(wrongRows, 0);
     }
@@ -790,17 +807,16 @@ TEST_F(CliTest, RenderWritesTheRenderersPixelsAtTheLayoutsSize)
         const gem::grid_size size = gem::layout_size(font.info, c.view);
         ASSERT_EQ(size.width, c.width);
         ASSERT_EQ(size.height, c.height);
-        QImage png(QString::fromStdString(at("grid.png")), "PNG");
-        ASSERT_FALSE(png.isNull());
-        EXPECT_EQ(png.width(), c.width);
-        EXPECT_EQ(png.height(), c.height);
-        png = png.convertToFormat(QImage::Format_RGB888);
+        const RgbImage png = ReadPng(at("grid.png"));
+        ASSERT_FALSE(png.isNull()) << png.error;
+        ASSERT_EQ(png.width, c.width);
+        ASSERT_EQ(png.height, c.height);
 
         std::vector<std::uint8_t> expected(static_cast<std::size_t>(c.width) * c.height * 3);
         gem::render_grid(font, c.view, {0, 0, c.width, c.height}, expected.data(), static_cast<std::size_t>(c.width) * 3);
         int wrongRows = 0;
         for (int y = 0; y < c.height; ++y)
-            wrongRows += std::memcmp(png.constScanLine(y), expected.data() + static_cast<std::size_t>(y) * c.width * 3,
+            wrongRows += std::memcmp(png.row(y), expected.data() + static_cast<std::size_t>(y) * c.width * 3,
                                      static_cast<std::size_t>(c.width) * 3) != 0;
         EXPECT_EQ(wrongRows, 0);
     }

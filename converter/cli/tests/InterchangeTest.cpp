@@ -226,9 +226,11 @@ TEST_F(CliTest, InterchangeRefusalsLeaveTheOutputAlone)
         EXPECT_EQ(ReadFile(out), (Bytes{'k', 'e', 'e', 'p'}));
     }
     EXPECT_EQ(ReadFile(good), Patterned(8, 16).bytes());
-    const CliResult full = run({"import", at("tall.psf"), "/dev/full"});
-    EXPECT_EQ(full.status, 3);
-    EXPECT_EQ(full.err, "tessor-cli: /dev/full: No space left on device\n");
+    if (const std::string disk = FullDiskPath(); !disk.empty()) {
+        const CliResult full = run({"import", at("tall.psf"), disk});
+        EXPECT_EQ(full.status, 3);
+        EXPECT_EQ(full.err, "tessor-cli: " + disk + ": No space left on device\n");
+    }
 }
 
 TEST_F(CliTest, ExportWritesSfntFontsByExtensionOrFormat)
