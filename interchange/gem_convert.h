@@ -14,8 +14,9 @@
 namespace interchange {
 
 // The model of a loaded GEM font. Its baseline is row `top` of the cell.
-// A horizontal offset table is left out, with a note. `in` names the source
-// in messages. Throws font_error when the characters' bitmaps would exceed
+// A horizontal offset table gives each glyph its left bearing and adds to
+// its advance; its raw entries travel as ATARI_GEM_HOR_OFFSETS_ properties.
+// `in` names the source in messages. Throws font_error when the characters' bitmaps would exceed
 // the image limit (a damaged offset table).
 bitmap_font from_gem(const gem::loaded_font &font, const std::string &in, notes &out_notes);
 
@@ -33,7 +34,8 @@ std::vector<std::uint8_t> to_gem(const bitmap_font &font, const gem_options &opt
 // Drops the ATARI_GEM_ properties whose values to_gem would rebuild the
 // same from the rest of the model (the byte-order flag aside, which the
 // writer sets): what is left is what a format with little room for them
-// must carry for the way back. Clear first what that format does not keep.
+// must carry for the way back. The horizontal offsets go too: the glyphs'
+// places in their cells show them. Clear first what that format does not keep.
 void drop_derived_gem_properties(bitmap_font &font);
 
 }  // namespace interchange

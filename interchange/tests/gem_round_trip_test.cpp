@@ -110,6 +110,8 @@ TEST(GemRoundTrip, UsualLayoutComesBackByteForByte)
              return b;
          }},
         {"one character", [] { return patterned(65, 65, 3, 5); }},
+        {"horizontal offset table", [] { return offset_font(); }},
+        {"horizontal offset table, Intel", [] { return offset_font(byte_order::intel); }},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -166,14 +168,33 @@ TEST(GemRoundTrip, CompressedFontComesBackUncompressed)
     EXPECT_EQ(written, expected);
 }
 
-TEST(GemRoundTrip, HorizontalTableIsLeftOutWithANote)
+// Each entry is the glyph's left bearing and adds to its advance; the raw
+// entries, the absent character's too, travel in properties.
+TEST(GemRoundTrip, HorizontalOffsetsBecomeBearingsAndAdvances)
+{
+    interchange::notes notes;
+    const std::string bdf = interchange::write_bdf(model_of_gem(offset_font().bytes(), &notes));
+    EXPECT_TRUE(notes.empty()) << notes.front();
+    for (const char *line : {"ENCODING 65\nSWIDTH 500 0\nDWIDTH 4 0\nBBX 3 8 1 -1\n", "ENCODING 66\nSWIDTH 250 0\nDWIDTH 2 0\n",
+                             "ENCODING 67\nSWIDTH 375 0\nDWIDTH 3 0\nBBX 4 8 -1 -1\n",
+                             "ENCODING 69\nSWIDTH 250 0\nDWIDTH 2 0\nBBX 2 8 0 -1\n",
+                             "ENCODING 70\nSWIDTH 1000 0\nDWIDTH 8 0\nBBX 5 8 3 -1\n",
+                             "ATARI_GEM_HOR_OFFSETS_65 \"00010002FFFF000700000003\"\n", "ATARI_GEM_HOR_TABLE 0\n"})
+        EXPECT_NE(bdf.find(line), std::string::npos) << line << bdf;
+    EXPECT_EQ(bdf.find("ENCODING 68\n"), std::string::npos);
+}
+
+// A table that FLAG_HOR_TABLE does not claim is not one: the glyphs stand
+// in their cells, and the way back writes no table.
+TEST(GemRoundTrip, UnclaimedHorizontalTableIsLeftOutWithANote)
 {
     auto b = patterned(0, 15, 8, 8);
     b.hor.assign(16, 1);
-    b.h[hf::flags] |= gem::FLAG_HOR_TABLE;
     interchange::notes notes;
     const bitmap_font model = model_of_gem(b.bytes(), &notes);
-    ASSERT_EQ(notes, interchange::notes{"the horizontal offset table is left out"});
+    ASSERT_EQ(notes, interchange::notes{"the horizontal offset table is left out: FLAG_HOR_TABLE is clear"});
+    EXPECT_EQ(model.glyphs[3].x_off, 0);
+    EXPECT_EQ(model.glyphs[3].advance, 8);
     const auto written =
         interchange::to_gem(interchange::read_bdf(bytes_of(interchange::write_bdf(model)), "t.bdf"), {}, "t.bdf", notes);
     const load_result r = load_bytes(written);
@@ -182,6 +203,44 @@ TEST(GemRoundTrip, HorizontalTableIsLeftOutWithANote)
     EXPECT_EQ(r.font.header[hf::hor_table], 0u);
     EXPECT_EQ(r.font.flags & gem::FLAG_HOR_TABLE, 0);
     EXPECT_EQ(glyph_picture(r.font), glyph_picture(load_bytes(b.bytes()).font));
+}
+
+// Offsets that a BDF editor changed or broke: the glyphs keep their places
+// and the cells follow, a damaged property is ignored with a note.
+TEST(GemRoundTrip, EditedHorizontalOffsetsMoveTheCells)
+{
+    const bitmap_font model = model_of_gem(offset_font().bytes());
+    const std::string ignored = " is no value for it and is ignored";
+    const struct {
+        const char *what;
+        std::string value;
+        interchange::notes notes;
+        std::vector<std::uint16_t> hor;  // written, none without a table
+        std::vector<std::uint16_t> offsets;
+    } cases[] = {
+        {"A moved right by 0 instead of 1", "00000002FFFF000700000003", {}, {0, 2, 0xFFFF, 7, 0, 3},
+         {0, 4, 4, 0xFFFF, 8, 10, 15}},
+        // Without a table C, which stood one pixel left of its origin, loses that column.
+        {"not hex", "0001000ZFFFF000700000003",
+         {"ATARI_GEM_HOR_OFFSETS_65 \"0001000ZFFFF000700000003\"" + ignored, "8 pixels outside the character cells clipped"},
+         {}, {0, 4, 6, 0xFFFF, 9, 11, 19}},
+        {"half an entry", "000100020",
+         {"ATARI_GEM_HOR_OFFSETS_65 \"000100020\"" + ignored, "8 pixels outside the character cells clipped"}, {},
+         {0, 4, 6, 0xFFFF, 9, 11, 19}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        bitmap_font edited = model;
+        for (interchange::property &p : edited.properties)
+            if (p.name == "ATARI_GEM_HOR_OFFSETS_65")
+                p.value = c.value;
+        interchange::notes notes;
+        const load_result r = load_bytes(interchange::to_gem(edited, {}, "t.bdf", notes));
+        ASSERT_EQ(r.rc, 0);
+        EXPECT_EQ(notes, c.notes);
+        EXPECT_EQ(r.font.hor_offsets, c.hor);
+        EXPECT_EQ(r.font.offsets, c.offsets);
+    }
 }
 
 TEST(GemRoundTrip, TitleReplacesTheName)

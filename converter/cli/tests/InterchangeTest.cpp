@@ -266,12 +266,17 @@ TEST_F(CliTest, ExportWritesSfntFontsByExtensionOrFormat)
 
 TEST_F(CliTest, InterchangeNotesCountWhatTheTargetCannotHold)
 {
+    // A horizontal offset table goes to BDF and comes back whole, without a note.
     font_builder withTable = Patterned(8, 8);
-    withTable.hor.assign(256, 0);
+    withTable.hor.assign(256, 1);
     withTable.h[hf::flags] |= gem::FLAG_HOR_TABLE;
     const CliResult exported = run({"export", put("hor.fnt", withTable.bytes()), at("hor.bdf")});
     EXPECT_EQ(exported.status, 0);
-    EXPECT_EQ(exported.err, "tessor-cli: note: the horizontal offset table is left out\n");
+    EXPECT_EQ(exported.err, "");
+    const CliResult back = run({"import", at("hor.bdf"), at("hor-back.fnt")});
+    EXPECT_EQ(back.status, 0);
+    EXPECT_EQ(back.err, "");
+    EXPECT_EQ(ReadFile(at("hor-back.fnt")), withTable.bytes());
 
     const std::string bdf =
         "STARTFONT 2.1\nSTARTPROPERTIES 2\nFONT_ASCENT 7\nFONT_DESCENT 1\nENDPROPERTIES\nCHARS 3\n"
