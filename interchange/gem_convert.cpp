@@ -202,8 +202,11 @@ bitmap_font from_gem(const gem::loaded_font &font, const std::string &in, notes 
     return f;
 }
 
-std::vector<std::uint8_t> to_gem(const bitmap_font &font, const gem_options &options, const std::string &in,
-                                 notes &out_notes)
+namespace {
+
+// One section: a GEM font file of the model's glyphs.
+std::vector<std::uint8_t> one_section(const bitmap_font &font, const gem_options &options, const std::string &in,
+                                      notes &out_notes)
 {
     // The stored header values, read back first.
     std::map<hf, std::uint32_t> stored;
@@ -232,7 +235,7 @@ std::vector<std::uint8_t> to_gem(const bitmap_font &font, const gem_options &opt
         stored.erase(hf::max_cell_width);
     // With a horizontal offset table, a character's cell in the form is its
     // advance less its entry, and its glyph stands that much further left.
-    const std::map<std::int32_t, std::uint16_t> hor = hor_offsets_of(font, out_notes);
+    std::map<std::int32_t, std::uint16_t> hor = hor_offsets_of(font, out_notes);
     const auto bearing_of = [&](std::int32_t code) -> std::int32_t {
         const auto it = hor.find(code);
         return it == hor.end() ? 0 : static_cast<std::int16_t>(it->second);
@@ -272,6 +275,9 @@ std::vector<std::uint8_t> to_gem(const bitmap_font &font, const gem_options &opt
     // first become empty characters.
     first = std::min<std::uint32_t>(*first, 8191);
     const std::uint32_t n = *last - *first + 1;
+    std::erase_if(hor, [&](const auto &entry) {
+        return entry.first < static_cast<std::int32_t>(*first) || entry.first > static_cast<std::int32_t>(*last);
+    });
 
     const std::int64_t height = font.cell_height();
     if (height < 0 || height > 0xFFFF)
@@ -378,9 +384,100 @@ std::vector<std::uint8_t> to_gem(const bitmap_font &font, const gem_options &opt
     return gem::write_font(h, offsets, form, options.order, hor_table);
 }
 
+// Sections beyond this many are not written: no font known has more.
+constexpr std::size_t MAX_SECTIONS = 64;
+
+std::string section_prefix(std::size_t number)
+{
+    return std::string(GEM_PREFIX) + "SECTION" + std::to_string(number) + "_";
+}
+
+}  // namespace
+
+property as_section_property(property p, std::size_t number)
+{
+    if (p.name.rfind(GEM_PREFIX, 0) == 0 && p.name.rfind(HOR_PREFIX, 0) != 0)
+        p.name = section_prefix(number) + p.name.substr(std::string_view(GEM_PREFIX).size());
+    return p;
+}
+
+std::vector<std::uint8_t> to_gem(const bitmap_font &font, const gem_options &options, const std::string &in,
+                                 notes &out_notes)
+{
+    // The sections behind the first, each with the codes it holds.
+    struct section {
+        std::int32_t first = 0, last = 0;
+        bitmap_font font;
+    };
+    std::vector<section> more;
+    for (std::size_t number = 2; number <= MAX_SECTIONS + 1; ++number) {
+        const std::string prefix = section_prefix(number);
+        const property *first = font.find(prefix + "FIRST_ADE"), *last = font.find(prefix + "LAST_ADE");
+        if (!first || !last)
+            break;
+        section s;
+        const auto code = [](const property &p, std::int32_t &v) {
+            const auto [end, ec] = std::from_chars(p.value.data(), p.value.data() + p.value.size(), v);
+            return ec == std::errc{} && end == p.value.data() + p.value.size() && v >= 0 && v <= 65279;
+        };
+        if (!code(*first, s.first) || !code(*last, s.last) || s.first > s.last) {
+            out_notes.push_back(prefix + "FIRST_ADE and _LAST_ADE give no codes; the section is not written");
+            break;
+        }
+        s.font = font;
+        s.font.glyphs.clear();
+        s.font.properties.clear();
+        for (const property &p : font.properties) {
+            if (p.name.rfind(prefix, 0) == 0)
+                s.font.properties.push_back({GEM_PREFIX + p.name.substr(prefix.size()), p.value, p.is_string});
+            else if (p.name.rfind(HOR_PREFIX, 0) == 0)
+                s.font.properties.push_back(p);
+        }
+        more.push_back(std::move(s));
+    }
+    if (more.empty())
+        return one_section(font, options, in, out_notes);
+
+    // Each glyph goes to the first section whose codes hold it, else to the
+    // first section of all.
+    bitmap_font head = font;
+    head.glyphs.clear();
+    std::erase_if(head.properties,
+                  [](const property &p) { return p.name.rfind(std::string(GEM_PREFIX) + "SECTION", 0) == 0; });
+    for (const glyph &g : font.glyphs) {
+        const auto it = std::find_if(more.begin(), more.end(),
+                                     [&](const section &s) { return g.code >= s.first && g.code <= s.last; });
+        (it == more.end() ? head : it->font).glyphs.push_back(g);
+    }
+    std::vector<std::uint8_t> file = one_section(head, options, in, out_notes);
+    // The sections one after another; a section's table offsets count from
+    // the start of the file, and each next_font points at the next header.
+    std::size_t previous = 0;
+    for (section &s : more) {
+        const std::vector<std::uint8_t> bytes = one_section(s.font, options, in, out_notes);
+        const std::uint64_t at = file.size();
+        if (at + bytes.size() > gem::MAX_IMAGE_BYTES)
+            throw font_error(in + ": the sections would take more than " + std::to_string(gem::MAX_IMAGE_BYTES) +
+                             " bytes");
+        file.insert(file.end(), bytes.begin(), bytes.end());
+        for (const hf field : {hf::hor_table, hf::off_table, hf::dat_table}) {
+            const gem::field_desc &d = gem::desc(field);
+            const std::uint32_t v = gem::get_uint(file, at + d.offset, d.size, options.order);
+            if (v != 0)
+                gem::put_uint(file, at + d.offset, d.size, static_cast<std::uint32_t>(v + at), options.order);
+        }
+        const gem::field_desc &next = gem::desc(hf::next_font);
+        gem::put_uint(file, previous + next.offset, next.size, static_cast<std::uint32_t>(at), options.order);
+        previous = static_cast<std::size_t>(at);
+    }
+    return file;
+}
+
 void drop_derived_gem_properties(bitmap_font &font)
 {
-    std::erase_if(font.properties, [](const property &p) { return p.name.rfind(HOR_PREFIX, 0) == 0; });
+    std::erase_if(font.properties, [](const property &p) {
+        return p.name.rfind(HOR_PREFIX, 0) == 0 || p.name.rfind(std::string(GEM_PREFIX) + "SECTION", 0) == 0;
+    });
     bitmap_font plain = font;
     std::erase_if(plain.properties, [](const property &p) { return p.name.rfind(GEM_PREFIX, 0) == 0; });
     notes ignored;

@@ -1,6 +1,7 @@
 // GEM fonts of every kind through BDF and back.
 #include "bdf_format.h"
 #include "fixtures.h"
+#include "gem_sections.h"
 
 #include <filesystem>
 #include <functional>
@@ -241,6 +242,92 @@ TEST(GemRoundTrip, EditedHorizontalOffsetsMoveTheCells)
         EXPECT_EQ(r.font.hor_offsets, c.hor);
         EXPECT_EQ(r.font.offsets, c.offsets);
     }
+}
+
+namespace {
+
+// `second` chained behind `first` in one file: first's next_font points at
+// it, and its table offsets count from the start of the file.
+std::vector<std::uint8_t> chained(font_builder first, font_builder second)
+{
+    std::vector<std::uint8_t> file = first.bytes();
+    const auto at = static_cast<std::uint32_t>(file.size());
+    gem::put_uint(file, 84, 4, at, first.order);
+    const std::vector<std::uint8_t> more = second.bytes();
+    file.insert(file.end(), more.begin(), more.end());
+    for (const hf field : {hf::hor_table, hf::off_table, hf::dat_table}) {
+        const std::size_t where = at + gem::desc(field).offset;
+        if (const std::uint32_t v = gem::get_uint(file, where, 4, second.order))
+            gem::put_uint(file, where, 4, v + at, second.order);
+    }
+    return file;
+}
+
+// The model of every section of a chained file, as export reads it.
+bitmap_font model_of_chain(const std::vector<std::uint8_t> &file)
+{
+    const load_result r = load_bytes(file);
+    EXPECT_EQ(r.rc, 0);
+    interchange::notes notes;
+    bitmap_font model = interchange::from_gem(r.font, "chain.fnt", notes);
+    interchange::add_sections(model, interchange::further_sections(file, r.font, notes), "chain.fnt", notes);
+    EXPECT_TRUE(notes.empty()) << notes.front();
+    return model;
+}
+
+}  // namespace
+
+// A PC-GEM font continued in a second section (codes 201 to 225) comes back
+// with both sections, their own headers and tables, byte for byte; a
+// compressed first section comes back uncompressed with the same content.
+TEST(GemRoundTrip, ChainedSectionsComeBackByteForByte)
+{
+    const auto second = [](byte_order order) {
+        auto b = patterned(201, 225, 6, 8, order);
+        b.set_name("Second");
+        b.h[hf::point] = 9;
+        b.hor.assign(25, 1);
+        b.hor[3] = 0xFFFE;
+        b.h[hf::flags] |= gem::FLAG_HOR_TABLE;
+        return b;
+    };
+    const struct {
+        const char *what;
+        std::vector<std::uint8_t> file;
+        byte_order order;
+    } cases[] = {
+        {"Motorola", chained(patterned(0, 200, 6, 8), second(byte_order::motorola)), byte_order::motorola},
+        {"Intel", chained(patterned(0, 200, 6, 8, byte_order::intel), second(byte_order::intel)), byte_order::intel},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(load_bytes(c.file).warnings.empty());
+        const std::string bdf = interchange::write_bdf(model_of_chain(c.file));
+        EXPECT_NE(bdf.find("ATARI_GEM_SECTION2_NAME \"5365636F6E64"), std::string::npos) << bdf.substr(0, 2000);
+        interchange::notes notes;
+        const auto written = interchange::to_gem(interchange::read_bdf(bytes_of(bdf), "t.bdf"), {c.order, {}}, "t.bdf", notes);
+        EXPECT_TRUE(notes.empty()) << notes.front();
+        EXPECT_EQ(written, c.file);
+    }
+
+    // The first section compressed: its form runs to the length that byte
+    // 150 gives, so its tables lie behind an extended header.
+    auto packed = patterned(0, 200, 6, 8);
+    const std::vector<std::uint8_t> plain_file = chained(packed, second(byte_order::motorola));
+    packed.form = compress_form(packed.form, packed.h[hf::form_width], packed.h[hf::form_height]);
+    packed.h[hf::flags] |= gem::FLAG_COMPRESSED;
+    packed.auto_layout = false;
+    packed.h[hf::off_table] = 160;
+    packed.h[hf::dat_table] = 160 + 2 * 202;
+    std::vector<std::uint8_t> compressed = chained(packed, second(byte_order::motorola));
+    // W at byte 150: T + W - dat_table is the compressed length.
+    gem::put_uint(compressed, 150, 2, static_cast<std::uint32_t>(2 * 202 + packed.form.size()), byte_order::motorola);
+    ASSERT_EQ(load_bytes(compressed).rc, 0);
+    interchange::notes notes;
+    const std::string bdf = interchange::write_bdf(model_of_chain(compressed));
+    const auto written = interchange::to_gem(interchange::read_bdf(bytes_of(bdf), "t.bdf"), {}, "t.bdf", notes);
+    EXPECT_TRUE(notes.empty()) << notes.front();
+    EXPECT_EQ(written, plain_file);
 }
 
 TEST(GemRoundTrip, TitleReplacesTheName)

@@ -477,6 +477,13 @@ TEST_F(CliTest, ChainedSectionsAreListedAndExported)
     const std::string bdf = Text(ReadFile(this->at("chained.bdf")));
     EXPECT_NE(bdf.find("CHARS 281\n"), std::string::npos);
     EXPECT_NE(bdf.find("ENCODING 270\n"), std::string::npos);
+
+    // Without options the file comes back byte for byte, both sections.
+    ASSERT_EQ(run({"export", gdos, this->at("st.bdf")}).status, 0);
+    const CliResult back = run({"import", this->at("st.bdf"), this->at("back.fnt")});
+    ASSERT_EQ(back.status, 0) << back.err;
+    EXPECT_EQ(back.err, "");
+    EXPECT_EQ(ReadFile(this->at("back.fnt")), file);
 }
 
 // Several fonts in one call: each its report or a line of result or error,
