@@ -2,7 +2,7 @@
 // every file command is measured against.
 #pragma once
 
-#include "Platform.h"
+#include "file_system.h"
 
 #include <cstdio>
 #include <stdexcept>
@@ -22,7 +22,7 @@ public:
     std::string at(const char *name) const { return (dir_.path() / name).string(); }
 
 private:
-    tessor::cli::TemporaryDirectory dir_;
+    gem::temporary_directory dir_;
 };
 
 // Reads `from` whole into `buffer` (large enough for it) and writes it to a

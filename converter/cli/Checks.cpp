@@ -4,7 +4,6 @@
 #include "CliUi.h"
 #include "Reasons.h"
 #include "Layouts.h"
-#include "Platform.h"
 #include "file_system.h"
 
 #include <cerrno>
@@ -20,22 +19,27 @@ namespace tessor::cli {
 
 namespace {
 
-fs::path PathOf(const std::string &name)
-{
-    return gem::path_from_utf8(name);
-}
-
-// Why `name` cannot be read as a file; empty when it can be.
+// Why `name` cannot be read as a file; empty when it can be. Its first byte
+// is read, so that a file that opens but cannot be read (or cannot be
+// opened) fails here, in the same words and with the same status for every
+// command, before any command judges its size or content.
 std::string NotARegularFile(const std::string &name)
 {
     std::error_code ec;
-    const fs::file_status status = fs::status(PathOf(name), ec);
+    const fs::file_status status = fs::status(gem::path_from_utf8(name), ec);
     if (!fs::exists(status))
         return gem::error_text(ec && ec.value() != ENOENT ? ec.value() : ENOENT);
     if (fs::is_directory(status))
         return gem::error_text(EISDIR);
     if (!fs::is_regular_file(status))
         return "not a regular file";
+    errno = 0;
+    const gem::file_handle file(gem::open_file(name, "rb"));
+    if (!file)
+        return gem::error_text(errno ? errno : EIO);
+    errno = 0;
+    if (std::fgetc(file.get()) == EOF && std::ferror(file.get()))
+        return gem::error_text(errno ? errno : EIO);
     return {};
 }
 
@@ -73,19 +77,18 @@ std::span<const std::uint8_t> BuiltInTemplate()
 
 std::uintmax_t NonZeroTail(const std::string &file, std::uintmax_t from)
 {
-    std::FILE *f = gem::open_file(file, "rb");
+    const gem::file_handle f(gem::open_file(file, "rb"));
     if (!f)
         return 0;
     std::uintmax_t offset = 0, count = 0;
     bool nonZero = false;
     unsigned char buffer[4096];
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0; offset += n)
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, f.get())) > 0; offset += n)
         for (std::size_t i = 0; i < n; ++i)
             if (offset + i >= from) {
                 ++count;
                 nonZero = nonZero || buffer[i] != 0;
             }
-    std::fclose(f);
     return nonZero ? count : 0;
 }
 
@@ -106,7 +109,7 @@ int CheckFiles(const CommandFiles &files, const Environment &env)
             return exitIoError;
         }
         std::error_code ec;
-        const std::uintmax_t size = fs::file_size(PathOf(files.templateFile), ec);
+        const std::uintmax_t size = fs::file_size(gem::path_from_utf8(files.templateFile), ec);
         if (!ec && size < templateSize) {
             ui.say("template " + files.templateFile + ": not a template (" + std::to_string(size) + " bytes, " +
                    std::to_string(templateSize) + " or more needed)");
@@ -124,12 +127,12 @@ int CheckFiles(const CommandFiles &files, const Environment &env)
     for (std::size_t i = 0; i < files.outputs.size(); ++i) {
         const std::string &output = files.outputs[i];
         for (const std::string &input : read)
-            if (SameFile(PathOf(output), PathOf(input))) {
+            if (gem::same_file(gem::path_from_utf8(output), gem::path_from_utf8(input))) {
                 ui.say(output + " is the same file as the input " + input + "; nothing written");
                 return exitUsage;
             }
         for (std::size_t j = 0; j < i; ++j)
-            if (SameFile(PathOf(output), PathOf(files.outputs[j]))) {
+            if (gem::same_file(gem::path_from_utf8(output), gem::path_from_utf8(files.outputs[j]))) {
                 ui.say(output + " and " + files.outputs[j] + " are the same file; nothing written");
                 return exitUsage;
             }

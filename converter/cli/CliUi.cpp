@@ -2,6 +2,7 @@
 
 #include "ByteFiles.h"
 #include "Reasons.h"
+#include "file_system.h"
 
 #include <filesystem>
 #include <string_view>
@@ -59,10 +60,10 @@ void CliUi::showFileError(const std::string &file, const std::string &text)
     // The converter works with full paths; the user knows the file by the
     // name given on the command line.
     std::string name = file;
-    const std::filesystem::path full(std::u8string(file.begin(), file.end()));
+    const std::filesystem::path full = gem::path_from_utf8(file);
     for (const auto &[dialog, given] : answers_) {
         std::error_code ec;
-        if (std::filesystem::absolute(std::filesystem::path(std::u8string(given.begin(), given.end())), ec) == full && !ec)
+        if (std::filesystem::absolute(gem::path_from_utf8(given), ec) == full && !ec)
             name = given;
     }
     say(name + ": " + text);

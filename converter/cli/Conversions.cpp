@@ -5,7 +5,6 @@
 #include "Checks.h"
 #include "CliUi.h"
 #include "Reasons.h"
-#include "Platform.h"
 
 #include <cstring>
 #include <optional>
@@ -33,15 +32,14 @@ int Convert(const Conversion &conversion, const Environment &env)
     // XKR to GDOS assembles its font in a private folder, removed with
     // whatever is left in it; several runs may go side by side. The other
     // commands need none.
-    std::optional<TemporaryDirectory> work;
+    std::optional<gem::temporary_directory> work;
     if (usesTemplate) {
         work.emplace("tessor-cli-");
         if (work->path().empty()) {
             ui.say(std::string("cannot make a temporary directory: ") + gem::error_text(work->error()));
             return exitIoError;
         }
-        const std::u8string dir = work->path().u8string();
-        places.workDir.assign(dir.begin(), dir.end());
+        places.workDir = gem::utf8_from_path(work->path());
         // Without a template of the user's, the built-in one is used.
         if (places.templateFile.empty()) {
             places.templateFile = places.workDir + "/" + templateFileName;

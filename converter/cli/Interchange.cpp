@@ -50,7 +50,8 @@ void SayNotes(const Environment &env, const interchange::notes &notes)
 // I/O failure, worded as every command words it.
 std::optional<std::vector<std::uint8_t>> ReadInput(const std::string &path, const Environment &env, int &status)
 {
-    std::FILE *file = gem::open_file(path, "rb");
+    errno = 0;
+    const gem::file_handle file(gem::open_file(path, "rb"));
     if (!file) {
         const int err = errno ? errno : EIO;
         Say(env, path + ": " + gem::error_text(err));
@@ -58,8 +59,7 @@ std::optional<std::vector<std::uint8_t>> ReadInput(const std::string &path, cons
         return std::nullopt;
     }
     std::vector<std::uint8_t> bytes;
-    const int err = gem::read_bounded(file, maxInputBytes, bytes);
-    std::fclose(file);
+    const int err = gem::read_bounded(file.get(), maxInputBytes, bytes);
     if (err == EFBIG) {
         Say(env, path + ": larger than " + std::to_string(maxInputBytes) + " bytes");
         status = exitRefused;
@@ -148,12 +148,11 @@ gem::byte_order OrderOf(const ImportRequest &request, const interchange::bitmap_
 std::vector<interchange::gem_section> FurtherSections(const std::string &path, const gem::loaded_font &font,
                                                       interchange::notes &notes)
 {
-    std::FILE *file = gem::open_file(path, "rb");
+    const gem::file_handle file(gem::open_file(path, "rb"));
     if (!file)
         return {};
     std::vector<std::uint8_t> bytes;
-    const int err = gem::read_bounded(file, gem::MAX_IMAGE_BYTES, bytes);
-    std::fclose(file);
+    const int err = gem::read_bounded(file.get(), gem::MAX_IMAGE_BYTES, bytes);
     // Only a GEM file that is the font loaded has sections (an XKR font
     // loads through a GEM font made of it).
     gem::loaded_font probe;

@@ -1,15 +1,16 @@
-// File access for the converter's commands: file sizes, whole-file reads,
-// byte-file reads and writes with the run time's I/O error codes, and the
-// small path helpers the commands use.
+// The converter's byte files on the file layer (file_system.h,
+// safe_write.h): file sizes, whole-file reads, byte-file reads and writes
+// with the run time's I/O error codes, and the small path helpers the
+// commands use.
 //
 // Inputs are read whole into memory and outputs written in one piece; a
 // failure of any of them throws a CommandError whose text is what the error
 // report shows.
 #pragma once
 
+#include "safe_write.h"
+
 #include <cstdint>
-#include <cstdio>
-#include <filesystem>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -80,38 +81,22 @@ std::vector<std::uint8_t> ReadByteFile(const std::string &path, std::size_t limi
 // Throws CommandError "Cannot open file "%s". %s" when it cannot be opened.
 std::size_t ReadWholeFile(const std::string &path, std::span<std::uint8_t> buffer);
 
-// Writes a complete output file, as a plain write would but safely. A
-// regular (or new) target is written to a temporary file in its directory,
-// flushed to disk and renamed over it, so a failure or a crash leaves the old
-// target whole and no partial file behind. It writes what a plain write would
-// write and refuses what it would refuse: a target it may not open for
-// writing is refused ("File access denied") and left untouched; through a
-// symbolic link the file it names gets the bytes and the link stays. A target
-// that is not a regular file (a device), has other names (hard links) or sits
-// in a folder we may not add to is written in place. Throws IoError on failure.
+// Writes a complete output file through the safe write of the file layer
+// (safe_write.h): the old target stays whole until the new one is complete,
+// and what a plain write would refuse is refused. Throws IoError on failure.
 void WriteByteFile(const std::string &path, std::span<const std::uint8_t> bytes);
 
 // The same write, piece by piece, for outputs made as they are written: the
-// target is replaced by commit() only (or, where WriteByteFile writes in
-// place, written as the pieces come). Until commit(), and after any failure,
-// a replaced target is as it was and the temporary file is removed when the
-// writer goes. Every failure throws IoError.
+// target is replaced by commit() only. Every failure throws IoError.
 class ByteFileWriter {
 public:
     explicit ByteFileWriter(const std::string &path);
-    ByteFileWriter(const ByteFileWriter &) = delete;
-    ByteFileWriter &operator=(const ByteFileWriter &) = delete;
-    ~ByteFileWriter();
 
     void write(std::span<const std::uint8_t> bytes);
     void commit();
 
 private:
-    [[noreturn]] void fail(int err);
-
-    std::filesystem::path target_;
-    std::filesystem::path temp_;  // empty when writing in place
-    std::FILE *file_ = nullptr;
+    gem::safe_writer writer_;
 };
 
 bool FileExists(const std::string &path);

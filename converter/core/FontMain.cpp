@@ -1,6 +1,7 @@
 #include "FontMain.h"
 
 #include "ByteFiles.h"
+#include "file_system.h"
 #include "gem_loader.h"
 
 #include <cstdio>
@@ -29,19 +30,14 @@ std::string Join(const std::string &dir, const std::string &name)
 {
     if (dir.empty())
         return {};
-    const fs::path joined = fs::path(std::u8string(dir.begin(), dir.end())) / std::u8string(name.begin(), name.end());
-    const std::u8string s = joined.u8string();
-    return {s.begin(), s.end()};
+    return gem::utf8_from_path(gem::path_from_utf8(dir) / gem::path_from_utf8(name));
 }
 
 std::string Absolute(const std::string &path)
 {
     std::error_code ec;
-    const fs::path abs = fs::absolute(fs::path(std::u8string(path.begin(), path.end())), ec);
-    if (ec)
-        return path;
-    const std::u8string s = abs.u8string();
-    return {s.begin(), s.end()};
+    const fs::path abs = fs::absolute(gem::path_from_utf8(path), ec);
+    return ec ? path : gem::utf8_from_path(abs);
 }
 
 // The first of `dirs` that holds `name`, as a path; empty when none does.
@@ -60,7 +56,7 @@ std::string FindIn(std::initializer_list<const std::string *> dirs, const std::s
 bool IsViewableGemFont(const std::string &path)
 {
     std::error_code ec;
-    if (!fs::is_regular_file(fs::path(std::u8string(path.begin(), path.end())), ec))
+    if (!fs::is_regular_file(gem::path_from_utf8(path), ec))
         return false;
     gem::loaded_font font;
     return gem::load_font_path(path, gem::warning_sink{}, font) == 0;
@@ -88,8 +84,7 @@ auto On(const std::string &file, Operation &&operation)
 // `layout` is "English" or "Russian", as the open dialogs name the tables.
 std::string MintTableProblem(std::span<const std::uint8_t> table, const std::string &path, const char *layout)
 {
-    const std::u8string name = fs::path(std::u8string(path.begin(), path.end())).filename().u8string();
-    const std::string quoted = "\"" + std::string(name.begin(), name.end()) + "\"";
+    const std::string quoted = "\"" + gem::utf8_from_path(gem::path_from_utf8(path).filename()) + "\"";
     const MintForm *form = MintFormOf(table);
     if (!form)
         return std::string("This is not Atari MiNT ") + layout + " keyboard file!\r\n\r\n" + quoted +
@@ -113,8 +108,7 @@ Places Places::Default(const std::string &programDir)
 {
     Places places;
     std::error_code ec;
-    const std::u8string cwd = fs::current_path(ec).u8string();
-    places.startDir.assign(cwd.begin(), cwd.end());
+    places.startDir = gem::utf8_from_path(fs::current_path(ec));
     places.programDir = programDir;
     places.dataDir = TESSOR_DATA_DIR;
     places.binDir = TESSOR_BIN_DIR;

@@ -6,6 +6,7 @@
 #include "TitleDialog.h"
 #include "Wide.h"
 #include "WinUi.h"
+#include "file_system.h"
 
 #include <windows.h>
 #include <commctrl.h>
@@ -45,39 +46,6 @@ char16_t ToLower(char16_t c)
         CharLowerW(reinterpret_cast<LPWSTR>(static_cast<std::uintptr_t>(c)))));
 }
 
-// A folder of this run's own for the fonts the commands assemble
-// (fonts.tmp), so a read-only start folder works and a user's own fonts.tmp
-// there is never touched; removed with its contents when the program ends.
-class WorkFolder {
-public:
-    WorkFolder()
-    {
-        std::error_code ec;
-        const std::filesystem::path base = std::filesystem::temp_directory_path(ec);
-        if (ec)
-            return;
-        for (unsigned attempt = 0; attempt < 100 && path_.empty(); ++attempt) {
-            const std::filesystem::path candidate =
-                base / (L"Tessor-" + std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(GetTickCount() + attempt));
-            if (std::filesystem::create_directory(candidate, ec))
-                path_ = candidate;
-        }
-    }
-    WorkFolder(const WorkFolder &) = delete;
-    WorkFolder &operator=(const WorkFolder &) = delete;
-    ~WorkFolder()
-    {
-        std::error_code ec;
-        if (!path_.empty())
-            std::filesystem::remove_all(path_, ec);
-    }
-    // Empty when none could be made.
-    std::string utf8() const { return path_.empty() ? std::string() : tessor::win32::Utf8(path_.wstring()); }
-
-private:
-    std::filesystem::path path_;
-};
-
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int show)
@@ -92,9 +60,13 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int show)
 
     const std::wstring exe = ExecutablePath();
     const std::wstring startDir = CurrentDirectory();
-    const WorkFolder work;
-    Places places = Places::Default(Utf8(std::filesystem::path(exe).parent_path().wstring()));
-    places.workDir = work.utf8();
+    // A folder of this run's own for the fonts the commands assemble
+    // (fonts.tmp), so a read-only start folder works and a user's own
+    // fonts.tmp there is never touched; removed with its contents when the
+    // program ends. Empty when none could be made.
+    const gem::temporary_directory work("Tessor-");
+    Places places = Places::Default(gem::utf8_from_path(std::filesystem::path(exe).parent_path()));
+    places.workDir = gem::utf8_from_path(work.path());
 
     // The main window first, then the hidden title dialog.
     MainWindow form1;

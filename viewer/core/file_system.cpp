@@ -4,9 +4,13 @@
 #include <cerrno>
 #include <cstring>
 #include <string_view>
+#include <system_error>
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <locale.h>
+#include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
 #endif
@@ -106,6 +110,87 @@ std::string error_text(int code)
     static const locale_t c_locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
     return c_locale ? strerror_l(code, c_locale) : std::strerror(code);
 #endif
+}
+
+namespace {
+
+// What a name leads to: the volume and file numbers of an existing file.
+struct identity {
+    std::uint64_t volume = 0, file = 0;
+    bool exists = false;
+    bool operator==(const identity &) const = default;
+};
+
+identity identity_of(const std::filesystem::path &path)
+{
+    identity id;
+#ifdef _WIN32
+    const HANDLE h = CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                 OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        return id;
+    BY_HANDLE_FILE_INFORMATION info;
+    if (GetFileInformationByHandle(h, &info))
+        id = {info.dwVolumeSerialNumber, std::uint64_t{info.nFileIndexHigh} << 32 | info.nFileIndexLow, true};
+    CloseHandle(h);
+#else
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0)
+        id = {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino), true};
+#endif
+    return id;
+}
+
+}  // namespace
+
+bool same_file(const std::filesystem::path &a, const std::filesystem::path &b)
+{
+    const identity ia = identity_of(a), ib = identity_of(b);
+    if (ia.exists || ib.exists)
+        return ia == ib;
+    const auto directory_of = [](const std::filesystem::path &p) {
+        return p.has_parent_path() ? p.parent_path() : std::filesystem::path(".");
+    };
+    const identity da = identity_of(directory_of(a)), db = identity_of(directory_of(b));
+    return da.exists && da == db && a.filename() == b.filename();
+}
+
+temporary_directory::temporary_directory(const std::string &prefix)
+{
+    std::error_code ec;
+    const std::filesystem::path base = std::filesystem::temp_directory_path(ec);
+    if (ec) {
+        error_ = ec.default_error_condition().value();
+        return;
+    }
+#ifdef _WIN32
+    // A fresh name per attempt; create_directory fails on one that exists.
+    for (unsigned attempt = 0; attempt < 100; ++attempt) {
+        const std::filesystem::path candidate =
+            base / path_from_utf8(prefix + std::to_string(GetCurrentProcessId()) + "-" +
+                                  std::to_string(GetTickCount() + attempt));
+        if (std::filesystem::create_directory(candidate, ec)) {
+            path_ = candidate;
+            return;
+        }
+    }
+    error_ = ec ? ec.default_error_condition().value() : EEXIST;
+#else
+    std::string pattern = (base / (prefix + "XXXXXX")).string();
+    errno = 0;
+    if (::mkdtemp(pattern.data()))
+        path_ = pattern;
+    else
+        error_ = errno ? errno : EIO;
+#endif
+}
+
+temporary_directory::~temporary_directory()
+{
+    if (!path_.empty()) {
+        std::error_code ec;
+        std::filesystem::remove_all(path_, ec);
+    }
 }
 
 }  // namespace gem

@@ -346,12 +346,10 @@ int load_font_path(const std::string &path, const warning_sink &warnings, loaded
     if (std::filesystem::is_directory(path_from_utf8(path), ec))
         return EISDIR;
     errno = 0;
-    std::FILE *file = open_file(path, "rb");
+    const file_handle file(open_file(path, "rb"));
     if (!file)
         return errno ? errno : EIO;
-    const int rc = load_font_file(file, path, warnings, out);
-    std::fclose(file);
-    return rc;
+    return load_font_file(file.get(), path, warnings, out);
 }
 
 }  // namespace gem

@@ -1,35 +1,75 @@
-// Files opened by UTF-8 name, byte for byte, and error texts that read the
-// same on every platform.
+// The file layer: files opened by UTF-8 name, byte for byte, error texts
+// that read the same on every platform, same-file identity, private
+// temporary directories and the safe write.
 #include "file_system.h"
 #include "font_builder.h"
 #include "gem_loader.h"
+#include "safe_write.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <filesystem>
-#include <random>
+#include <fstream>
+#include <functional>
+#include <iostream>
+#include <optional>
+
+#ifndef _WIN32
+#include <sys/resource.h>
+#include <unistd.h>
+#endif
 
 using namespace gem;
+namespace fs = std::filesystem;
 
 namespace {
 
+using bytes = std::vector<std::uint8_t>;
+
 class scratch_dir {
 public:
-    scratch_dir() : path_(std::filesystem::temp_directory_path() / ("gemfont-fs-" + std::to_string(std::random_device{}())))
+    scratch_dir() : dir_("gemfont-fs-")
     {
-        std::filesystem::create_directory(path_);
+        if (dir_.path().empty())
+            throw std::runtime_error("no temporary directory: " + error_text(dir_.error()));
     }
-    ~scratch_dir()
-    {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    std::string file(const std::string &utf8_name) const { return utf8_from_path(path_ / path_from_utf8(utf8_name)); }
+    const fs::path &path() const { return dir_.path(); }
+    std::string file(const std::string &utf8_name) const { return utf8_from_path(path() / path_from_utf8(utf8_name)); }
 
 private:
-    std::filesystem::path path_;
+    temporary_directory dir_;
 };
+
+bytes pattern(std::size_t n, std::uint8_t seed)
+{
+    bytes b(n);
+    for (std::size_t i = 0; i < n; ++i)
+        b[i] = static_cast<std::uint8_t>(seed * 31 + i * 7);
+    return b;
+}
+
+void put(const fs::path &path, const bytes &b)
+{
+    write_file(utf8_from_path(path), b);
+}
+
+bytes slurp(const fs::path &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::vector<std::string> names_in(const fs::path &dir)
+{
+    std::vector<std::string> names;
+    for (const auto &entry : fs::directory_iterator(dir))
+        names.push_back(utf8_from_path(entry.path().filename()));
+    std::sort(names.begin(), names.end());
+    return names;
+}
 
 // Bytes a text-mode stream would change: CR LF pairs, a lone LF, a 0x1A
 // (the end of a text file to the Windows C library) and what follows it.
@@ -88,6 +128,300 @@ TEST(FileSystem, ErrorTextsAreTheSameEverywhere)
     };
     for (const auto &c : cases)
         EXPECT_EQ(error_text(c.code), c.text) << c.code;
+}
+
+TEST(FileSystem, SameFileComparesTheFilesNotTheNames)
+{
+    scratch_dir scratch;
+    const fs::path dir = scratch.path();
+    fs::create_directories(dir / "sub");
+    put(dir / "a", {'a'});
+    put(dir / "b", {'a'});  // same bytes, another file
+    fs::create_hard_link(dir / "a", dir / "hard");
+#ifndef _WIN32
+    fs::create_symlink(dir / "a", dir / "soft");
+#endif
+
+    struct same_case {
+        const char *name;
+        fs::path x, y;
+        bool same;
+    };
+    const same_case cases[] = {
+        {"one name", dir / "a", dir / "a", true},
+        {"through ..", dir / "a", dir / "sub" / ".." / "a", true},
+        {"through .", dir / "a", dir / "." / "a", true},
+        {"hard link", dir / "a", dir / "hard", true},
+#ifndef _WIN32
+        {"symbolic link", dir / "soft", dir / "a", true},
+#endif
+        {"distinct files", dir / "a", dir / "b", false},
+        {"missing and existing", dir / "new", dir / "a", false},
+        {"two spellings of one missing name", dir / "new", dir / "sub" / ".." / "new", true},
+        {"two missing names", dir / "new", dir / "other", false},
+        {"missing name in a missing directory", dir / "no" / "new", dir / "no" / "new", false},
+    };
+    for (const same_case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(same_file(c.x, c.y), c.same);
+        EXPECT_EQ(same_file(c.y, c.x), c.same);
+    }
+}
+
+TEST(FileSystem, TemporaryDirectoriesAreOwnAndGoWithTheirContents)
+{
+    fs::path first_path;
+    {
+        const temporary_directory first("gemfont-tmp-"), second("gemfont-tmp-");
+        ASSERT_FALSE(first.path().empty()) << error_text(first.error());
+        ASSERT_FALSE(second.path().empty()) << error_text(second.error());
+        EXPECT_NE(first.path(), second.path());
+        EXPECT_TRUE(fs::is_empty(first.path()));
+        EXPECT_TRUE(same_file(first.path().parent_path(), fs::temp_directory_path()));
+        EXPECT_TRUE(utf8_from_path(first.path().filename()).starts_with("gemfont-tmp-"));
+        fs::create_directory(first.path() / "sub");
+        put(first.path() / "sub" / "f", {1, 2});
+        first_path = first.path();
+    }
+    EXPECT_FALSE(fs::exists(first_path));
+}
+
+// ---- The safe write ---------------------------------------------------------
+
+int write_safely(const fs::path &path, const bytes &b)
+{
+    return write_file_safely(utf8_from_path(path), b);
+}
+
+#ifndef _WIN32
+// A write that fails half way (here at a file size limit) leaves the old
+// file as it was and no partial file beside it.
+TEST(SafeWrite, FailureLeavesTheTargetUntouched)
+{
+    scratch_dir dir;
+    const fs::path target = dir.path() / "font.fnt";
+    put(target, pattern(3000, 4));
+
+    rlimit old{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    rlimit small = old;
+    small.rlim_cur = 1000;
+    auto *previous = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const int err = write_safely(target, pattern(4698, 5));
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, previous);
+
+    EXPECT_EQ(err, EFBIG);
+    EXPECT_EQ(slurp(target), pattern(3000, 4));
+    EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{"font.fnt"});
+}
+
+// Runs a piece of a test as an ordinary user: root may write any file, so
+// a test of refused writes drops to "nobody" for a while when it runs as root.
+class as_ordinary_user {
+public:
+    as_ordinary_user() : root_(geteuid() == 0) { ok_ = !root_ || (setegid(65534) == 0 && seteuid(65534) == 0); }
+    ~as_ordinary_user()
+    {
+        if (root_) {
+            [[maybe_unused]] const int u = seteuid(0);
+            [[maybe_unused]] const int g = setegid(0);
+        }
+    }
+    bool ok() const { return ok_; }
+
+private:
+    bool root_;
+    bool ok_ = false;
+};
+#endif
+
+// Every kind of target the safe write meets: it writes what a plain write
+// would write, refuses what a plain write would refuse, and where it
+// succeeds the old bytes are replaced completely.
+TEST(SafeWrite, TargetsAsAPlainWriteWouldTreatThem)
+{
+    const bytes old_bytes = pattern(300, 1), new_bytes = pattern(200, 2);
+    // As long a name as a file may have (255 bytes on common file systems)
+    // but for a few bytes: it leaves no room for a temporary name built on it.
+    const std::string long_name = std::string(246, 'n') + ".fnt";
+    struct target_case {
+        const char *what;
+        std::function<fs::path(const fs::path &dir)> prepare;  // returns the path written to
+        bool as_user;
+        int err;
+        std::function<void(const fs::path &dir)> check;
+    };
+    const target_case cases[] = {
+        {"missing", [](const fs::path &dir) { return dir / "new.fnt"; }, false, 0,
+         [&](const fs::path &dir) {
+             EXPECT_EQ(slurp(dir / "new.fnt"), new_bytes);
+             EXPECT_EQ(names_in(dir), std::vector<std::string>{"new.fnt"});
+         }},
+        {"existing",
+         [&](const fs::path &dir) {
+             put(dir / "old.fnt", old_bytes);
+             return dir / "old.fnt";
+         },
+         false, 0,
+         [&](const fs::path &dir) {
+             EXPECT_EQ(slurp(dir / "old.fnt"), new_bytes);
+             EXPECT_EQ(names_in(dir), std::vector<std::string>{"old.fnt"});
+         }},
+        {"existing, with a 250-byte name",
+         [&](const fs::path &dir) {
+             put(dir / long_name, old_bytes);
+             return dir / long_name;
+         },
+         false, 0,
+         [&](const fs::path &dir) {
+             EXPECT_EQ(slurp(dir / long_name), new_bytes);
+             EXPECT_EQ(names_in(dir), std::vector<std::string>{long_name});
+         }},
+        {"missing, in a folder that is not there", [](const fs::path &dir) { return dir / "no dir" / "x.fnt"; },
+         false, ENOENT, [](const fs::path &dir) { EXPECT_TRUE(names_in(dir).empty()); }},
+        {"no name", [](const fs::path &) { return fs::path(); }, false, EINVAL, [](const fs::path &) {}},
+#ifndef _WIN32
+        {"existing, its permissions kept",
+         [&](const fs::path &dir) {
+             put(dir / "old.fnt", old_bytes);
+             fs::permissions(dir / "old.fnt", fs::perms(0640));
+             return dir / "old.fnt";
+         },
+         false, 0,
+         [&](const fs::path &dir) {
+             EXPECT_EQ(slurp(dir / "old.fnt"), new_bytes);
+             EXPECT_EQ(fs::status(dir / "old.fnt").permissions(), fs::perms(0640));
+             EXPECT_EQ(names_in(dir), std::vector<std::string>{"old.fnt"});
+         }},
+        {"read-only, in a folder we may write",
+         [&](const fs::path &dir) {
+             put(dir / "ro.fnt", old_bytes);
+             fs::permissions(dir / "ro.fnt", fs::perms(0444));
+             return dir / "ro.fnt";
+         },
+         true, EACCES,
+         [&](const fs::path &dir) {
+             EXPECT_EQ(slurp(dir / "ro.fnt"), old_bytes);
+             EXPECT_EQ(names_in(dir), std::vector<std::string>{"ro.fnt"});
+         }},
+        {"writable, in a folder we may not add to",
+         [&](const fs::path &dir) {
+             fs::create_directory(dir / "locked");
+             put(dir / "locked" / "w.fnt", old_bytes);
+             fs::permissions(dir / "locked" / "w.fnt", fs::perms(0666));
+             fs::permissions(dir / "locked", fs::perms(0555));
+             return dir / "locked" / "w.fnt";
+         },
+         true, 0,
+         [&](const fs::path &dir) {
+             EXPECT_EQ(slurp(dir / "locked" / "w.fnt"), new_bytes);
+             EXPECT_EQ(names_in(dir / "locked"), std::vector<std::string>{"w.fnt"});
+             fs::permissions(dir / "locked", fs::perms(0755));
+         }},
+        {"symbolic link to a file",
+         [&](const fs::path &dir) {
+             put(dir / "real.fnt", old_bytes);
+             fs::create_symlink("real.fnt", dir / "link.fnt");
+             return dir / "link.fnt";
+         },
+         false, 0,
+         [&](const fs::path &dir) {
+             EXPECT_TRUE(fs::is_symlink(dir / "link.fnt"));
+             EXPECT_EQ(slurp(dir / "real.fnt"), new_bytes);
+             EXPECT_EQ(names_in(dir), (std::vector<std::string>{"link.fnt", "real.fnt"}));
+         }},
+        {"symbolic link to a file not made yet",
+         [&](const fs::path &dir) {
+             fs::create_directory(dir / "sub");
+             fs::create_symlink("sub/made.fnt", dir / "link.fnt");
+             return dir / "link.fnt";
+         },
+         false, 0,
+         [&](const fs::path &dir) {
+             EXPECT_TRUE(fs::is_symlink(dir / "link.fnt"));
+             EXPECT_EQ(slurp(dir / "sub" / "made.fnt"), new_bytes);
+             EXPECT_EQ(names_in(dir / "sub"), std::vector<std::string>{"made.fnt"});
+         }},
+        {"symbolic links in a loop",
+         [&](const fs::path &dir) {
+             fs::create_symlink("b", dir / "a");
+             fs::create_symlink("a", dir / "b");
+             return dir / "a";
+         },
+         false, ELOOP,
+         [&](const fs::path &dir) { EXPECT_EQ(names_in(dir), (std::vector<std::string>{"a", "b"})); }},
+        {"the input under another name (a hard link)",
+         [&](const fs::path &dir) {
+             put(dir / "in.fnt", old_bytes);
+             fs::create_hard_link(dir / "in.fnt", dir / "other.fnt");
+             return dir / "other.fnt";
+         },
+         false, 0,
+         [&](const fs::path &dir) {
+             EXPECT_EQ(slurp(dir / "in.fnt"), new_bytes);
+             EXPECT_EQ(slurp(dir / "other.fnt"), new_bytes);
+             EXPECT_EQ(names_in(dir), (std::vector<std::string>{"in.fnt", "other.fnt"}));
+         }},
+        {"a directory", [](const fs::path &dir) { return dir; }, false, EISDIR,
+         [](const fs::path &dir) { EXPECT_TRUE(names_in(dir).empty()); }},
+        {"a device", [](const fs::path &) { return fs::path("/dev/null"); }, false, 0, [](const fs::path &) {}},
+        {"a full device", [](const fs::path &) { return fs::path("/dev/full"); }, false, ENOSPC,
+         [](const fs::path &) {}},
+#endif
+    };
+    for (const target_case &c : cases) {
+        SCOPED_TRACE(c.what);
+        scratch_dir dir;
+#ifndef _WIN32
+        fs::permissions(dir.path(), fs::perms(0777));  // an ordinary user may write here
+#endif
+        const fs::path target = c.prepare(dir.path());
+        int err = -1;
+        {
+#ifndef _WIN32
+            std::optional<as_ordinary_user> user;
+            if (c.as_user)
+                user.emplace();
+            if (user && !user->ok()) {
+                std::cout << "skipped (cannot run as an ordinary user): " << c.what << "\n";
+                continue;
+            }
+#endif
+            err = write_safely(target, new_bytes);
+        }
+        EXPECT_EQ(err, c.err) << error_text(err);
+        c.check(dir.path());
+    }
+}
+
+// Written piece by piece, the target is the old one until commit(); a
+// writer given up leaves it so and takes its temporary file with it.
+TEST(SafeWrite, PiecesReplaceTheTargetOnlyOnCommit)
+{
+    scratch_dir dir;
+    const fs::path target = dir.path() / "out.fnt";
+    put(target, pattern(50, 1));
+    for (const bool commit : {false, true}) {
+        SCOPED_TRACE(commit ? "committed" : "given up");
+        {
+            safe_writer writer;
+            ASSERT_EQ(writer.open(utf8_from_path(target)), 0);
+            ASSERT_EQ(writer.write(pattern(30, 2)), 0);
+            ASSERT_EQ(writer.write(pattern(40, 3)), 0);
+            EXPECT_EQ(slurp(target), pattern(50, 1));
+            if (commit) {
+                ASSERT_EQ(writer.commit(), 0);
+                EXPECT_EQ(writer.write(pattern(1, 4)), EBADF) << "nothing after the commit";
+            }
+        }
+        bytes both = pattern(30, 2);
+        const bytes second = pattern(40, 3);
+        both.insert(both.end(), second.begin(), second.end());
+        EXPECT_EQ(slurp(target), commit ? both : pattern(50, 1));
+        EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{"out.fnt"});
+    }
 }
 
 }  // namespace

@@ -556,7 +556,9 @@ TEST_F(CliTest, EveryCommandKeepsTheOneStatusRule)
 #ifdef __linux__
         // A file that opens but cannot be read: the same status and words everywhere.
         {{"import", "/proc/self/mem", at("o")}, 3}, {{"tbl2kbd", "/proc/self/mem", table, at("o")}, 3},
-        {{"info", "/proc/self/mem"}, 3},
+        {{"info", "/proc/self/mem"}, 3}, {{"render", "/proc/self/mem", at("o.png")}, 3},
+        {{"xkr2gdos", "/proc/self/mem", at("o"), xkrTempl}, 3}, {{"gdos2xkr", "/proc/self/mem", at("o")}, 3},
+        {{"kbd2tbl", "/proc/self/mem", "--english", at("o")}, 3}, {{"export", "/proc/self/mem", at("o.bdf")}, 3},
 #endif
     };
     for (const Case &c : cases) {

@@ -5,6 +5,7 @@
 #include "TestFiles.h"
 #include "WindowDriver.h"
 #include "Wide.h"
+#include "file_system.h"
 
 #include <gtest/gtest.h>
 
@@ -49,8 +50,7 @@ std::optional<ViewerStart> ViewerLog(const fs::path &dir)
 
 std::string Utf8(const fs::path &path)
 {
-    const std::u8string s = path.u8string();
-    return {s.begin(), s.end()};
+    return gem::utf8_from_path(path);
 }
 
 class TessorWindows : public ::testing::Test {

@@ -1,0 +1,162 @@
+#include "safe_write.h"
+
+#include "safe_write_platform.h"
+
+#include <atomic>
+#include <cerrno>
+#include <random>
+#include <system_error>
+
+namespace fs = std::filesystem;
+namespace platform = gem::safe_write_platform;
+
+namespace gem {
+
+namespace {
+
+// Hard links share one file: a plain write changes it under every name,
+// a replacement only under one.
+bool has_other_names(const fs::path &path)
+{
+    std::error_code ec;
+    const auto links = fs::hard_link_count(path, ec);
+    return !ec && links > 1;
+}
+
+// The file a plain write to `path` would write: symbolic links followed to
+// their end, also when the last one points to a file not made yet. Empty
+// (errno ELOOP) for links in a loop.
+fs::path follow_links(fs::path path)
+{
+    for (int hops = 0; hops < 40; ++hops) {
+        std::error_code ec;
+        if (!fs::is_symlink(fs::symlink_status(path, ec)))
+            return path;
+        const fs::path to = fs::read_symlink(path, ec);
+        if (ec)
+            return path;
+        path = to.is_absolute() ? to : path.parent_path() / to;
+    }
+    return {};
+}
+
+// A new file beside `target` for its replacement, opened for writing; it
+// never takes the name of an existing file. Its name is short whatever the
+// target's: a target name as long as the system allows must not make the
+// temporary file's name too long.
+file_handle create_temporary_beside(const fs::path &target, fs::path &temp)
+{
+    static std::atomic<unsigned> counter{0};
+    static const unsigned seed = std::random_device{}();
+    const fs::path dir = target.parent_path().empty() ? fs::path(".") : target.parent_path();
+    file_handle file;
+    errno = 0;
+    for (int attempt = 0; attempt < 100 && !file; ++attempt) {
+        char name[24];
+        std::snprintf(name, sizeof name, ".%08x.part", seed + counter.fetch_add(1) * 2654435761u);
+        temp = dir / name;
+        errno = 0;
+        file.reset(platform::create_new(temp));
+        if (!file && errno != EEXIST)
+            break;
+    }
+    return file;
+}
+
+}  // namespace
+
+int safe_writer::open(const std::string &utf8_path)
+{
+    if (file_ || !target_.empty())
+        return EBUSY;
+    if (utf8_path.empty())
+        return EINVAL;
+    // Through a symbolic link the file it names gets the bytes; the link stays.
+    target_ = follow_links(path_from_utf8(utf8_path));
+    if (target_.empty())
+        return ELOOP;
+    std::error_code ec;
+    const fs::file_status status = fs::status(target_, ec);
+    const bool exists = fs::exists(status);
+    // Devices and the like cannot be replaced by a rename.
+    bool in_place = exists && !fs::is_regular_file(status);
+    if (exists && !in_place) {
+        // What a plain write may not open, a replacement may not replace.
+        if (const int err = platform::writable_error(target_))
+            return fail(err);
+        in_place = has_other_names(target_);
+    }
+    if (!in_place) {
+        file_ = create_temporary_beside(target_, temp_);
+        if (file_) {
+            if (exists)
+                platform::keep_attributes(file_.get(), target_);
+            return 0;
+        }
+        const int err = errno ? errno : EIO;
+        temp_.clear();
+        // A folder we may not add to still lets a plain write change a file in it.
+        if (!exists || (err != EACCES && err != EPERM))
+            return fail(err);
+    }
+    errno = 0;
+    file_.reset(open_file(utf8_from_path(target_), "wb"));
+    if (!file_)
+        return fail(errno ? errno : EIO);
+    return 0;
+}
+
+safe_writer::~safe_writer()
+{
+    fail(0);
+}
+
+int safe_writer::fail(int err)
+{
+    file_.reset();
+    if (!temp_.empty()) {
+        std::error_code ec;
+        fs::remove(temp_, ec);
+        temp_.clear();
+    }
+    return err;
+}
+
+int safe_writer::write(std::span<const std::uint8_t> bytes)
+{
+    if (!file_)
+        return EBADF;
+    errno = 0;
+    if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), file_.get()) != bytes.size())
+        return fail(errno ? errno : EIO);
+    return 0;
+}
+
+int safe_writer::commit()
+{
+    if (!file_)
+        return EBADF;
+    if (const int err = platform::flush_to_disk(file_.get()))
+        return fail(err);
+    errno = 0;
+    if (file_.close() != 0)
+        return fail(errno ? errno : EIO);
+    if (temp_.empty())
+        return 0;
+    if (const int err = platform::replace(temp_, target_))
+        return fail(err);
+    temp_.clear();
+    return 0;
+}
+
+int write_file_safely(const std::string &utf8_path, std::span<const std::uint8_t> bytes)
+{
+    safe_writer writer;
+    if (const int err = writer.open(utf8_path))
+        return err;
+    if (const int err = writer.write(bytes))
+        return err;
+    return writer.commit();
+}
+
+}  // namespace gem
