@@ -1,4 +1,5 @@
 #include "Cli.h"
+#include "Batch.h"
 #include "Interchange.h"
 
 #include "ByteFiles.h"
@@ -26,7 +27,7 @@ namespace {
 
 const char *const usageText =
     "Usage:\n"
-    "  tessor-cli info FONT\n"
+    "  tessor-cli info FONT [FONT...]\n"
     "  tessor-cli render FONT OUT.png [--zoom N] [--no-grid]\n"
     "  tessor-cli xkr2gdos XKR OUT [--title TEXT] [--template FILE]\n"
     "  tessor-cli gdos2xkr GDOS OUT\n"
@@ -34,6 +35,7 @@ const char *const usageText =
     "  tessor-cli tbl2kbd ENGLISH.tbl RUSSIAN.tbl OUT.kbd\n"
     "  tessor-cli export FONT OUT.bdf|OUT.psf|OUT.fnt|OUT.fon|OUT.otb|OUT.ttf|OUT.woff2\n"
     "                   [--format bdf|psf|fnt|fon|otb|ttf|woff2] [--charset NAME]\n"
+    "  tessor-cli export FONT... DIR/ --format bdf|psf|fnt|fon|otb|ttf|woff2 [--charset NAME]\n"
     "  tessor-cli import IN OUT.fnt [--to gdos|xkr] [--intel|--motorola] [--title TEXT]\n"
     "                   [--charset NAME] [--first N] [--last M] [--index N]\n"
     "  tessor-cli --help | --version\n";
@@ -97,6 +99,7 @@ struct Command {
     // what the command takes and what to use instead; empty when the input
     // was of the right kind (a title or template was refused).
     std::function<std::string(const Parsed &)> hint = {};
+    bool severalFiles = false;  // takes more positional arguments than `files`
 };
 
 }  // namespace
@@ -258,15 +261,19 @@ std::string TableHint(const Parsed &args)
 }
 
 // For the font commands: a file that is no GEM or XKR font.
-std::function<std::string(const Parsed &)> FontHint(const char *command)
+FontHintFn FontFileHint(const char *command)
 {
-    return [command](const Parsed &args) {
-        const std::string &file = args.file(0);
+    return [command](const std::string &file) {
         std::error_code ec;
         if (!std::filesystem::is_regular_file(gem::path_from_utf8(file), ec) || IsGemFont(file))
             return std::string();
         return std::string(command) + " takes GEM fonts (GDOS fonts) and XKR fonts: use `import` for BDF and PSF fonts";
     };
+}
+
+std::function<std::string(const Parsed &)> FontHint(const char *command)
+{
+    return [hint = FontFileHint(command)](const Parsed &args) { return hint(args.file(0)); };
 }
 
 int RunZoomed(const Parsed &args, const Environment &env, const char *usage)
@@ -294,9 +301,16 @@ const char *const kbd2tblUsage = "tessor-cli kbd2tbl KBD [--english OUT.tbl] [--
 const std::vector<Command> &Commands()
 {
     static const std::vector<Command> commands{
-        {"info", "tessor-cli info FONT",
-         "print the font's metrics report, then its code range, byte order, flags and size",
-         1, {}, [](const Parsed &args, const Environment &env) { return Info(args.file(0), env); }, FontHint("info")},
+        {"info", "tessor-cli info FONT [FONT...]",
+         "print the font's metrics report, then its code range, byte order, flags and size;\n"
+         "            of several fonts, each in turn",
+         1, {},
+         [](const Parsed &args, const Environment &env) {
+             if (args.files.size() == 1)
+                 return Info(args.file(0), env);
+             return InfoEach(args.files, env, FontFileHint("info"));
+         },
+         FontHint("info"), true},
         {"render", "tessor-cli render FONT OUT.png [--zoom N] [--no-grid]",
          "write the font's character grid as the viewer shows it, as a PNG\n"
          "            (zoom 3 and the grid on unless told otherwise)",
@@ -349,14 +363,21 @@ const std::vector<Command> &Commands()
          "            Unicode, .psf with a Unicode table); --charset NAME says which\n"
          "            character each code is: atarist (the default), iso8859-1 ...\n"
          "            iso8859-16, cp437, cp850, cp866, cp1250, cp1251, cp1252, koi8-r,\n"
-         "            koi8-u, or none (codes stay numbers)",
+         "            koi8-u, or none (codes stay numbers); several fonts go into the\n"
+         "            folder DIR, each named as its font with the extension of --format",
          2, {&formatOption, &charsetOption},
          [](const Parsed &args, const Environment &env) {
-             ExportRequest request{args.file(0), args.file(1), args.value(formatOption)};
+             ExportRequest request{args.file(0), args.files.back(), args.value(formatOption)};
              if (args.isSet(charsetOption))
                  request.charset = args.value(charsetOption);
-             return Export(request, env);
-         }, FontHint("export")},
+             if (args.files.size() == 2 && !IsFolderName(request.out))
+                 return Export(request, env);
+             if (!IsFolderName(request.out))
+                 return UsageError(env, "to export several fonts, name a folder last", exportUsage);
+             return ExportEach({args.files.begin(), args.files.end() - 1}, request.out, request, env,
+                               FontFileHint("export"));
+         },
+         FontHint("export"), true},
         {"import", importUsage,
          "BDF, PSF (also gzipped) or Windows .FNT or .FON font to GDOS font\n"
          "            (in the byte order ATARI_GEM_FLAGS records, else Motorola's, unless\n"
@@ -494,14 +515,15 @@ int Run(const std::vector<std::string> &args, const Environment &env)
 
     if (parsed.files.size() < command->files)
         return UsageError(env, "missing arguments", command->usage);
-    if (parsed.files.size() > command->files)
+    if (parsed.files.size() > command->files && !command->severalFiles)
         return UsageError(env, "too many arguments", command->usage);
     // A title is text in the terminal's encoding, UTF-8; bytes that are no
     // UTF-8 would reach the font as some other title.
     if (parsed.isSet(titleOption) && !Utf16OfUtf8(parsed.value(titleOption)))
         return UsageError(env, "--title is not valid UTF-8", command->usage);
     const int status = command->run(parsed, env);
-    if (status == exitRefused && command->hint)
+    // A call over several files gives each refused one its hint itself.
+    if (status == exitRefused && command->hint && parsed.files.size() == command->files)
         if (const std::string hint = command->hint(parsed); !hint.empty())
             Say(env.err, hint);
     return status;

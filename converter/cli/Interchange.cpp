@@ -240,6 +240,9 @@ int Export(const ExportRequest &request, const Environment &env)
         Say(env, error.what());
         return exitRefused;
     }
+    if (request.notesNameTheFont)
+        for (std::string &note : notes)
+            note = request.font + ": " + note;
     SayNotes(env, notes);
     return WriteOutput(request.out, bytes, env);
 }

@@ -1,6 +1,7 @@
 // tessor-cli run in process: each command's output against the desktop
 // program's for the same inputs, and every exit status with its message.
 #include "CliFixture.h"
+#include "Interchange.h"
 #include "Checks.h"
 #include "PngReader.h"
 #include "Interchange.h"
@@ -553,6 +554,12 @@ TEST_F(CliTest, EveryCommandKeepsTheOneStatusRule)
         {{"export", gdos, at("o.txt")}, 2},
         {{"import", missing, at("o")}, 3}, {{"import", junk, at("o")}, 1}, {{"import", bdf, out}, 3},
         {{"import", bdf, at("o"), "--to", "png"}, 2},
+        // Several fonts: the worst status of them, wrong usage before I/O before content.
+        {{"info", gdos, missing}, 3}, {{"info", junk, gdos}, 1}, {{"info", junk, missing, gdos}, 3},
+        {{"export", junk, missing, files.string() + "/", "--format", "bdf"}, 3},
+        {{"export", junk, files.string() + "/", "--format", "bdf"}, 1},
+        {{"export", gdos, junk, at("o.bdf")}, 2}, {{"export", gdos, files.string() + "/"}, 2},
+        {{"export", gdos, at("no/such/dir/"), "--format", "bdf"}, 3},
         {{"frobnicate"}, 2},
 #ifdef __linux__
         // A file that opens but cannot be read: the same status and words everywhere.
@@ -591,8 +598,13 @@ TEST_F(CliTest, WrongUsageExitsWith2AndAUsageLine)
     const std::string renderUsage = "Usage: tessor-cli render FONT OUT.png [--zoom N] [--no-grid]\n";
     const std::string xkr2gdosUsage = "Usage: tessor-cli xkr2gdos XKR OUT [--title TEXT] [--template FILE]\n";
     const Case cases[] = {
-        {{"info"}, "tessor-cli: missing arguments\nUsage: tessor-cli info FONT\n"},
-        {{"info", "a", "b"}, "tessor-cli: too many arguments\nUsage: tessor-cli info FONT\n"},
+        {{"info"}, "tessor-cli: missing arguments\nUsage: tessor-cli info FONT [FONT...]\n"},
+        {{"gdos2xkr", "a", "b", "c"}, "tessor-cli: too many arguments\nUsage: tessor-cli gdos2xkr GDOS OUT\n"},
+        // Several fonts go into a folder, in a format named.
+        {{"export", "a", "b", "c.bdf"}, "tessor-cli: to export several fonts, name a folder last\nUsage: " +
+                                            std::string(tessor::cli::exportUsage) + "\n"},
+        {{"export", "a", "b", "dir/"}, "tessor-cli: exporting into a folder needs --format\nUsage: " +
+                                           std::string(tessor::cli::exportUsage) + "\n"},
         {{"tbl2kbd", "a", "b"}, "tessor-cli: missing arguments\nUsage: tessor-cli tbl2kbd ENGLISH.tbl RUSSIAN.tbl OUT.kbd\n"},
         {{"render", "f", "o", "--zoom", "0"}, "tessor-cli: --zoom takes a whole number of 1 or more\n" + renderUsage},
         {{"render", "f", "o", "--zoom", "2x"}, "tessor-cli: --zoom takes a whole number of 1 or more\n" + renderUsage},
@@ -622,7 +634,7 @@ TEST_F(CliTest, WrongUsageExitsWith2AndAUsageLine)
     for (const std::vector<std::string> &args : {std::vector<std::string>{}, {"frobnicate", "x"}}) {
         const CliResult r = run(args);
         EXPECT_EQ(r.status, 2);
-        EXPECT_NE(r.err.find("Usage:\n  tessor-cli info FONT\n"), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("Usage:\n  tessor-cli info FONT [FONT...]\n"), std::string::npos) << r.err;
         EXPECT_NE(r.err.find("  tessor-cli --help | --version\n"), std::string::npos);
     }
 }
@@ -633,7 +645,7 @@ TEST_F(CliTest, HelpAndVersionGoToTheStandardOutput)
         const CliResult r = run(args);
         EXPECT_EQ(r.status, 0);
         EXPECT_EQ(r.err, "");
-        EXPECT_EQ(r.out.rfind("Usage:\n  tessor-cli info FONT\n", 0), 0u) << r.out;
+        EXPECT_EQ(r.out.rfind("Usage:\n  tessor-cli info FONT [FONT...]\n", 0), 0u) << r.out;
         EXPECT_NE(r.out.find("  3  a file could not be opened, read or written"), std::string::npos) << r.out;
     }
     // A command's own help: its usage and what it does, not the others'.
