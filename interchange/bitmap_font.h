@@ -80,9 +80,11 @@ std::optional<std::uint8_t> hex_byte(std::string_view digits);
 
 // Draws `g` into a cell of cell_w x cell_h pixels whose top `ascent` rows lie
 // above the baseline, calling set(x, row) for every ink pixel that falls in
-// the cell (row 0 at the top). Returns the number of ink pixels outside.
+// the cell (row 0 at the top), moved `x_shift` pixels to the right. Returns
+// the number of ink pixels outside.
 template <class Set>
-std::size_t draw_in_cell(const glyph &g, std::int32_t ascent, std::uint32_t cell_w, std::uint32_t cell_h, Set set)
+std::size_t draw_in_cell(const glyph &g, std::int32_t ascent, std::uint32_t cell_w, std::uint32_t cell_h, Set set,
+                         std::int32_t x_shift = 0)
 {
     std::size_t clipped = 0;
     // Bitmap row `by` stands y_off + height - 1 - by rows above the baseline
@@ -93,7 +95,7 @@ std::size_t draw_in_cell(const glyph &g, std::int32_t ascent, std::uint32_t cell
         for (std::uint32_t bx = 0; bx < g.width; ++bx) {
             if (!g.pixel(bx, by))
                 continue;
-            const std::int64_t x = std::int64_t{g.x_off} + bx;
+            const std::int64_t x = std::int64_t{g.x_off} + x_shift + bx;
             if (row < 0 || row >= cell_h || x < 0 || x >= cell_w)
                 ++clipped;
             else

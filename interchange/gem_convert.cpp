@@ -74,6 +74,60 @@ std::optional<std::uint32_t> field_value(const property &p, const gem::field_des
 
 std::uint32_t clamp16(std::int64_t v) { return static_cast<std::uint32_t>(std::clamp<std::int64_t>(v, 0, 0xFFFF)); }
 
+// The horizontal offset table travels raw, as 4 hex digits per entry, in
+// properties of at most HOR_CHUNK entries each (X's BDF reader takes lines
+// of up to 1024 bytes), named by the code of their first entry:
+// ATARI_GEM_HOR_OFFSETS_32 "0001FFFF..." holds the entries of codes 32, 33, ...
+constexpr const char *HOR_PREFIX = "ATARI_GEM_HOR_OFFSETS_";
+constexpr std::size_t HOR_CHUNK = 128;
+
+void add_hor_offsets(bitmap_font &f, const gem::loaded_font &font)
+{
+    const std::vector<std::uint16_t> &hor = font.hor_offsets;
+    for (std::size_t at = 0; at < hor.size(); at += HOR_CHUNK) {
+        std::string hex;
+        for (std::size_t i = at; i < std::min(hor.size(), at + HOR_CHUNK); ++i) {
+            const std::uint8_t word[2] = {static_cast<std::uint8_t>(hor[i] >> 8), static_cast<std::uint8_t>(hor[i])};
+            hex += hex_of(word);
+        }
+        f.properties.push_back(
+            {HOR_PREFIX + std::to_string(font.info.first_ade + static_cast<std::int64_t>(at)), hex, true});
+    }
+}
+
+// The raw horizontal offsets by code, from the properties that carry them.
+// A property that is no such value is ignored with a note.
+std::map<std::int32_t, std::uint16_t> hor_offsets_of(const bitmap_font &font, notes &out_notes)
+{
+    std::map<std::int32_t, std::uint16_t> hor;
+    const std::string_view prefix = HOR_PREFIX;
+    for (const property &p : font.properties) {
+        if (p.name.rfind(prefix, 0) != 0)
+            continue;
+        std::int32_t first = 0;
+        const char *digits = p.name.data() + prefix.size(), *end = p.name.data() + p.name.size();
+        const auto [stop, ec] = std::from_chars(digits, end, first);
+        std::vector<std::uint16_t> words;
+        bool valid = ec == std::errc{} && stop == end && digits != end && first >= 0 && p.value.size() % 4 == 0 &&
+                     std::int64_t{first} + static_cast<std::int64_t>(p.value.size() / 4) <= 65280;
+        for (std::size_t i = 0; valid && i < p.value.size(); i += 4) {
+            const auto high = hex_byte(std::string_view(p.value).substr(i, 2));
+            const auto low = hex_byte(std::string_view(p.value).substr(i + 2, 2));
+            valid = high && low;
+            if (valid)
+                words.push_back(static_cast<std::uint16_t>(*high << 8 | *low));
+        }
+        if (!valid) {
+            out_notes.push_back(p.name + " \"" + p.value.substr(0, 40) + (p.value.size() > 40 ? "...": "") +
+                                "\" is no value for it and is ignored");
+            continue;
+        }
+        for (std::size_t i = 0; i < words.size(); ++i)
+            hor[first + static_cast<std::int32_t>(i)] = words[i];
+    }
+    return hor;
+}
+
 }  // namespace
 
 bitmap_font from_gem(const gem::loaded_font &font, const std::string &in, notes &out_notes)
@@ -91,9 +145,15 @@ bitmap_font from_gem(const gem::loaded_font &font, const std::string &in, notes 
     f.x_height = static_cast<std::int32_t>(h[hf::half]);
     f.monospaced = (h[hf::flags] & gem::FLAG_MONOSPACED) != 0;
 
+    // A horizontal offset table moves each character right by its entry
+    // (left by a negative one) and the pen with it: the entry is the
+    // glyph's left bearing and adds to its advance. Its raw values travel
+    // as properties for the way back. A table that FLAG_HOR_TABLE does not
+    // claim is none.
     const bool hor_table = gem::hor_table_present(h);
-    if (hor_table)
-        out_notes.push_back("the horizontal offset table is left out");
+    const bool hor_used = !font.hor_offsets.empty();
+    if (hor_table && !hor_used)
+        out_notes.push_back("the horizontal offset table is left out: FLAG_HOR_TABLE is clear");
     for (const gem::field_desc &d : gem::header_layout) {
         if (glyphs_determine(d.id))
             continue;
@@ -108,6 +168,7 @@ bitmap_font from_gem(const gem::loaded_font &font, const std::string &in, notes 
             v &= ~std::uint32_t{gem::FLAG_HOR_TABLE | gem::FLAG_COMPRESSED};
         f.properties.push_back({property_name(d), std::to_string(v), false});
     }
+    add_hor_offsets(f, font);
 
     // A damaged offset table can give characters far wider than the form:
     // their bitmaps hold only the columns the form has, and all of them
@@ -127,7 +188,9 @@ bitmap_font from_gem(const gem::loaded_font &font, const std::string &in, notes 
                              std::to_string(gem::MAX_IMAGE_BYTES) + " bytes");
         glyph g;
         g.code = font.info.first_ade + static_cast<std::int32_t>(k);
-        g.advance = static_cast<std::int32_t>(w);
+        const std::int32_t bearing = hor_used ? static_cast<std::int16_t>(font.hor_offsets[k]) : 0;
+        g.advance = std::max(static_cast<std::int32_t>(w) + bearing, 0);
+        g.x_off = bearing;
         g.y_off = -f.descent;
         g.clear(inked, static_cast<std::uint32_t>(form_height));
         for (std::uint32_t r = 0; r < g.height; ++r)
@@ -139,8 +202,11 @@ bitmap_font from_gem(const gem::loaded_font &font, const std::string &in, notes 
     return f;
 }
 
-std::vector<std::uint8_t> to_gem(const bitmap_font &font, const gem_options &options, const std::string &in,
-                                 notes &out_notes)
+namespace {
+
+// One section: a GEM font file of the model's glyphs.
+std::vector<std::uint8_t> one_section(const bitmap_font &font, const gem_options &options, const std::string &in,
+                                      notes &out_notes)
 {
     // The stored header values, read back first.
     std::map<hf, std::uint32_t> stored;
@@ -167,6 +233,16 @@ std::vector<std::uint8_t> to_gem(const bitmap_font &font, const gem_options &opt
     }
     if (stored.count(hf::max_cell_width) && stored[hf::max_cell_width] == 0)
         stored.erase(hf::max_cell_width);
+    // With a horizontal offset table, a character's cell in the form is its
+    // advance less its entry, and its glyph stands that much further left.
+    std::map<std::int32_t, std::uint16_t> hor = hor_offsets_of(font, out_notes);
+    const auto bearing_of = [&](std::int32_t code) -> std::int32_t {
+        const auto it = hor.find(code);
+        return it == hor.end() ? 0 : static_cast<std::int16_t>(it->second);
+    };
+    const auto cell_width = [&](const glyph &g) {
+        return static_cast<std::uint32_t>(std::max<std::int64_t>(std::int64_t{g.advance} - bearing_of(g.code), 0));
+    };
 
     // The glyphs by code; what a GEM font cannot hold is left out.
     std::map<std::int32_t, const glyph *> by_code;
@@ -199,6 +275,9 @@ std::vector<std::uint8_t> to_gem(const bitmap_font &font, const gem_options &opt
     // first become empty characters.
     first = std::min<std::uint32_t>(*first, 8191);
     const std::uint32_t n = *last - *first + 1;
+    std::erase_if(hor, [&](const auto &entry) {
+        return entry.first < static_cast<std::int32_t>(*first) || entry.first > static_cast<std::int32_t>(*last);
+    });
 
     const std::int64_t height = font.cell_height();
     if (height < 0 || height > 0xFFFF)
@@ -219,12 +298,12 @@ std::vector<std::uint8_t> to_gem(const bitmap_font &font, const gem_options &opt
             continue;
         }
         offsets[k] = static_cast<std::uint16_t>(std::min<std::uint64_t>(column, 0xFFFF));
-        const std::int32_t advance = it == by_code.end() ? 0 : std::max(it->second->advance, 0);
-        column += static_cast<std::uint32_t>(advance);
-        widest = std::max(widest, advance);
-        if (it != by_code.end() && advance > 0) {
-            monospaced = monospaced && (!one_width || *one_width == advance);
-            one_width = advance;
+        const std::uint32_t width = it == by_code.end() ? 0 : std::min<std::uint32_t>(cell_width(*it->second), 0xFFFF);
+        column += width;
+        widest = std::max(widest, static_cast<std::int32_t>(width));
+        if (it != by_code.end() && width > 0) {
+            monospaced = monospaced && (!one_width || *one_width == static_cast<std::int32_t>(width));
+            one_width = static_cast<std::int32_t>(width);
         }
     }
     // 0xFFFF marks an absent character, so the last column is 65534.
@@ -245,13 +324,13 @@ std::vector<std::uint8_t> to_gem(const bitmap_font &font, const gem_options &opt
         if (it == by_code.end())
             continue;
         const std::uint32_t start = offsets[k];
-        const std::uint32_t advance = static_cast<std::uint32_t>(std::max(it->second->advance, 0));
-        clipped += draw_in_cell(*it->second, font.ascent, advance, static_cast<std::uint32_t>(height),
-                                [&](std::uint32_t x, std::uint32_t row) {
-                                    const std::uint32_t col = start + x;
-                                    form[std::size_t{row} * form_width + col / 8] |=
-                                        static_cast<std::uint8_t>(0x80u >> (col % 8));
-                                });
+        clipped += draw_in_cell(
+            *it->second, font.ascent, std::min<std::uint32_t>(cell_width(*it->second), 0xFFFF), static_cast<std::uint32_t>(height),
+            [&](std::uint32_t x, std::uint32_t row) {
+                const std::uint32_t col = start + x;
+                form[std::size_t{row} * form_width + col / 8] |= static_cast<std::uint8_t>(0x80u >> (col % 8));
+            },
+            -bearing_of(it->first));
     }
     if (clipped)
         out_notes.push_back(count_of(clipped, "pixel", "pixels") + " outside the character cells clipped");
@@ -289,17 +368,116 @@ std::vector<std::uint8_t> to_gem(const bitmap_font &font, const gem_options &opt
     h[hf::form_height] = static_cast<std::uint32_t>(height);
     // A stale table offset that lies beyond the new file would make readers
     // refuse it.
-    const std::uint64_t file_size = 88 + 2 * (std::uint64_t{n} + 1) + form_bytes;
+    std::vector<std::uint16_t> hor_table;
+    if (!hor.empty()) {
+        hor_table.resize(n);
+        for (std::uint32_t k = 0; k < n; ++k)
+            if (const auto it = hor.find(static_cast<std::int32_t>(*first + k)); it != hor.end())
+                hor_table[k] = it->second;
+    }
+    const std::uint64_t file_size = 88 + 2 * (std::uint64_t{n} + 1 + hor_table.size()) + form_bytes;
     if (h[hf::hor_table] >= file_size) {
         out_notes.push_back("ATARI_GEM_HOR_TABLE " + std::to_string(h[hf::hor_table]) +
                             " lies beyond the font and is written as 0");
         h[hf::hor_table] = 0;
     }
-    return gem::write_font(h, offsets, form, options.order);
+    return gem::write_font(h, offsets, form, options.order, hor_table);
+}
+
+// Sections beyond this many are not written: no font known has more.
+constexpr std::size_t MAX_SECTIONS = 64;
+
+std::string section_prefix(std::size_t number)
+{
+    return std::string(GEM_PREFIX) + "SECTION" + std::to_string(number) + "_";
+}
+
+}  // namespace
+
+property as_section_property(property p, std::size_t number)
+{
+    if (p.name.rfind(GEM_PREFIX, 0) == 0 && p.name.rfind(HOR_PREFIX, 0) != 0)
+        p.name = section_prefix(number) + p.name.substr(std::string_view(GEM_PREFIX).size());
+    return p;
+}
+
+std::vector<std::uint8_t> to_gem(const bitmap_font &font, const gem_options &options, const std::string &in,
+                                 notes &out_notes)
+{
+    // The sections behind the first, each with the codes it holds.
+    struct section {
+        std::int32_t first = 0, last = 0;
+        bitmap_font font;
+    };
+    std::vector<section> more;
+    for (std::size_t number = 2; number <= MAX_SECTIONS + 1; ++number) {
+        const std::string prefix = section_prefix(number);
+        const property *first = font.find(prefix + "FIRST_ADE"), *last = font.find(prefix + "LAST_ADE");
+        if (!first || !last)
+            break;
+        section s;
+        const auto code = [](const property &p, std::int32_t &v) {
+            const auto [end, ec] = std::from_chars(p.value.data(), p.value.data() + p.value.size(), v);
+            return ec == std::errc{} && end == p.value.data() + p.value.size() && v >= 0 && v <= 65279;
+        };
+        if (!code(*first, s.first) || !code(*last, s.last) || s.first > s.last) {
+            out_notes.push_back(prefix + "FIRST_ADE and _LAST_ADE give no codes; the section is not written");
+            break;
+        }
+        s.font = font;
+        s.font.glyphs.clear();
+        s.font.properties.clear();
+        for (const property &p : font.properties) {
+            if (p.name.rfind(prefix, 0) == 0)
+                s.font.properties.push_back({GEM_PREFIX + p.name.substr(prefix.size()), p.value, p.is_string});
+            else if (p.name.rfind(HOR_PREFIX, 0) == 0)
+                s.font.properties.push_back(p);
+        }
+        more.push_back(std::move(s));
+    }
+    if (more.empty())
+        return one_section(font, options, in, out_notes);
+
+    // Each glyph goes to the first section whose codes hold it, else to the
+    // first section of all.
+    bitmap_font head = font;
+    head.glyphs.clear();
+    std::erase_if(head.properties,
+                  [](const property &p) { return p.name.rfind(std::string(GEM_PREFIX) + "SECTION", 0) == 0; });
+    for (const glyph &g : font.glyphs) {
+        const auto it = std::find_if(more.begin(), more.end(),
+                                     [&](const section &s) { return g.code >= s.first && g.code <= s.last; });
+        (it == more.end() ? head : it->font).glyphs.push_back(g);
+    }
+    std::vector<std::uint8_t> file = one_section(head, options, in, out_notes);
+    // The sections one after another; a section's table offsets count from
+    // the start of the file, and each next_font points at the next header.
+    std::size_t previous = 0;
+    for (section &s : more) {
+        const std::vector<std::uint8_t> bytes = one_section(s.font, options, in, out_notes);
+        const std::uint64_t at = file.size();
+        if (at + bytes.size() > gem::MAX_IMAGE_BYTES)
+            throw font_error(in + ": the sections would take more than " + std::to_string(gem::MAX_IMAGE_BYTES) +
+                             " bytes");
+        file.insert(file.end(), bytes.begin(), bytes.end());
+        for (const hf field : {hf::hor_table, hf::off_table, hf::dat_table}) {
+            const gem::field_desc &d = gem::desc(field);
+            const std::uint32_t v = gem::get_uint(file, at + d.offset, d.size, options.order);
+            if (v != 0)
+                gem::put_uint(file, at + d.offset, d.size, static_cast<std::uint32_t>(v + at), options.order);
+        }
+        const gem::field_desc &next = gem::desc(hf::next_font);
+        gem::put_uint(file, previous + next.offset, next.size, static_cast<std::uint32_t>(at), options.order);
+        previous = static_cast<std::size_t>(at);
+    }
+    return file;
 }
 
 void drop_derived_gem_properties(bitmap_font &font)
 {
+    std::erase_if(font.properties, [](const property &p) {
+        return p.name.rfind(HOR_PREFIX, 0) == 0 || p.name.rfind(std::string(GEM_PREFIX) + "SECTION", 0) == 0;
+    });
     bitmap_font plain = font;
     std::erase_if(plain.properties, [](const property &p) { return p.name.rfind(GEM_PREFIX, 0) == 0; });
     notes ignored;

@@ -14,10 +14,16 @@
 namespace interchange {
 
 // The model of a loaded GEM font. Its baseline is row `top` of the cell.
-// A horizontal offset table is left out, with a note. `in` names the source
-// in messages. Throws font_error when the characters' bitmaps would exceed
+// A horizontal offset table gives each glyph its left bearing and adds to
+// its advance; its raw entries travel as ATARI_GEM_HOR_OFFSETS_ properties.
+// `in` names the source in messages. Throws font_error when the characters' bitmaps would exceed
 // the image limit (a damaged offset table).
 bitmap_font from_gem(const gem::loaded_font &font, const std::string &in, notes &out_notes);
+
+// Section `number` (2, 3, ...) of a file of chained sections keeps its
+// header values under ATARI_GEM_SECTION<number>_ instead of ATARI_GEM_; its
+// horizontal offsets, named by code, stay as they are.
+property as_section_property(property p, std::size_t number);
 
 struct gem_options {
     gem::byte_order order = gem::byte_order::motorola;
@@ -25,7 +31,9 @@ struct gem_options {
 };
 
 // A GEM font file of the model: the ATARI_GEM_ properties first, then what
-// the glyphs give. `in` names the source in messages. Throws font_error when
+// the glyphs give. With ATARI_GEM_SECTION<n>_FIRST_ADE and _LAST_ADE, the
+// glyphs of those codes form chained sections behind the first, laid out one
+// after another and linked by next_font. `in` names the source in messages. Throws font_error when
 // the font cannot be a GEM font (too wide, too large, no characters).
 std::vector<std::uint8_t> to_gem(const bitmap_font &font, const gem_options &options, const std::string &in,
                                  notes &out_notes);
@@ -33,7 +41,9 @@ std::vector<std::uint8_t> to_gem(const bitmap_font &font, const gem_options &opt
 // Drops the ATARI_GEM_ properties whose values to_gem would rebuild the
 // same from the rest of the model (the byte-order flag aside, which the
 // writer sets): what is left is what a format with little room for them
-// must carry for the way back. Clear first what that format does not keep.
+// must carry for the way back. The horizontal offsets go too (the glyphs'
+// places in their cells show them), and the headers of further sections
+// (whose glyphs stay, in one font). Clear first what that format does not keep.
 void drop_derived_gem_properties(bitmap_font &font);
 
 }  // namespace interchange

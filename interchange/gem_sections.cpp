@@ -3,6 +3,7 @@
 #include "gem_convert.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <set>
 
 namespace interchange {
@@ -54,10 +55,25 @@ void add_sections(bitmap_font &font, const std::vector<gem_section> &sections, c
     std::set<std::int32_t> codes;
     for (const glyph &g : font.glyphs)
         codes.insert(g.code);
-    std::size_t doubled = 0;
+    // The code ranges the sections claim, the first's from its header.
+    std::vector<std::pair<std::int64_t, std::int64_t>> ranges;
+    const property *first = font.find("ATARI_GEM_FIRST_ADE"), *last = font.find("ATARI_GEM_LAST_ADE");
+    if (first && last)
+        ranges.emplace_back(std::atoll(first->value.c_str()), std::atoll(last->value.c_str()));
+    std::size_t doubled = 0, number = 1;
     for (const gem_section &s : sections) {
         notes ignored;
         bitmap_font more = from_gem(s.font, in, ignored);
+        ++number;
+        // A section whose codes are its own keeps its header for the way
+        // back; one that shares codes with an earlier one only adds glyphs.
+        const std::int64_t lo = s.font.info.first_ade, hi = s.font.info.last_ade;
+        const bool own = std::none_of(ranges.begin(), ranges.end(),
+                                      [&](const auto &r) { return lo <= r.second && r.first <= hi; });
+        ranges.emplace_back(lo, hi);
+        if (own)
+            for (property &p : more.properties)
+                font.properties.push_back(as_section_property(std::move(p), number));
         for (glyph &g : more.glyphs) {
             if (codes.insert(g.code).second)
                 font.glyphs.push_back(std::move(g));

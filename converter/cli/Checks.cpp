@@ -1,7 +1,6 @@
 #include "Checks.h"
 
 #include "ByteFiles.h"
-#include "CliUi.h"
 #include "Reasons.h"
 #include "Layouts.h"
 #include "file_system.h"
@@ -94,30 +93,39 @@ std::uintmax_t NonZeroTail(const std::string &file, std::uintmax_t from)
 
 int CheckFiles(const CommandFiles &files, const Environment &env)
 {
-    CliUi ui(env.err);
     for (const std::string &input : files.inputs)
         if (!files.checkInputs)
             break;
         else if (const std::string problem = NotARegularFile(input); !problem.empty()) {
-            ui.say(input + ": " + problem);
+            Say(env.err, input + ": " + problem);
             return exitIoError;
         }
 
     if (!files.templateFile.empty()) {
         if (const std::string problem = NotARegularFile(files.templateFile); !problem.empty()) {
-            ui.say("template " + files.templateFile + ": " + problem);
+            Say(env.err, "template " + files.templateFile + ": " + problem);
             return exitIoError;
         }
         std::error_code ec;
         const std::uintmax_t size = fs::file_size(gem::path_from_utf8(files.templateFile), ec);
         if (!ec && size < templateSize) {
-            ui.say("template " + files.templateFile + ": not a template (" + std::to_string(size) + " bytes, " +
+            Say(env.err, "template " + files.templateFile + ": not a template (" + std::to_string(size) + " bytes, " +
                    std::to_string(templateSize) + " or more needed)");
             return exitRefused;
         }
         if (const std::string problem = TemplateProblem(files.templateFile); !problem.empty()) {
-            ui.say("template " + files.templateFile + ": " + problem);
+            Say(env.err, "template " + files.templateFile + ": " + problem);
             return problem.starts_with("block") ? exitRefused : exitIoError;
+        }
+    }
+
+    // Windows refuses to open a folder for writing as a denied access; the
+    // same mistake reads the same on every system.
+    for (const std::string &output : files.outputs) {
+        std::error_code ec;
+        if (fs::is_directory(gem::path_from_utf8(output), ec)) {
+            Say(env.err, output + ": " + gem::error_text(EISDIR));
+            return exitIoError;
         }
     }
 
@@ -128,12 +136,12 @@ int CheckFiles(const CommandFiles &files, const Environment &env)
         const std::string &output = files.outputs[i];
         for (const std::string &input : read)
             if (gem::same_file(gem::path_from_utf8(output), gem::path_from_utf8(input))) {
-                ui.say(output + " is the same file as the input " + input + "; nothing written");
+                Say(env.err, output + " is the same file as the input " + input + "; nothing written");
                 return exitUsage;
             }
         for (std::size_t j = 0; j < i; ++j)
             if (gem::same_file(gem::path_from_utf8(output), gem::path_from_utf8(files.outputs[j]))) {
-                ui.say(output + " and " + files.outputs[j] + " are the same file; nothing written");
+                Say(env.err, output + " and " + files.outputs[j] + " are the same file; nothing written");
                 return exitUsage;
             }
     }

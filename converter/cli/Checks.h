@@ -20,7 +20,8 @@ struct CommandFiles {
 };
 
 // 0 when the command may run. Otherwise prints the problem and returns its
-// status: an input that is missing or not a regular file (3); a template
+// status: an input that is missing or not a regular file, or an output that
+// is a directory (3); a template
 // that is missing, too short or whose blocks are no headers of XKR fonts (1);
 // an output that is the same file as an
 // input or as another output, whatever names are used for it (2).

@@ -1,9 +1,9 @@
 #include "Cli.h"
+#include "Batch.h"
 #include "Interchange.h"
 
 #include "ByteFiles.h"
 #include "Checks.h"
-#include "CliUi.h"
 #include "Layouts.h"
 #include "Reasons.h"
 #include "Title.h"
@@ -27,7 +27,7 @@ namespace {
 
 const char *const usageText =
     "Usage:\n"
-    "  tessor-cli info FONT\n"
+    "  tessor-cli info FONT [FONT...]\n"
     "  tessor-cli render FONT OUT.png [--zoom N] [--no-grid]\n"
     "  tessor-cli xkr2gdos XKR OUT [--title TEXT] [--template FILE]\n"
     "  tessor-cli gdos2xkr GDOS OUT\n"
@@ -35,6 +35,7 @@ const char *const usageText =
     "  tessor-cli tbl2kbd ENGLISH.tbl RUSSIAN.tbl OUT.kbd\n"
     "  tessor-cli export FONT OUT.bdf|OUT.psf|OUT.fnt|OUT.fon|OUT.otb|OUT.ttf|OUT.woff2\n"
     "                   [--format bdf|psf|fnt|fon|otb|ttf|woff2] [--charset NAME]\n"
+    "  tessor-cli export FONT... DIR/ --format bdf|psf|fnt|fon|otb|ttf|woff2 [--charset NAME]\n"
     "  tessor-cli import IN OUT.fnt [--to gdos|xkr] [--intel|--motorola] [--title TEXT]\n"
     "                   [--charset NAME] [--first N] [--last M] [--index N]\n"
     "  tessor-cli --help | --version\n";
@@ -98,9 +99,24 @@ struct Command {
     // what the command takes and what to use instead; empty when the input
     // was of the right kind (a title or template was refused).
     std::function<std::string(const Parsed &)> hint = {};
+    bool severalFiles = false;  // takes more positional arguments than `files`
 };
 
 }  // namespace
+
+void Say(std::FILE *err, const std::string &text)
+{
+    std::string line = std::string(programName) + ": ";
+    line.reserve(line.size() + text.size() + 1);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+            continue;
+        line += text[i];
+    }
+    line += '\n';
+    std::fputs(line.c_str(), err);
+    std::fflush(err);
+}
 
 int UsageError(const Environment &env, const std::string &problem, const char *usage)
 {
@@ -164,7 +180,7 @@ void NoteTitleCharacters(const std::string &utf8, const Environment &env)
         i += units - 1;
     }
     if (!list.empty())
-        CliUi(env.err).say("note: --title: a GEM title holds Latin-1 characters only; stored as their low bytes: " + list);
+        Say(env.err, "note: --title: a GEM title holds Latin-1 characters only; stored as their low bytes: " + list);
 }
 
 // "gdos2xkr takes ...; NAME has N bytes: use `export`"-style lines.
@@ -245,15 +261,19 @@ std::string TableHint(const Parsed &args)
 }
 
 // For the font commands: a file that is no GEM or XKR font.
-std::function<std::string(const Parsed &)> FontHint(const char *command)
+FontHintFn FontFileHint(const char *command)
 {
-    return [command](const Parsed &args) {
-        const std::string &file = args.file(0);
+    return [command](const std::string &file) {
         std::error_code ec;
         if (!std::filesystem::is_regular_file(gem::path_from_utf8(file), ec) || IsGemFont(file))
             return std::string();
         return std::string(command) + " takes GEM fonts (GDOS fonts) and XKR fonts: use `import` for BDF and PSF fonts";
     };
+}
+
+std::function<std::string(const Parsed &)> FontHint(const char *command)
+{
+    return [hint = FontFileHint(command)](const Parsed &args) { return hint(args.file(0)); };
 }
 
 int RunZoomed(const Parsed &args, const Environment &env, const char *usage)
@@ -269,17 +289,6 @@ int RunZoomed(const Parsed &args, const Environment &env, const char *usage)
     return Render(args.file(0), args.file(1), zoom, args.isSet(noGridOption), env);
 }
 
-// The converter command `handler` with its input and output dialogs
-// answered by the given files, in order.
-Conversion Answered(void (FontMain::*handler)(), std::initializer_list<std::pair<DialogId, std::string>> answers)
-{
-    Conversion c;
-    c.handler = handler;
-    for (const auto &[dialog, file] : answers)
-        c.answers[dialog] = file;
-    return c;
-}
-
 // Where the key maps of the MiNT table `path` end; the command has checked it.
 std::uintmax_t MintKeyMapsEnd(const std::string &path)
 {
@@ -291,11 +300,17 @@ const char *const kbd2tblUsage = "tessor-cli kbd2tbl KBD [--english OUT.tbl] [--
 
 const std::vector<Command> &Commands()
 {
-    using enum DialogId;
     static const std::vector<Command> commands{
-        {"info", "tessor-cli info FONT",
-         "print the font's metrics report, then its code range, byte order, flags and size",
-         1, {}, [](const Parsed &args, const Environment &env) { return Info(args.file(0), env); }, FontHint("info")},
+        {"info", "tessor-cli info FONT [FONT...]",
+         "print the font's metrics report, then its code range, byte order, flags and size;\n"
+         "            of several fonts, each in turn",
+         1, {},
+         [](const Parsed &args, const Environment &env) {
+             if (args.files.size() == 1)
+                 return Info(args.file(0), env);
+             return InfoEach(args.files, env, FontFileHint("info"));
+         },
+         FontHint("info"), true},
         {"render", "tessor-cli render FONT OUT.png [--zoom N] [--no-grid]",
          "write the font's character grid as the viewer shows it, as a PNG\n"
          "            (zoom 3 and the grid on unless told otherwise)",
@@ -309,60 +324,32 @@ const std::vector<Command> &Commands()
          "            program's directory and the installed data directory",
          2, {&titleOption, &templateOption},
          [](const Parsed &args, const Environment &env) {
-             Conversion c = Answered(&FontMain::btnXKR2GDOSClick, {{OpenDialog1, args.file(0)}, {SaveDialog1, args.file(1)}});
-             c.inputs = {args.file(0)};
-             c.outputs = {args.file(1)};
-             // The title is text, in the terminal's encoding (UTF-8).
+             std::optional<std::u16string> title;
              if (args.isSet(titleOption))
-                 c.title = FromUtf8(args.value(titleOption));
-             c.templateFile = args.value(templateOption);
-             const int status = Convert(c, env);
-             if (status == exitDone && c.title)
+                 title = FromUtf8(args.value(titleOption));
+             const int status = MakeGdosFont(args.file(0), args.file(1), title, args.value(templateOption), env);
+             if (status == exitDone && title)
                  NoteTitleCharacters(args.value(titleOption), env);
              return status;
          }, XkrFontHint},
         {"gdos2xkr", "tessor-cli gdos2xkr GDOS OUT", "GDOS font to XKR font", 2, {},
-         [](const Parsed &args, const Environment &env) {
-             Conversion c = Answered(&FontMain::btnGDOS2XKRClick, {{OpenDialog1, args.file(0)}, {SaveDialog1, args.file(1)}});
-             c.inputs = {args.file(0)};
-             c.outputs = {args.file(1)};
-             return Convert(c, env);
-         }, GdosFontHint},
+         [](const Parsed &args, const Environment &env) { return MakeXkrFont(args.file(0), args.file(1), env); },
+         GdosFontHint},
         {"kbd2tbl", kbd2tblUsage, "XKR keyboard file to MiNT tables; a table not named is not written",
          1, {&englishOption, &russianOption},
          [](const Parsed &args, const Environment &env) {
              if (!args.isSet(englishOption) && !args.isSet(russianOption))
                  return UsageError(env, "name a table to write: --english, --russian or both", kbd2tblUsage);
-             // The Russian-only form has no English part to write.
-             if (args.isSet(englishOption) && GetFileSize(args.file(0)) == xkrKbdRussianSize) {
-                 CliUi(env.err).say(args.file(0) + ": the keyboard file holds only the Russian part; nothing written");
-                 return int{exitRefused};
-             }
-             Conversion c = Answered(&FontMain::btnKbdToTblClick, {{OpenDialog1, args.file(0)}});
-             c.inputs = {args.file(0)};
-             // A table that is not named is a cancelled save dialog.
-             if (args.isSet(englishOption)) {
-                 c.answers[SaveDialog1] = args.value(englishOption);
-                 c.outputs.push_back(args.value(englishOption));
-             }
-             if (args.isSet(russianOption)) {
-                 c.answers[SaveDialog2] = args.value(russianOption);
-                 c.outputs.push_back(args.value(russianOption));
-             }
-             return Convert(c, env);
+             return SplitKeyboard(args.file(0), args.value(englishOption), args.value(russianOption), env);
          }, KeyboardFileHint},
         {"tbl2kbd", "tessor-cli tbl2kbd ENGLISH.tbl RUSSIAN.tbl OUT.kbd",
          "MiNT tables (of any of the three forms) to XKR keyboard file", 3, {},
          [](const Parsed &args, const Environment &env) {
-             Conversion c = Answered(&FontMain::btnMiNTToXKRClick,
-                                     {{OpenDialog1, args.file(0)}, {OpenDialog2, args.file(1)}, {SaveDialog1, args.file(2)}});
-             c.inputs = {args.file(0), args.file(1)};
-             c.outputs = {args.file(2)};
-             const int status = Convert(c, env);
+             const int status = JoinTables(args.file(0), args.file(1), args.file(2), env);
              // A keyboard file keeps the three key maps only: say what else
              // the tables held (dead keys and other extensions).
              if (status == exitDone)
-                 for (const std::string &table : c.inputs)
+                 for (const std::string &table : {args.file(0), args.file(1)})
                      if (const std::uintmax_t lost = NonZeroTail(table, MintKeyMapsEnd(table)))
                          std::fprintf(env.err, "%s: note: %s: %ju bytes after the key maps are not carried over\n",
                                       programName, table.c_str(), lost);
@@ -376,14 +363,21 @@ const std::vector<Command> &Commands()
          "            Unicode, .psf with a Unicode table); --charset NAME says which\n"
          "            character each code is: atarist (the default), iso8859-1 ...\n"
          "            iso8859-16, cp437, cp850, cp866, cp1250, cp1251, cp1252, koi8-r,\n"
-         "            koi8-u, or none (codes stay numbers)",
+         "            koi8-u, or none (codes stay numbers); several fonts go into the\n"
+         "            folder DIR, each named as its font with the extension of --format",
          2, {&formatOption, &charsetOption},
          [](const Parsed &args, const Environment &env) {
-             ExportRequest request{args.file(0), args.file(1), args.value(formatOption)};
+             ExportRequest request{args.file(0), args.files.back(), args.value(formatOption)};
              if (args.isSet(charsetOption))
                  request.charset = args.value(charsetOption);
-             return Export(request, env);
-         }, FontHint("export")},
+             if (args.files.size() == 2 && !IsFolderName(request.out))
+                 return Export(request, env);
+             if (!IsFolderName(request.out))
+                 return UsageError(env, "to export several fonts, name a folder last", exportUsage);
+             return ExportEach({args.files.begin(), args.files.end() - 1}, request.out, request, env,
+                               FontFileHint("export"));
+         },
+         FontHint("export"), true},
         {"import", importUsage,
          "BDF, PSF (also gzipped) or Windows .FNT or .FON font to GDOS font\n"
          "            (in the byte order ATARI_GEM_FLAGS records, else Motorola's, unless\n"
@@ -444,6 +438,9 @@ std::string OptionName(const std::string &arg)
 std::optional<std::string> Parse(const Command &command, const std::vector<std::string> &args, Parsed &parsed, bool &help)
 {
     CLI::App app;
+    // Options are --name and -x only: on Windows CLI11 would also take /x,
+    // and so a rooted path such as /fonts/a.fnt.
+    app.allow_windows_style_options(false);
     app.set_help_flag();
     bool helpAsked = false;
     app.add_flag("-h,--help", helpAsked);
@@ -518,12 +515,17 @@ int Run(const std::vector<std::string> &args, const Environment &env)
 
     if (parsed.files.size() < command->files)
         return UsageError(env, "missing arguments", command->usage);
-    if (parsed.files.size() > command->files)
+    if (parsed.files.size() > command->files && !command->severalFiles)
         return UsageError(env, "too many arguments", command->usage);
+    // A title is text in the terminal's encoding, UTF-8; bytes that are no
+    // UTF-8 would reach the font as some other title.
+    if (parsed.isSet(titleOption) && !Utf16OfUtf8(parsed.value(titleOption)))
+        return UsageError(env, "--title is not valid UTF-8", command->usage);
     const int status = command->run(parsed, env);
-    if (status == exitRefused && command->hint)
+    // A call over several files gives each refused one its hint itself.
+    if (status == exitRefused && command->hint && parsed.files.size() == command->files)
         if (const std::string hint = command->hint(parsed); !hint.empty())
-            CliUi(env.err).say(hint);
+            Say(env.err, hint);
     return status;
 }
 

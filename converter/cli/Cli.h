@@ -1,16 +1,14 @@
 // tessor-cli: the converter's commands, the viewer's metrics report and the
 // viewer's character grid as a PNG, from a shell.
 //
-// The conversions run the converter's own command handlers behind a Ui whose
-// dialogs are answered by the arguments; the report and the picture come from
-// the viewer's loader, report and renderer. Nothing is converted twice.
+// The conversions are the converter's own conversion functions; the report
+// and the picture come from the viewer's loader, report and renderer.
+// Nothing is converted twice.
 #pragma once
 
 #include "FontMain.h"
-#include "Ui.h"
 
 #include <cstdio>
-#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -48,6 +46,10 @@ int Run(const std::vector<std::string> &args, const Environment &env);
 // exit status: the file cannot be read (exitIoError) or is no font (exitRefused).
 int LoadFont(const std::string &path, const Environment &env, gem::loaded_font &font);
 
+// Prints "tessor-cli: TEXT" on `err`, each CR LF of the converter's messages
+// as a line feed.
+void Say(std::FILE *err, const std::string &text);
+
 // Prints "tessor-cli: PROBLEM" and the usage line (all of them when `usage`
 // is null) on env.err; returns exitUsage.
 int UsageError(const Environment &env, const std::string &problem, const char *usage);
@@ -59,15 +61,20 @@ int Info(const std::string &font, const Environment &env);
 // the size of the window's client area.
 int Render(const std::string &font, const std::string &png, int zoom, bool gridHidden, const Environment &env);
 
-// One converter command with its dialogs answered.
-struct Conversion {
-    void (FontMain::*handler)() = nullptr;
-    std::map<DialogId, std::string> answers;  // a dialog without an answer is cancelled
-    std::optional<std::u16string> title;       // the title dialog's text; default: the one proposed
-    std::string templateFile;                  // empty: found as Tessor finds it, else the built-in one
-    std::vector<std::string> inputs, outputs;  // the files named, checked before the command runs
-};
+// The conversions, each with the files of its command line, checked before
+// anything is read or written. An output left empty is not written.
 
-int Convert(const Conversion &conversion, const Environment &env);
+// xkr2gdos: `title` defaults to the one Tessor proposes for the font's size;
+// the template `templateFile`, when not named, is found as Tessor finds it,
+// else the built-in one serves.
+int MakeGdosFont(const std::string &xkr, const std::string &out, const std::optional<std::u16string> &title,
+                 const std::string &templateFile, const Environment &env);
+// gdos2xkr.
+int MakeXkrFont(const std::string &gdos, const std::string &out, const Environment &env);
+// kbd2tbl: at least one of the tables is named.
+int SplitKeyboard(const std::string &kbd, const std::string &english, const std::string &russian,
+                  const Environment &env);
+// tbl2kbd.
+int JoinTables(const std::string &english, const std::string &russian, const std::string &out, const Environment &env);
 
 }  // namespace tessor::cli

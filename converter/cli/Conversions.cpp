@@ -1,64 +1,103 @@
+// The four conversions of tessor-cli: the files are checked, then the
+// converter's own conversion runs, and what it did is told on the error
+// stream with its exit status.
 #include "Cli.h"
 
-#include "file_system.h"
 #include "ByteFiles.h"
 #include "Checks.h"
-#include "CliUi.h"
+#include "Conversions.h"
 #include "Reasons.h"
-
-#include <cstring>
-#include <optional>
+#include "file_system.h"
 
 namespace tessor::cli {
 
-int Convert(const Conversion &conversion, const Environment &env)
-{
-    CliUi ui(env.err);
-    for (const auto &[dialog, path] : conversion.answers)
-        ui.answer(dialog, path);
-    if (conversion.title)
-        ui.answerTitle(*conversion.title);
+namespace {
 
+// Tells what a conversion did; returns its exit status.
+int Report(const Outcome &outcome, const Environment &env)
+{
+    for (const std::string &note : outcome.notes)
+        Say(env.err, note);
+    switch (outcome.kind) {
+    case Outcome::Kind::Done:
+        return exitDone;
+    case Outcome::Kind::Refused:
+        Say(env.err, outcome.message);
+        return exitRefused;
+    case Outcome::Kind::Failed:
+        break;
+    }
+    const auto *io = dynamic_cast<const IoError *>(outcome.error.get());
+    const std::string text = FailureText(*outcome.error);
+    Say(env.err, io && !io->file().empty() ? io->file() + ": " + text : text);
+    return exitIoError;
+}
+
+}  // namespace
+
+int MakeGdosFont(const std::string &xkr, const std::string &out, const std::optional<std::u16string> &title,
+                 const std::string &templateFile, const Environment &env)
+{
     // The template is found as Tessor finds it, from the real start directory.
-    Places places = env.places;
-    const bool usesTemplate = conversion.handler == &FontMain::btnXKR2GDOSClick;
-    CommandFiles files{conversion.inputs, conversion.outputs, {}};
-    if (usesTemplate)
-        files.templateFile = places.templateFile =
-            conversion.templateFile.empty() ? places.templatePath() : conversion.templateFile;
+    CommandFiles files{{xkr}, {out}, templateFile.empty() ? env.places.templatePath() : templateFile};
     if (const int status = CheckFiles(files, env))
         return status;
 
-    // XKR to GDOS assembles its font in a private folder, removed with
-    // whatever is left in it; several runs may go side by side. The other
-    // commands need none.
-    std::optional<gem::temporary_directory> work;
-    if (usesTemplate) {
-        work.emplace("tessor-cli-");
-        if (work->path().empty()) {
-            ui.say(std::string("cannot make a temporary directory: ") + gem::error_text(work->error()));
+    // The font is assembled in a private folder, removed with whatever is
+    // left in it, so that several runs may go side by side.
+    gem::temporary_directory work("tessor-cli-");
+    if (work.path().empty()) {
+        Say(env.err, std::string("cannot make a temporary directory: ") + gem::error_text(work.error()));
+        return exitIoError;
+    }
+    XkrToGdosJob job{xkr, out, {}, files.templateFile, gem::utf8_from_path(work.path())};
+    // Without a template of the user's, the built-in one is used.
+    if (job.templateFile.empty()) {
+        job.templateFile = gem::utf8_from_path(work.path() / templateFileName);
+        try {
+            WriteByteFile(job.templateFile, BuiltInTemplate());
+        } catch (const CommandError &error) {
+            Say(env.err, job.workDir + ": " + FailureText(error));
             return exitIoError;
         }
-        places.workDir = gem::utf8_from_path(work->path());
-        // Without a template of the user's, the built-in one is used.
-        if (places.templateFile.empty()) {
-            places.templateFile = places.workDir + "/" + templateFileName;
-            try {
-                WriteByteFile(places.templateFile, BuiltInTemplate());
-            } catch (const CommandError &error) {
-                ui.say(places.workDir + ": " + FailureText(error));
-                return exitIoError;
-            }
-        }
     }
+    // Without a title of the user's, the one Tessor proposes for the size.
+    if (title)
+        job.title = *title;
+    else if (const XkrKind *kind = XkrKindOfSize(GetFileSize(xkr)))
+        job.title = kind->defaultTitle;
+    return Report(XkrToGdos(job), env);
+}
 
-    FontMain fontMain(ui, places);
-    try {
-        (fontMain.*conversion.handler)();
-    } catch (const TitleRefused &) {
-        // The title-length message has been printed; nothing was written.
+int MakeXkrFont(const std::string &gdos, const std::string &out, const Environment &env)
+{
+    if (const int status = CheckFiles({{gdos}, {out}, {}}, env))
+        return status;
+    return Report(GdosToXkr(gdos, out), env);
+}
+
+int SplitKeyboard(const std::string &kbd, const std::string &english, const std::string &russian,
+                  const Environment &env)
+{
+    // The Russian-only form has no English part to write.
+    if (!english.empty() && GetFileSize(kbd) == xkrKbdRussianSize) {
+        Say(env.err, kbd + ": the keyboard file holds only the Russian part; nothing written");
+        return exitRefused;
     }
-    return ui.exitStatus();
+    CommandFiles files{{kbd}, {}, {}};
+    for (const std::string *table : {&english, &russian})
+        if (!table->empty())
+            files.outputs.push_back(*table);
+    if (const int status = CheckFiles(files, env))
+        return status;
+    return Report(KbdToTables({kbd, english, russian}), env);
+}
+
+int JoinTables(const std::string &english, const std::string &russian, const std::string &out, const Environment &env)
+{
+    if (const int status = CheckFiles({{english, russian}, {out}, {}}, env))
+        return status;
+    return Report(TablesToKbd(english, russian, out), env);
 }
 
 }  // namespace tessor::cli

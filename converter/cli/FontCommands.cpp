@@ -3,7 +3,6 @@
 #include "Cli.h"
 #include "Interchange.h"
 #include "Checks.h"
-#include "CliUi.h"
 #include "Layouts.h"
 
 #include "font_report.h"
@@ -59,7 +58,7 @@ std::optional<std::vector<std::uint8_t>> XkrFontAsGem(const std::string &path, c
         try {
             templ = ReadByteFile(found, templateSize);
         } catch (const CommandError &error) {
-            CliUi(env.err).say("template " + found + ": " + FailureText(error));
+            Say(env.err, "template " + found + ": " + FailureText(error));
             status = exitIoError;
             return std::nullopt;
         }
@@ -114,7 +113,7 @@ int LoadFont(const std::string &path, const Environment &env, gem::loaded_font &
     }
     if (rc == 0)
         return exitDone;
-    CliUi(env.err).say(path + ": " + LoadFailureReason(path, rc));
+    Say(env.err, path + ": " + LoadFailureReason(path, rc));
     return StatusOfError(rc);
 }
 
@@ -148,7 +147,6 @@ int Render(const std::string &font, const std::string &png, int zoom, bool gridH
     if (const int status = LoadFont(font, env, loaded))
         return status;
 
-    CliUi ui(env.err);
     const gem::grid_view view{zoom, gridHidden};
     const gem::grid_size size = gem::layout_size(loaded.info, view);
     const auto describe = [&] {
@@ -156,18 +154,18 @@ int Render(const std::string &font, const std::string &png, int zoom, bool gridH
                std::to_string(size.height) + " pixels)";
     };
     if (size.width <= 0 || size.height <= 0) {
-        ui.say("cant render font " + describe() + ": the picture is empty");
+        Say(env.err, "cant render font " + describe() + ": the picture is empty");
         return exitRefused;
     }
     constexpr std::int64_t pngMax = std::numeric_limits<std::int32_t>::max();
     if (size.width > pngMax || size.height > pngMax) {
-        ui.say("cant render font " + describe() + ": the picture is too large");
+        Say(env.err, "cant render font " + describe() + ": the picture is too large");
         return exitRefused;
     }
     // Many image viewers open nothing larger than this a side.
     constexpr std::int64_t viewerLimit = 32767;
     if (size.width > viewerLimit || size.height > viewerLimit)
-        ui.say("note: " + png + " will be " + std::to_string(size.width) + " x " + std::to_string(size.height) +
+        Say(env.err, "note: " + png + " will be " + std::to_string(size.width) + " x " + std::to_string(size.height) +
                " pixels; many image viewers open no picture over 32,767 pixels a side");
     try {
         ByteFileWriter file(png);
@@ -177,7 +175,7 @@ int Render(const std::string &font, const std::string &png, int zoom, bool gridH
             [&progress](std::int64_t done, std::int64_t rows) { progress.update(done, rows); });
         file.commit();
     } catch (const CommandError &error) {
-        ui.say(png + ": " + FailureText(error));
+        Say(env.err, png + ": " + FailureText(error));
         return exitIoError;
     }
     return exitDone;

@@ -3,7 +3,6 @@
 // Windows fonts to GDOS and XKR fonts, through the interchange model.
 #include "ByteFiles.h"
 #include "Checks.h"
-#include "CliUi.h"
 #include "Reasons.h"
 #include "Interchange.h"
 #include "Platform.h"
@@ -36,7 +35,7 @@ constexpr std::uint64_t maxInputBytes = 4 * gem::MAX_IMAGE_BYTES;
 
 void Say(const Environment &env, const std::string &text)
 {
-    CliUi(env.err).say(text);
+    cli::Say(env.err, text);
 }
 
 void SayNotes(const Environment &env, const interchange::notes &notes)
@@ -241,6 +240,9 @@ int Export(const ExportRequest &request, const Environment &env)
         Say(env, error.what());
         return exitRefused;
     }
+    if (request.notesNameTheFont)
+        for (std::string &note : notes)
+            note = request.font + ": " + note;
     SayNotes(env, notes);
     return WriteOutput(request.out, bytes, env);
 }

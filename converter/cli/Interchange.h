@@ -15,7 +15,8 @@ namespace tessor::cli {
 
 inline constexpr const char *exportUsage =
     "tessor-cli export FONT OUT.bdf|OUT.psf|OUT.fnt|OUT.fon|OUT.otb|OUT.ttf|OUT.woff2 "
-    "[--format bdf|psf|fnt|fon|otb|ttf|woff2] [--charset NAME]";
+    "[--format bdf|psf|fnt|fon|otb|ttf|woff2] [--charset NAME]\n"
+    "       tessor-cli export FONT... DIR/ --format bdf|psf|fnt|fon|otb|ttf|woff2 [--charset NAME]";
 inline constexpr const char *importUsage =
     "tessor-cli import IN OUT.fnt [--to gdos|xkr] [--intel|--motorola] [--title TEXT] [--charset NAME] "
     "[--first N] [--last M] [--index N]";
@@ -25,6 +26,7 @@ struct ExportRequest {
     std::string out;
     std::string format;  // "bdf", "psf", "fnt", "fon", "otb", "ttf", "woff2", or empty: from OUT's extension
     std::string charset = "atarist";  // which character each code is
+    bool notesNameTheFont = false;    // "note: FONT: ...", when one call exports several fonts
 };
 
 struct ImportRequest {

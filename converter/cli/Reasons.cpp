@@ -16,6 +16,19 @@ int StatusOfError(int err)
     return err == EINVAL || err == EFBIG || err == ENOMEM ? exitRefused : exitIoError;
 }
 
+int WorseStatus(int a, int b)
+{
+    const auto rank = [](int status) {
+        switch (status) {
+        case exitDone: return 0;
+        case exitRefused: return 1;
+        case exitIoError: return 2;
+        default: return 3;  // exitUsage
+        }
+    };
+    return rank(a) >= rank(b) ? a : b;
+}
+
 std::string LoadFailureReason(const std::string &path, int err)
 {
     if (err == EFBIG || err == ENOMEM)

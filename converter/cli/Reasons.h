@@ -21,6 +21,11 @@ namespace tessor::cli {
 // that could not be read, exitIoError.
 int StatusOfError(int err);
 
+// The worse of two exit statuses, for a call over several files: wrong
+// usage before a file that could not be read, before refused content,
+// before done.
+int WorseStatus(int a, int b);
+
 // Why the font `path` could not be loaded, in words a person understands:
 // "empty file", "not a GEM font: its header fails the format's checks", or
 // the system's text for an open or read failure.

@@ -1,12 +1,11 @@
 #include "FontMain.h"
 
 #include "ByteFiles.h"
+#include "Conversions.h"
 #include "file_system.h"
 #include "gem_loader.h"
 
-#include <cstdio>
 #include <filesystem>
-#include <tuple>
 
 namespace fs = std::filesystem;
 
@@ -65,39 +64,6 @@ bool IsViewableGemFont(const std::string &path)
 std::u16string Latin(std::string_view text)
 {
     return {text.begin(), text.end()};
-}
-
-// Runs `operation`; an I/O error it throws leaves naming `file`.
-template <class Operation>
-auto On(const std::string &file, Operation &&operation)
-{
-    try {
-        return operation();
-    } catch (IoError &error) {
-        if (error.file().empty())
-            error.setFile(file);
-        throw;
-    }
-}
-
-// Why a MiNT keyboard table cannot be joined, as a message; empty when it can.
-// `layout` is "English" or "Russian", as the open dialogs name the tables.
-std::string MintTableProblem(std::span<const std::uint8_t> table, const std::string &path, const char *layout)
-{
-    std::string quoted = "\"";
-    quoted.append(gem::utf8_from_path(gem::path_from_utf8(path).filename())).append("\"");
-    const MintForm *form = MintFormOf(table);
-    if (!form)
-        return std::string("This is not Atari MiNT ") + layout + " keyboard file!\r\n\r\n" + quoted +
-               " does not start with 0x2771, 0x2772 or 0x2773, the marks of MiNT keyboard tables.";
-    if (table.size() < form->keyMapsEnd()) {
-        char magic[8];
-        std::snprintf(magic, sizeof magic, "0x%04X", form->magic);
-        return std::string("This is corrupted Atari MiNT ") + layout + " keyboard file!\r\n\r\n" + quoted +
-               " is marked " + magic + " and so needs " + std::to_string(form->keyMapsEnd()) + " bytes, but has " +
-               std::to_string(table.size()) + ".";
-    }
-    return {};
 }
 
 const std::string missingSuffix = " directory!\r\n\r\nTo continue, please copy above file to program directory.";
@@ -185,19 +151,15 @@ void FontMain::trailerCheck(const std::string &path, std::int32_t size)
         bb = 1;
 }
 
-std::vector<std::uint8_t> FontMain::buildTempFont(const Plan &plan, std::span<const std::uint8_t> title)
+void FontMain::report(const Outcome &outcome)
 {
-    const std::string templateFile = templatePath();
-    const std::vector<std::uint8_t> templ = On(templateFile, [&] { return ReadByteFile(templateFile, templateSize); });
-    Sources sources{};
-    sources[static_cast<std::size_t>(Src::Template)] = templ;
-    sources[static_cast<std::size_t>(Src::Title)] = title;
-    sources[static_cast<std::size_t>(Src::Input)] = noteBytes();
-    std::vector<std::uint8_t> font = On(templateFile, [&] { return Assemble(plan, sources); });
-    if (places_.workDir.empty())
-        throw CommandError("Cannot make a temporary folder for fonts.tmp");
-    On(tempFontPath(), [&] { WriteByteFile(tempFontPath(), font); });
-    return font;
+    if (outcome.kind == Outcome::Kind::Refused)
+        message(outcome.message);
+    if (outcome.kind != Outcome::Kind::Failed)
+        return;
+    if (const auto *io = dynamic_cast<const IoError *>(outcome.error.get()))
+        throw *io;
+    throw *outcome.error;
 }
 
 void FontMain::btnOpenClick()
@@ -243,7 +205,7 @@ void FontMain::btnOpenClick()
         trailerCheck(FileName1, size);
         if (bb)
             return message(kind->corruptedMessage);
-        buildTempFont(ViewFontPlan(*kind), {});
+        BuildTempFont(ViewFontPlan(*kind), {}, noteBytes(), templatePath(), places_.workDir);
         // The viewer runs in the folder that holds fonts.tmp, so it is
         // still handed the bare name.
         ui_.startProgram(viewer, fontsTmpViewerArgument, places_.workDir);
@@ -268,21 +230,21 @@ void FontMain::btnXKR2GDOSClick()
         const XkrKind *kind = XkrKindOfSize(size);
         XKR = kind != nullptr;
         if (!XKR)
-            return message("This is corrupted XKR-font");
+            return message(XkrFontProblem(kind, {}));
 
         ui_.setFontName(std::u16string(kind->defaultTitle));
 
         bb = 0;
         trailerCheck(FileName1, size);
-        if (bb)
-            return message(kind->corruptedMessage);
+        if (const std::string problem = XkrFontProblem(kind, noteBytes()); !problem.empty())
+            return message(problem);
 
         // The title dialog, shown a second time when its text is too long.
         TitleDialogResult shown = ui_.runTitleDialog(ui_.fontName());
         if (shown.setPressed)
             ui_.setFontName(shown.text);
         if (shown.text.size() > titleLimit) {
-            message("Font title length is limited to 32 letters.\r\nPlease enter it again!", MessageKind::Prompt);
+            message(titleLengthMessage, MessageKind::Prompt);
             shown = ui_.runTitleDialog(shown.text);
             if (shown.setPressed)
                 ui_.setFontName(shown.text);
@@ -292,16 +254,17 @@ void FontMain::btnXKR2GDOSClick()
         if (const std::u16string title = ui_.fontName(); title.size() > titleLimit)
             ui_.setFontName(title.substr(0, titleLimit));
 
+        // fonts.tmp is assembled before the save dialog asks where it goes.
         BtnFontNameClick();
-        const std::vector<std::uint8_t> font = buildTempFont(GdosFontPlan(*kind), b.items());
+        const std::vector<std::uint8_t> font =
+            BuildTempFont(GdosFontPlan(*kind), b.items(), noteBytes(), templatePath(), places_.workDir);
 
         const FileDialogSetup save{DialogId::SaveDialog1, pa, "Atari GDOS font files|*.fnt",
                                    "Save Atari XKR font file as GDOS font", "FNT"};
         const auto target = run(save);
         if (!target)
             return;  // fonts.tmp stays until the next view, conversion or Exit
-        On(*target, [&] { WriteByteFile(*target, font); });
-        DeleteFile(tempFontPath());
+        SaveTempFont(font, *target, places_.workDir);
     });
 }
 
@@ -320,20 +283,15 @@ void FontMain::btnGDOS2XKRClick()
 
         const std::int32_t size = GetFileSize(FileName1);
         GDOS = IsGdos256Size(size);
-        if (size == gdos16x32Size)
-            return message("This is 16x32 Atari GDOS font.\r\n\r\nFor the moment relevant XKR-family font is not exist.");
-        if (!GDOS)
-            return message("This is corrupted Atari GDOS font.");
+        if (const std::string problem = GdosFontProblem(size); !problem.empty())
+            return message(problem);
 
-        btnGDOSTitleClick();  // reads the whole font into Note
+        btnGDOSTitleClick();  // shows the font's title
 
         const auto target = run(save);
         if (!target)
             return;
-        Sources sources{};
-        sources[static_cast<std::size_t>(Src::Input)] = noteBytes();
-        const std::vector<std::uint8_t> xkr = On(FileName1, [&] { return Assemble(XkrFontPlan(*XkrKindOfGdosSize(size)), sources); });
-        On(*target, [&] { WriteByteFile(*target, xkr); });
+        report(GdosToXkr(FileName1, *target));
     });
 }
 
@@ -354,24 +312,19 @@ void FontMain::btnKbdToTblClick()
         if (size == xkrKbdSize) {
             bb = 0;
             trailerCheck(FileName1, size);
-            if (bb)
-                return message("This is corrupted XKR Keyboard layout file!");
         }
-        if (!XKRKBD)
-            return message("This is corrupted XKR Keyboard layout file!");
+        if (const std::string problem = KeyboardFileProblem(size, noteBytes()); !problem.empty())
+            return message(problem);
 
         // The keyboard file is read once, before the first table is written, so
         // a save dialog naming the keyboard file itself still gets its tables.
         std::vector<std::uint8_t> kbd;
         if (size == xkrKbdSize)
             kbd.assign(Note.begin(), Note.begin() + static_cast<std::ptrdiff_t>(noteLength));
-        const auto saveTable = [&](const std::string &target, const Plan &plan) {
+        const auto saveTable = [&](const std::string &target, Layout layout) {
             if (kbd.empty())
                 kbd = On(FileName1, [&] { return ReadByteFile(FileName1, static_cast<std::size_t>(size)); });
-            Sources sources{};
-            sources[static_cast<std::size_t>(Src::Input)] = kbd;
-            const std::vector<std::uint8_t> table = On(FileName1, [&] { return Assemble(plan, sources); });
-            On(target, [&] { WriteByteFile(target, table); });
+            WriteMintTable(kbd, MintTablePlanOf(size, layout), FileName1, target);
         };
 
         const auto russianSetup = [&] {
@@ -388,15 +341,15 @@ void FontMain::btnKbdToTblClick()
                     "So please set names to save both parts in separate *.tbl files!",
                     MessageKind::Prompt);
             if (const auto target = run(english))
-                saveTable(*target, MintTablePlan(Layout::English));
+                saveTable(*target, Layout::English);
             if (const auto target = run(russian))
-                saveTable(*target, MintTablePlan(Layout::Russian));
+                saveTable(*target, Layout::Russian);
         } else {
             pa = ExtractFilePath(FileName1);
             const FileDialogSetup russian = russianSetup();
-            message("Attention! This special XKR keyboard file contains only Russian part.", MessageKind::Prompt);
+            message(russianOnlyMessage, MessageKind::Prompt);
             if (const auto target = run(russian))
-                saveTable(*target, MintTableFromRussianOnlyPlan());
+                saveTable(*target, Layout::Russian);
         }
     });
 }
@@ -428,22 +381,7 @@ void FontMain::btnMiNTToXKRClick()
         if (!target)
             return;
 
-        // Both tables are read and checked before the keyboard file is
-        // written, so the save dialog may name one of them and a table that
-        // is refused leaves the target as it was.
-        const std::vector<std::uint8_t> englishTable = On(FileName1, [&] { return ReadByteFile(FileName1, mintReadLimit); });
-        const std::vector<std::uint8_t> russianTable = On(Filename2, [&] { return ReadByteFile(Filename2, mintReadLimit); });
-        for (const auto &[table, path, layout] : {std::tuple{&englishTable, &FileName1, "English"},
-                                                  std::tuple{&russianTable, &Filename2, "Russian"}})
-            if (const std::string problem = MintTableProblem(*table, *path, layout); !problem.empty())
-                return message(problem);
-
-        Sources sources{};
-        sources[static_cast<std::size_t>(Src::Input)] = englishTable;
-        sources[static_cast<std::size_t>(Src::Russian)] = russianTable;
-        const Plan plan = XkrKbdPlan(*MintFormOf(englishTable), *MintFormOf(russianTable));
-        const std::vector<std::uint8_t> kbd = Assemble(plan, sources);
-        On(*target, [&] { WriteByteFile(*target, kbd); });
+        report(TablesToKbd(FileName1, Filename2, *target));
     });
 }
 

@@ -20,6 +20,8 @@
 
 namespace tessor {
 
+struct Outcome;
+
 // Where the converter finds its files. The desktop program fills it from its
 // own location; a command-line program may name the files directly.
 struct Places {
@@ -106,9 +108,8 @@ private:
     // Whole-file read of `path` into Note; sets bb when the trailer at `size` fails.
     void trailerCheck(const std::string &path, std::int32_t size);
     std::span<const std::uint8_t> noteBytes() const { return {Note.data(), noteLength}; }
-    // Builds fonts.tmp from the template block of `kind` and the XKR bitmap in
-    // Note; returns the bytes written.
-    std::vector<std::uint8_t> buildTempFont(const Plan &plan, std::span<const std::uint8_t> title);
+    // Shows a conversion's refusal, or ends the command with its failure.
+    void report(const Outcome &outcome);
     std::string missingFileMessage(const std::string &file, const char *directoryWord) const;
 
     Ui &ui_;

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -44,8 +45,13 @@ std::u16string TitleOfNameBytes(std::span<const std::uint8_t> nameBytes);
 // title longer than 32 characters keeps its first 32.
 std::array<std::uint8_t, gem::NAME_SIZE> NameBytesOfTitle(std::u16string_view title);
 
-// UTF-8 <-> UTF-16 for the front ends (unpaired surrogates become U+FFFD).
+// UTF-8 <-> UTF-16 for the front ends. Unpaired surrogates become U+FFFD,
+// and so does each byte that starts no valid UTF-8 sequence (a stray or
+// missing continuation byte, an overlong form, an encoded surrogate, a value
+// above U+10FFFF).
 std::string ToUtf8(std::u16string_view text);
 std::u16string FromUtf8(std::string_view text);
+// The same decoding, strictly: nothing when `text` is not valid UTF-8.
+std::optional<std::u16string> Utf16OfUtf8(std::string_view text);
 
 }  // namespace tessor

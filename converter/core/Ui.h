@@ -1,8 +1,8 @@
 // The converter's commands reach the user only through this interface: file
 // dialogs, message boxes, the font name field, the title dialog, starting the
-// viewer, closing the main window and the error report. The desktop program
-// implements it with real dialogs; a command-line program answers the dialogs
-// from its arguments; the tests script it.
+// viewer, closing the main window and the error report. The desktop programs
+// implement it with real dialogs; the tests script it. (tessor-cli needs no
+// dialogs: it calls the conversions themselves, Conversions.h.)
 //
 // Every call is modal: it returns when the user has answered.
 #pragma once

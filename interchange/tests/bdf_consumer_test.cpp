@@ -3,6 +3,7 @@
 // compiles them, fontconfig accepts them, kbd reads the PSF Unicode table.
 #include "bdf_format.h"
 #include "charset.h"
+#include "otb_format.h"
 #include "psf_format.h"
 #include "fixtures.h"
 
@@ -12,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <tuple>
 
 using gem::hf;
 
@@ -69,6 +71,41 @@ TEST(BdfConsumers, FreeTypeDrawsOurGlyphs)
                     ASSERT_EQ(ft, gem.font.pixel(gem.font.offsets[k] + x, y))
                         << "code " << g.code << " x " << x << " y " << y;
                 }
+        }
+        FT_Done_Face(face);
+    }
+    FT_Done_FreeType(lib);
+}
+
+// The horizontal offset table reaches FreeType as each glyph's left bearing
+// and advance, from the BDF and from the OpenType bitmap strike alike.
+TEST(BdfConsumers, FreeTypeTakesTheHorizontalOffsets)
+{
+    interchange::bitmap_font model = model_of_gem(offset_font().bytes());
+    interchange::apply_charset(model, *interchange::find_charset("atarist"));
+    interchange::notes notes;
+    const std::string bdf = interchange::write_bdf(model);
+    const std::vector<std::uint8_t> otb = interchange::write_otb(model, "font", notes);
+    FT_Library lib = nullptr;
+    ASSERT_EQ(FT_Init_FreeType(&lib), 0);
+    for (const auto &[what, bytes] : {std::pair{"bdf", bytes_of(bdf)}, std::pair{"otb", otb}}) {
+        SCOPED_TRACE(what);
+        FT_Face face = nullptr;
+        ASSERT_EQ(FT_New_Memory_Face(lib, bytes.data(), static_cast<FT_Long>(bytes.size()), 0, &face), 0);
+        ASSERT_EQ(FT_Select_Size(face, 0), 0);
+        // Code, width in the form, its table entry; 68 is absent.
+        for (const auto &[code, width, entry] : {std::tuple{65, 3, 1}, std::tuple{66, 0, 2}, std::tuple{67, 4, -1},
+                                                 std::tuple{69, 2, 0}, std::tuple{70, 5, 3}}) {
+            SCOPED_TRACE(code);
+            ASSERT_EQ(entry, offset_font_hor[code - 65]);
+            const FT_UInt index = FT_Get_Char_Index(face, static_cast<FT_ULong>(code));
+            ASSERT_NE(index, 0u);
+            ASSERT_EQ(FT_Load_Glyph(face, index, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO), 0);
+            EXPECT_EQ(face->glyph->advance.x >> 6, width + entry);
+            if (width > 0) {
+                EXPECT_EQ(face->glyph->bitmap_left, entry);
+                EXPECT_EQ(face->glyph->bitmap.width, static_cast<unsigned>(width));
+            }
         }
         FT_Done_Face(face);
     }

@@ -79,5 +79,40 @@ inline font_builder uneven_font()
     return b;
 }
 
+// A proportional font with a horizontal offset table: codes 65 to 70 of
+// widths 3, 0, 4, absent, 2, 5, and entries that move them by 1, 2, -1,
+// (7 for the absent one), 0 and 3 pixels. Every present glyph has ink in its
+// first and last column.
+inline constexpr std::int16_t offset_font_hor[] = {1, 2, -1, 7, 0, 3};
+inline font_builder offset_font(gem::byte_order order = gem::byte_order::motorola)
+{
+    font_builder b;
+    b.order = order;
+    b.h[gem::hf::point] = 8;
+    b.set_name("Offsets");
+    b.h[gem::hf::first_ade] = 65;
+    b.h[gem::hf::last_ade] = 70;
+    b.h[gem::hf::top] = 6;
+    b.h[gem::hf::ascent] = 6;
+    b.h[gem::hf::half] = 3;
+    b.h[gem::hf::descent] = 1;
+    b.h[gem::hf::bottom] = 1;
+    b.h[gem::hf::max_char_width] = 5;
+    b.h[gem::hf::max_cell_width] = 5;
+    b.h[gem::hf::flags] = gem::FLAG_HOR_TABLE | (order == gem::byte_order::motorola ? gem::FLAG_MOTOROLA : 0);
+    b.offsets = {0, 3, 3, 0xFFFF, 7, 9, 14};
+    for (std::int16_t v : offset_font_hor)
+        b.hor.push_back(static_cast<std::uint16_t>(v));
+    b.h[gem::hf::form_width] = 2;
+    b.h[gem::hf::form_height] = 8;
+    b.form.assign(2 * 8, 0);
+    for (const auto &[code, w] : {std::pair{65, 3}, std::pair{67, 4}, std::pair{69, 2}, std::pair{70, 5}}) {
+        for (std::uint32_t y = 0; y < 8; ++y)
+            b.set_pixel(static_cast<std::uint16_t>(code), 0, y);
+        b.set_pixel(static_cast<std::uint16_t>(code), static_cast<std::uint32_t>(w - 1), static_cast<std::uint32_t>(code % 8));
+    }
+    return b;
+}
+
 // Writes a fixture as a fuzz seed.
 void write_seed(const std::string &name, const std::vector<std::uint8_t> &bytes);

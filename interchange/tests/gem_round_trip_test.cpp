@@ -1,6 +1,7 @@
 // GEM fonts of every kind through BDF and back.
 #include "bdf_format.h"
 #include "fixtures.h"
+#include "gem_sections.h"
 
 #include <filesystem>
 #include <functional>
@@ -110,6 +111,8 @@ TEST(GemRoundTrip, UsualLayoutComesBackByteForByte)
              return b;
          }},
         {"one character", [] { return patterned(65, 65, 3, 5); }},
+        {"horizontal offset table", [] { return offset_font(); }},
+        {"horizontal offset table, Intel", [] { return offset_font(byte_order::intel); }},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -166,14 +169,33 @@ TEST(GemRoundTrip, CompressedFontComesBackUncompressed)
     EXPECT_EQ(written, expected);
 }
 
-TEST(GemRoundTrip, HorizontalTableIsLeftOutWithANote)
+// Each entry is the glyph's left bearing and adds to its advance; the raw
+// entries, the absent character's too, travel in properties.
+TEST(GemRoundTrip, HorizontalOffsetsBecomeBearingsAndAdvances)
+{
+    interchange::notes notes;
+    const std::string bdf = interchange::write_bdf(model_of_gem(offset_font().bytes(), &notes));
+    EXPECT_TRUE(notes.empty()) << notes.front();
+    for (const char *line : {"ENCODING 65\nSWIDTH 500 0\nDWIDTH 4 0\nBBX 3 8 1 -1\n", "ENCODING 66\nSWIDTH 250 0\nDWIDTH 2 0\n",
+                             "ENCODING 67\nSWIDTH 375 0\nDWIDTH 3 0\nBBX 4 8 -1 -1\n",
+                             "ENCODING 69\nSWIDTH 250 0\nDWIDTH 2 0\nBBX 2 8 0 -1\n",
+                             "ENCODING 70\nSWIDTH 1000 0\nDWIDTH 8 0\nBBX 5 8 3 -1\n",
+                             "ATARI_GEM_HOR_OFFSETS_65 \"00010002FFFF000700000003\"\n", "ATARI_GEM_HOR_TABLE 0\n"})
+        EXPECT_NE(bdf.find(line), std::string::npos) << line << bdf;
+    EXPECT_EQ(bdf.find("ENCODING 68\n"), std::string::npos);
+}
+
+// A table that FLAG_HOR_TABLE does not claim is not one: the glyphs stand
+// in their cells, and the way back writes no table.
+TEST(GemRoundTrip, UnclaimedHorizontalTableIsLeftOutWithANote)
 {
     auto b = patterned(0, 15, 8, 8);
     b.hor.assign(16, 1);
-    b.h[hf::flags] |= gem::FLAG_HOR_TABLE;
     interchange::notes notes;
     const bitmap_font model = model_of_gem(b.bytes(), &notes);
-    ASSERT_EQ(notes, interchange::notes{"the horizontal offset table is left out"});
+    ASSERT_EQ(notes, interchange::notes{"the horizontal offset table is left out: FLAG_HOR_TABLE is clear"});
+    EXPECT_EQ(model.glyphs[3].x_off, 0);
+    EXPECT_EQ(model.glyphs[3].advance, 8);
     const auto written =
         interchange::to_gem(interchange::read_bdf(bytes_of(interchange::write_bdf(model)), "t.bdf"), {}, "t.bdf", notes);
     const load_result r = load_bytes(written);
@@ -182,6 +204,130 @@ TEST(GemRoundTrip, HorizontalTableIsLeftOutWithANote)
     EXPECT_EQ(r.font.header[hf::hor_table], 0u);
     EXPECT_EQ(r.font.flags & gem::FLAG_HOR_TABLE, 0);
     EXPECT_EQ(glyph_picture(r.font), glyph_picture(load_bytes(b.bytes()).font));
+}
+
+// Offsets that a BDF editor changed or broke: the glyphs keep their places
+// and the cells follow, a damaged property is ignored with a note.
+TEST(GemRoundTrip, EditedHorizontalOffsetsMoveTheCells)
+{
+    const bitmap_font model = model_of_gem(offset_font().bytes());
+    const std::string ignored = " is no value for it and is ignored";
+    const struct {
+        const char *what;
+        std::string value;
+        interchange::notes notes;
+        std::vector<std::uint16_t> hor;  // written, none without a table
+        std::vector<std::uint16_t> offsets;
+    } cases[] = {
+        {"A moved right by 0 instead of 1", "00000002FFFF000700000003", {}, {0, 2, 0xFFFF, 7, 0, 3},
+         {0, 4, 4, 0xFFFF, 8, 10, 15}},
+        // Without a table C, which stood one pixel left of its origin, loses that column.
+        {"not hex", "0001000ZFFFF000700000003",
+         {"ATARI_GEM_HOR_OFFSETS_65 \"0001000ZFFFF000700000003\"" + ignored, "8 pixels outside the character cells clipped"},
+         {}, {0, 4, 6, 0xFFFF, 9, 11, 19}},
+        {"half an entry", "000100020",
+         {"ATARI_GEM_HOR_OFFSETS_65 \"000100020\"" + ignored, "8 pixels outside the character cells clipped"}, {},
+         {0, 4, 6, 0xFFFF, 9, 11, 19}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        bitmap_font edited = model;
+        for (interchange::property &p : edited.properties)
+            if (p.name == "ATARI_GEM_HOR_OFFSETS_65")
+                p.value = c.value;
+        interchange::notes notes;
+        const load_result r = load_bytes(interchange::to_gem(edited, {}, "t.bdf", notes));
+        ASSERT_EQ(r.rc, 0);
+        EXPECT_EQ(notes, c.notes);
+        EXPECT_EQ(r.font.hor_offsets, c.hor);
+        EXPECT_EQ(r.font.offsets, c.offsets);
+    }
+}
+
+namespace {
+
+// `second` chained behind `first` in one file: first's next_font points at
+// it, and its table offsets count from the start of the file.
+std::vector<std::uint8_t> chained(font_builder first, font_builder second)
+{
+    std::vector<std::uint8_t> file = first.bytes();
+    const auto at = static_cast<std::uint32_t>(file.size());
+    gem::put_uint(file, 84, 4, at, first.order);
+    const std::vector<std::uint8_t> more = second.bytes();
+    file.insert(file.end(), more.begin(), more.end());
+    for (const hf field : {hf::hor_table, hf::off_table, hf::dat_table}) {
+        const std::size_t where = at + gem::desc(field).offset;
+        if (const std::uint32_t v = gem::get_uint(file, where, 4, second.order))
+            gem::put_uint(file, where, 4, v + at, second.order);
+    }
+    return file;
+}
+
+// The model of every section of a chained file, as export reads it.
+bitmap_font model_of_chain(const std::vector<std::uint8_t> &file)
+{
+    const load_result r = load_bytes(file);
+    EXPECT_EQ(r.rc, 0);
+    interchange::notes notes;
+    bitmap_font model = interchange::from_gem(r.font, "chain.fnt", notes);
+    interchange::add_sections(model, interchange::further_sections(file, r.font, notes), "chain.fnt", notes);
+    EXPECT_TRUE(notes.empty()) << notes.front();
+    return model;
+}
+
+}  // namespace
+
+// A PC-GEM font continued in a second section (codes 201 to 225) comes back
+// with both sections, their own headers and tables, byte for byte; a
+// compressed first section comes back uncompressed with the same content.
+TEST(GemRoundTrip, ChainedSectionsComeBackByteForByte)
+{
+    const auto second = [](byte_order order) {
+        auto b = patterned(201, 225, 6, 8, order);
+        b.set_name("Second");
+        b.h[hf::point] = 9;
+        b.hor.assign(25, 1);
+        b.hor[3] = 0xFFFE;
+        b.h[hf::flags] |= gem::FLAG_HOR_TABLE;
+        return b;
+    };
+    const struct {
+        const char *what;
+        std::vector<std::uint8_t> file;
+        byte_order order;
+    } cases[] = {
+        {"Motorola", chained(patterned(0, 200, 6, 8), second(byte_order::motorola)), byte_order::motorola},
+        {"Intel", chained(patterned(0, 200, 6, 8, byte_order::intel), second(byte_order::intel)), byte_order::intel},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(load_bytes(c.file).warnings.empty());
+        const std::string bdf = interchange::write_bdf(model_of_chain(c.file));
+        EXPECT_NE(bdf.find("ATARI_GEM_SECTION2_NAME \"5365636F6E64"), std::string::npos) << bdf.substr(0, 2000);
+        interchange::notes notes;
+        const auto written = interchange::to_gem(interchange::read_bdf(bytes_of(bdf), "t.bdf"), {c.order, {}}, "t.bdf", notes);
+        EXPECT_TRUE(notes.empty()) << notes.front();
+        EXPECT_EQ(written, c.file);
+    }
+
+    // The first section compressed: its form runs to the length that byte
+    // 150 gives, so its tables lie behind an extended header.
+    auto packed = patterned(0, 200, 6, 8);
+    const std::vector<std::uint8_t> plain_file = chained(packed, second(byte_order::motorola));
+    packed.form = compress_form(packed.form, packed.h[hf::form_width], packed.h[hf::form_height]);
+    packed.h[hf::flags] |= gem::FLAG_COMPRESSED;
+    packed.auto_layout = false;
+    packed.h[hf::off_table] = 160;
+    packed.h[hf::dat_table] = 160 + 2 * 202;
+    std::vector<std::uint8_t> compressed = chained(packed, second(byte_order::motorola));
+    // W at byte 150: T + W - dat_table is the compressed length.
+    gem::put_uint(compressed, 150, 2, static_cast<std::uint32_t>(2 * 202 + packed.form.size()), byte_order::motorola);
+    ASSERT_EQ(load_bytes(compressed).rc, 0);
+    interchange::notes notes;
+    const std::string bdf = interchange::write_bdf(model_of_chain(compressed));
+    const auto written = interchange::to_gem(interchange::read_bdf(bytes_of(bdf), "t.bdf"), {}, "t.bdf", notes);
+    EXPECT_TRUE(notes.empty()) << notes.front();
+    EXPECT_EQ(written, plain_file);
 }
 
 TEST(GemRoundTrip, TitleReplacesTheName)

@@ -324,6 +324,12 @@ int load_font(std::span<const std::uint8_t> file, const std::string &path, const
     } else if (!hor_present && hor_flag) {
         warn(warnings, "%s: warning: %s: flag for horizontal table set, but there is none\n", prog, name);
         h[hf::flags] &= ~FLAG_HOR_TABLE;
+    } else if (hor_present) {
+        // It lies below the offset table, which the header checks keep in the file.
+        font.hor_offsets.resize(n);
+        const std::uint8_t *hor = image.data() + h[hf::hor_table];
+        for (std::uint32_t i = 0; i < n; ++i, hor += 2)
+            font.hor_offsets[i] = static_cast<std::uint16_t>(hor[hi] << 8 | hor[1 - hi]);
     }
 
     if (reject)

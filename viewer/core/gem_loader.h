@@ -57,6 +57,9 @@ struct loaded_font {
     byte_order order = byte_order::motorola;
     std::uint16_t flags = 0;                  // after the in-memory repairs
     gem::header header;                       // host values, after the in-memory repairs
+    // The horizontal offset table, last_ade - first_ade + 1 entries in host
+    // order, when the file has one and FLAG_HOR_TABLE says so; else empty.
+    std::vector<std::uint16_t> hor_offsets;
 
     // Whether the font has character first_ade + k (an absent one has an
     // all-zero box; a present one of width 0 has x_max -1).

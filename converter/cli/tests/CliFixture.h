@@ -8,13 +8,14 @@
 #include "font_builder.h"
 #include "FontMain.h"
 #include "Ui.h"
-
-#include <QTemporaryDir>
+#include "file_system.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -67,6 +68,19 @@ inline Bytes MintTable(std::size_t size, std::uint16_t magic = 0x2772, std::uint
     return bytes;
 }
 
+// A file name whose writes fail because the disk is full: /dev/full, or on
+// Windows a name on the full drive that scripts/test-windows.sh lends the
+// tests in TESSOR_FULL_DRIVE. Empty where there is none.
+inline std::string FullDiskPath()
+{
+#ifdef _WIN32
+    const char *drive = std::getenv("TESSOR_FULL_DRIVE");
+    return drive && *drive ? std::string(drive) + "\\out.fnt" : std::string();
+#else
+    return "/dev/full";
+#endif
+}
+
 // The desktop program's side of a command: dialogs answered by their titles,
 // as a user reading them answers them, the title dialog by `title`.
 struct DialogUser : tessor::Ui {
@@ -110,8 +124,8 @@ struct CliResult {
 
 class CliTest : public ::testing::Test {
 protected:
-    QTemporaryDir tmp;
-    std::filesystem::path root{tmp.path().toStdString()};
+    gem::temporary_directory tmp{"tessor-cli-test-"};
+    std::filesystem::path root = tmp.path();
     std::filesystem::path files = root / "files";      // the user's files and the CLI's outputs
     std::filesystem::path gui = root / "gui";          // the desktop program's outputs
     std::filesystem::path start = root / "start";      // the directory Tessor finds its template in
@@ -120,26 +134,21 @@ protected:
 
     CliTest()
     {
+        if (root.empty())
+            throw std::runtime_error("cannot make a temporary directory");
         std::filesystem::create_directories(files);
         std::filesystem::create_directories(gui);
         std::filesystem::create_directories(start);
         WriteFile(templ, templateBytes);
     }
-    ~CliTest() override
-    {
-        // Qt cannot name a file whose name is not valid UTF-8, so it could
-        // not remove the directory that holds one.
-        std::error_code ec;
-        std::filesystem::remove_all(root, ec);
-    }
-
     std::string put(const std::string &name, const Bytes &bytes)
     {
-        WriteFile(files / name, bytes);
-        return (files / name).string();
+        WriteFile(files / gem::path_from_utf8(name), bytes);
+        return at(name);
     }
-    std::string at(const std::string &name) const { return (files / name).string(); }
-    std::string guiAt(const std::string &name) const { return (gui / name).string(); }
+    // Names and paths are UTF-8, as tessor-cli takes them.
+    std::string at(const std::string &name) const { return gem::utf8_from_path(files / gem::path_from_utf8(name)); }
+    std::string guiAt(const std::string &name) const { return gem::utf8_from_path(gui / gem::path_from_utf8(name)); }
 
     // Runs "tessor-cli ARGS" in process. The template is looked for in
     // `start` only, unless the arguments name it.
@@ -151,7 +160,7 @@ protected:
         tessor::cli::Environment env;
         env.out = out;
         env.err = err;
-        env.places.startDir = start.string();
+        env.places.startDir = gem::utf8_from_path(start);
         CliResult r;
         r.status = tessor::cli::Run(args, env);
         r.out = Slurp(out);
@@ -164,13 +173,13 @@ protected:
     std::vector<std::string> runGui(void (tessor::FontMain::*handler)(), std::map<std::string, std::string> answers,
                                     std::optional<std::u16string> title = {})
     {
-        QTemporaryDir guiStart;
-        WriteFile(std::filesystem::path(guiStart.path().toStdString()) / tessor::templateFileName, templateBytes);
+        gem::temporary_directory guiStart("tessor-gui-start-");
+        WriteFile(guiStart.path() / tessor::templateFileName, templateBytes);
         DialogUser user;
         user.files = std::move(answers);
         user.title = std::move(title);
         tessor::Places places;
-        places.startDir = guiStart.path().toStdString();
+        places.startDir = gem::utf8_from_path(guiStart.path());
         places.workDir = places.startDir;
         tessor::FontMain fontMain(user, places);
         (fontMain.*handler)();
@@ -182,7 +191,7 @@ protected:
     {
         std::vector<std::string> names;
         for (const auto &entry : std::filesystem::directory_iterator(dir))
-            names.push_back(entry.path().filename().string());
+            names.push_back(gem::utf8_from_path(entry.path().filename()));
         std::sort(names.begin(), names.end());
         return names;
     }

@@ -1,7 +1,10 @@
 // tessor-cli run in process: each command's output against the desktop
 // program's for the same inputs, and every exit status with its message.
 #include "CliFixture.h"
+#include "Interchange.h"
 #include "Checks.h"
+#include "PngReader.h"
+#include "Interchange.h"
 #include "Progress.h"
 #include "Reasons.h"
 
@@ -10,8 +13,6 @@
 #include "font_report.h"
 #include "gem_loader.h"
 #include "grid_render.h"
-
-#include <QImage>
 
 #include <cstring>
 #include <optional>
@@ -206,6 +207,9 @@ TEST_F(CliTest, TablesToKeyboardNotesWhatATableHoldsAfterTheKeyMaps)
 
 TEST_F(CliTest, NamesAreTakenLiterally)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows names files in UTF-16: bytes that are no UTF-8 name no file there";
+#endif
     // No default extension, and a name that is not valid UTF-8 stays as it is.
     const std::string in = put("in", WithTrailer(2050));
     const std::string out = at("out\xff\xfe");
@@ -435,7 +439,9 @@ TEST_F(CliTest, InputsThatAreNoFilesAreSaidToBeSo)
         {{"gdos2xkr", at("missing"), at("out")}, at("missing") + ": No such file or directory"},
         {{"xkr2gdos", at("dir"), at("out")}, at("dir") + ": Is a directory"},
         {{"kbd2tbl", at("missing"), "--english", at("out")}, at("missing") + ": No such file or directory"},
+#ifndef _WIN32
         {{"tbl2kbd", table, "/dev/null", at("out")}, "/dev/null: not a regular file"},
+#endif
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.args[0]);
@@ -452,6 +458,7 @@ TEST_F(CliTest, IoErrorsPrintTheErrorReportAndExitWith3)
     const std::string gdos = put("font.gdos", Pattern(2650, 1));
     std::filesystem::create_directory(files / "dir");
     const std::string noDir = at("no/such/dir/out");
+    const std::string full = FullDiskPath();
 
     struct Case {
         const char *name;
@@ -465,12 +472,14 @@ TEST_F(CliTest, IoErrorsPrintTheErrorReportAndExitWith3)
          "tessor-cli: " + at("dir") + ": Is a directory\n"},
         {"table in a missing directory", {"kbd2tbl", put("k.kbd", Pattern(768, 4)), "--russian", noDir},
          "tessor-cli: " + noDir + ": No such file or directory\n"},
-        {"full disk", {"gdos2xkr", gdos, "/dev/full"}, "tessor-cli: /dev/full: No space left on device\n"},
-        {"full disk for the picture", {"render", put("s.fnt", font_builder::monospaced(0, 255, 8, 8).bytes()), "/dev/full"},
-         "tessor-cli: /dev/full: No space left on device\n"},
+        {"full disk", {"gdos2xkr", gdos, full}, "tessor-cli: " + full + ": No space left on device\n"},
+        {"full disk for the picture", {"render", put("s.fnt", font_builder::monospaced(0, 255, 8, 8).bytes()), full},
+         "tessor-cli: " + full + ": No space left on device\n"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
+        if (full.empty() && c.args.back().empty())
+            continue;  // no full disk here
         const CliResult r = run(c.args);
         EXPECT_EQ(r.status, 3);
         EXPECT_EQ(r.err, c.err);
@@ -545,6 +554,12 @@ TEST_F(CliTest, EveryCommandKeepsTheOneStatusRule)
         {{"export", gdos, at("o.txt")}, 2},
         {{"import", missing, at("o")}, 3}, {{"import", junk, at("o")}, 1}, {{"import", bdf, out}, 3},
         {{"import", bdf, at("o"), "--to", "png"}, 2},
+        // Several fonts: the worst status of them, wrong usage before I/O before content.
+        {{"info", gdos, missing}, 3}, {{"info", junk, gdos}, 1}, {{"info", junk, missing, gdos}, 3},
+        {{"export", junk, missing, files.string() + "/", "--format", "bdf"}, 3},
+        {{"export", junk, files.string() + "/", "--format", "bdf"}, 1},
+        {{"export", gdos, junk, at("o.bdf")}, 2}, {{"export", gdos, files.string() + "/"}, 2},
+        {{"export", gdos, at("no/such/dir/"), "--format", "bdf"}, 3},
         {{"frobnicate"}, 2},
 #ifdef __linux__
         // A file that opens but cannot be read: the same status and words everywhere.
@@ -581,9 +596,15 @@ TEST_F(CliTest, WrongUsageExitsWith2AndAUsageLine)
         std::string err;  // the whole error stream
     };
     const std::string renderUsage = "Usage: tessor-cli render FONT OUT.png [--zoom N] [--no-grid]\n";
+    const std::string xkr2gdosUsage = "Usage: tessor-cli xkr2gdos XKR OUT [--title TEXT] [--template FILE]\n";
     const Case cases[] = {
-        {{"info"}, "tessor-cli: missing arguments\nUsage: tessor-cli info FONT\n"},
-        {{"info", "a", "b"}, "tessor-cli: too many arguments\nUsage: tessor-cli info FONT\n"},
+        {{"info"}, "tessor-cli: missing arguments\nUsage: tessor-cli info FONT [FONT...]\n"},
+        {{"gdos2xkr", "a", "b", "c"}, "tessor-cli: too many arguments\nUsage: tessor-cli gdos2xkr GDOS OUT\n"},
+        // Several fonts go into a folder, in a format named.
+        {{"export", "a", "b", "c.bdf"}, "tessor-cli: to export several fonts, name a folder last\nUsage: " +
+                                            std::string(tessor::cli::exportUsage) + "\n"},
+        {{"export", "a", "b", "dir/"}, "tessor-cli: exporting into a folder needs --format\nUsage: " +
+                                           std::string(tessor::cli::exportUsage) + "\n"},
         {{"tbl2kbd", "a", "b"}, "tessor-cli: missing arguments\nUsage: tessor-cli tbl2kbd ENGLISH.tbl RUSSIAN.tbl OUT.kbd\n"},
         {{"render", "f", "o", "--zoom", "0"}, "tessor-cli: --zoom takes a whole number of 1 or more\n" + renderUsage},
         {{"render", "f", "o", "--zoom", "2x"}, "tessor-cli: --zoom takes a whole number of 1 or more\n" + renderUsage},
@@ -591,6 +612,14 @@ TEST_F(CliTest, WrongUsageExitsWith2AndAUsageLine)
         // Options belong to their command.
         {{"gdos2xkr", "a", "b", "--title", "x"}, "tessor-cli: Unknown option 'title'.\nUsage: tessor-cli gdos2xkr GDOS OUT\n"},
         {{"gdos2xkr", "a", "b", "--title=x", "-q"}, "tessor-cli: Unknown options: title, q.\nUsage: tessor-cli gdos2xkr GDOS OUT\n"},
+        // A title that is not UTF-8: an overlong NUL (which would empty the
+        // title), an encoded surrogate, a value above U+10FFFF, a sequence cut
+        // short, a stray continuation byte.
+        {{"xkr2gdos", "a", "b", "--title", "\xc0\x80"}, "tessor-cli: --title is not valid UTF-8\n" + xkr2gdosUsage},
+        {{"xkr2gdos", "a", "b", "--title", "x\xed\xa0\x80"}, "tessor-cli: --title is not valid UTF-8\n" + xkr2gdosUsage},
+        {{"xkr2gdos", "a", "b", "--title", "\xf4\x90\x80\x80"}, "tessor-cli: --title is not valid UTF-8\n" + xkr2gdosUsage},
+        {{"xkr2gdos", "a", "b", "--title", "ab\xe2\x82"}, "tessor-cli: --title is not valid UTF-8\n" + xkr2gdosUsage},
+        {{"import", "a", "b", "--title", "\x80x"}, "tessor-cli: --title is not valid UTF-8\nUsage: " + std::string(tessor::cli::importUsage) + "\n"},
         // A keyboard file split into no table at all.
         {{"kbd2tbl", "k"}, "tessor-cli: name a table to write: --english, --russian or both\n"
                            "Usage: tessor-cli kbd2tbl KBD [--english OUT.tbl] [--russian OUT.tbl]\n"},
@@ -605,7 +634,7 @@ TEST_F(CliTest, WrongUsageExitsWith2AndAUsageLine)
     for (const std::vector<std::string> &args : {std::vector<std::string>{}, {"frobnicate", "x"}}) {
         const CliResult r = run(args);
         EXPECT_EQ(r.status, 2);
-        EXPECT_NE(r.err.find("Usage:\n  tessor-cli info FONT\n"), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("Usage:\n  tessor-cli info FONT [FONT...]\n"), std::string::npos) << r.err;
         EXPECT_NE(r.err.find("  tessor-cli --help | --version\n"), std::string::npos);
     }
 }
@@ -616,7 +645,7 @@ TEST_F(CliTest, HelpAndVersionGoToTheStandardOutput)
         const CliResult r = run(args);
         EXPECT_EQ(r.status, 0);
         EXPECT_EQ(r.err, "");
-        EXPECT_EQ(r.out.rfind("Usage:\n  tessor-cli info FONT\n", 0), 0u) << r.out;
+        EXPECT_EQ(r.out.rfind("Usage:\n  tessor-cli info FONT [FONT...]\n", 0), 0u) << r.out;
         EXPECT_NE(r.out.find("  3  a file could not be opened, read or written"), std::string::npos) << r.out;
     }
     // A command's own help: its usage and what it does, not the others'.
@@ -697,14 +726,14 @@ TEST_F(CliTest, XkrFontsAreShownThroughTheirTemplateBlockAsTheViewCommandShowsTh
         r = run({"render", path, at("x.png"), "--zoom", "1"});
         ASSERT_EQ(r.status, 0) << r.err;
         const gem::grid_size size = gem::layout_size(font.info, {1, false});
-        QImage png = QImage(QString::fromStdString(at("x.png")), "PNG").convertToFormat(QImage::Format_RGB888);
-        ASSERT_EQ(png.width(), size.width);
+        const RgbImage png = ReadPng(at("x.png"));
+        ASSERT_EQ(png.width, size.width) << png.error;
         std::vector<std::uint8_t> expected(static_cast<std::size_t>(size.width * size.height * 3));
         gem::render_grid(font, {1, false}, {0, 0, static_cast<int>(size.width), static_cast<int>(size.height)}, expected.data(),
                     static_cast<std::size_t>(size.width) * 3);
         int wrongRows = 0;
-        for (int y = 0; y < png.height(); ++y)
-            wrongRows += std::memcmp(png.constScanLine(y), expected.data() + static_cast<std::size_t>(y) * size.width * 3,
+        for (int y = 0; y < png.height; ++y)
+            wrongRows += std::memcmp(png.row(y), expected.data() + static_cast<std::size_t>(y) * size.width * 3,
                                      static_cast<std::size_t>(size.width) * 3) != 0;
         EXPECT_EQ(wrongRows, 0);
     }
@@ -790,17 +819,16 @@ TEST_F(CliTest, RenderWritesTheRenderersPixelsAtTheLayoutsSize)
         const gem::grid_size size = gem::layout_size(font.info, c.view);
         ASSERT_EQ(size.width, c.width);
         ASSERT_EQ(size.height, c.height);
-        QImage png(QString::fromStdString(at("grid.png")), "PNG");
-        ASSERT_FALSE(png.isNull());
-        EXPECT_EQ(png.width(), c.width);
-        EXPECT_EQ(png.height(), c.height);
-        png = png.convertToFormat(QImage::Format_RGB888);
+        const RgbImage png = ReadPng(at("grid.png"));
+        ASSERT_FALSE(png.isNull()) << png.error;
+        ASSERT_EQ(png.width, c.width);
+        ASSERT_EQ(png.height, c.height);
 
         std::vector<std::uint8_t> expected(static_cast<std::size_t>(c.width) * c.height * 3);
         gem::render_grid(font, c.view, {0, 0, c.width, c.height}, expected.data(), static_cast<std::size_t>(c.width) * 3);
         int wrongRows = 0;
         for (int y = 0; y < c.height; ++y)
-            wrongRows += std::memcmp(png.constScanLine(y), expected.data() + static_cast<std::size_t>(y) * c.width * 3,
+            wrongRows += std::memcmp(png.row(y), expected.data() + static_cast<std::size_t>(y) * c.width * 3,
                                      static_cast<std::size_t>(c.width) * 3) != 0;
         EXPECT_EQ(wrongRows, 0);
     }

@@ -226,9 +226,11 @@ TEST_F(CliTest, InterchangeRefusalsLeaveTheOutputAlone)
         EXPECT_EQ(ReadFile(out), (Bytes{'k', 'e', 'e', 'p'}));
     }
     EXPECT_EQ(ReadFile(good), Patterned(8, 16).bytes());
-    const CliResult full = run({"import", at("tall.psf"), "/dev/full"});
-    EXPECT_EQ(full.status, 3);
-    EXPECT_EQ(full.err, "tessor-cli: /dev/full: No space left on device\n");
+    if (const std::string disk = FullDiskPath(); !disk.empty()) {
+        const CliResult full = run({"import", at("tall.psf"), disk});
+        EXPECT_EQ(full.status, 3);
+        EXPECT_EQ(full.err, "tessor-cli: " + disk + ": No space left on device\n");
+    }
 }
 
 TEST_F(CliTest, ExportWritesSfntFontsByExtensionOrFormat)
@@ -264,14 +266,48 @@ TEST_F(CliTest, ExportWritesSfntFontsByExtensionOrFormat)
     }
 }
 
+// An sfnt font finds its glyphs by character only: with a charset every
+// glyph has one, without one none can be typed, and the note says so.
+TEST_F(CliTest, SfntExportSaysWhenNoTextReachesTheGlyphs)
+{
+    const std::string gdos = put("in.fnt", Patterned(8, 16).bytes());
+    const std::string unreachable =
+        "tessor-cli: note: 256 characters without a Unicode character can be reached by no text\n";
+    const struct {
+        const char *out;
+        std::vector<std::string> options;
+        std::string err;
+    } cases[] = {
+        {"f.ttf", {}, ""},
+        {"f.otb", {}, ""},
+        {"f.ttf", {"--charset", "cp437"}, ""},
+        {"f.otb", {"--charset", "cp437"}, ""},
+        {"f.ttf", {"--charset", "none"}, unreachable},
+        {"f.otb", {"--charset", "none"}, unreachable},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.out) + (c.options.empty() ? "" : " " + c.options[1]));
+        std::vector<std::string> args{"export", gdos, at(c.out)};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        const CliResult r = run(args);
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.err, c.err);
+    }
+}
+
 TEST_F(CliTest, InterchangeNotesCountWhatTheTargetCannotHold)
 {
+    // A horizontal offset table goes to BDF and comes back whole, without a note.
     font_builder withTable = Patterned(8, 8);
-    withTable.hor.assign(256, 0);
+    withTable.hor.assign(256, 1);
     withTable.h[hf::flags] |= gem::FLAG_HOR_TABLE;
     const CliResult exported = run({"export", put("hor.fnt", withTable.bytes()), at("hor.bdf")});
     EXPECT_EQ(exported.status, 0);
-    EXPECT_EQ(exported.err, "tessor-cli: note: the horizontal offset table is left out\n");
+    EXPECT_EQ(exported.err, "");
+    const CliResult back = run({"import", at("hor.bdf"), at("hor-back.fnt")});
+    EXPECT_EQ(back.status, 0);
+    EXPECT_EQ(back.err, "");
+    EXPECT_EQ(ReadFile(at("hor-back.fnt")), withTable.bytes());
 
     const std::string bdf =
         "STARTFONT 2.1\nSTARTPROPERTIES 2\nFONT_ASCENT 7\nFONT_DESCENT 1\nENDPROPERTIES\nCHARS 3\n"
@@ -443,4 +479,51 @@ TEST_F(CliTest, ChainedSectionsAreListedAndExported)
     const std::string bdf = Text(ReadFile(this->at("chained.bdf")));
     EXPECT_NE(bdf.find("CHARS 281\n"), std::string::npos);
     EXPECT_NE(bdf.find("ENCODING 270\n"), std::string::npos);
+
+    // Without options the file comes back byte for byte, both sections.
+    ASSERT_EQ(run({"export", gdos, this->at("st.bdf")}).status, 0);
+    const CliResult back = run({"import", this->at("st.bdf"), this->at("back.fnt")});
+    ASSERT_EQ(back.status, 0) << back.err;
+    EXPECT_EQ(back.err, "");
+    EXPECT_EQ(ReadFile(this->at("back.fnt")), file);
+}
+
+// Several fonts in one call: each its report or a line of result or error,
+// each export the file a call of its own writes, the status the worst.
+TEST_F(CliTest, InfoAndExportTakeSeveralFonts)
+{
+    const std::string a = put("a.fnt", Patterned(8, 16).bytes());
+    const std::string b = put("b.fnt", Patterned(8, 8, gem::byte_order::intel).bytes());
+    const std::string junk = put("junk.fnt", Bytes(300, 7));
+    std::filesystem::create_directories(at("out"));
+    std::filesystem::create_directories(at("sub"));
+    const std::string alsoA = put("sub/a.fnt", Patterned(6, 6).bytes());
+
+    const CliResult info = run({"info", a, at("missing.fnt"), b});
+    EXPECT_EQ(info.status, 3);
+    EXPECT_EQ(info.out.rfind(a + ": Patterned:\n", 0), 0u) << info.out;
+    EXPECT_NE(info.out.find("\n" + b + ": Patterned:\n"), std::string::npos) << info.out;
+    EXPECT_EQ(info.err, "tessor-cli: " + at("missing.fnt") + ": No such file or directory\n");
+
+    const CliResult exported = run({"export", a, junk, b, at("out/"), "--format", "bdf"});
+    EXPECT_EQ(exported.status, 1);
+    EXPECT_EQ(exported.out, a + ": wrote " + at("out/a.bdf") + "\n" + b + ": wrote " + at("out/b.bdf") + "\n");
+    EXPECT_EQ(exported.err, "tessor-cli: " + junk + ": not a GEM font: its header fails the format's checks\n"
+                            "tessor-cli: export takes GEM fonts (GDOS fonts) and XKR fonts: use `import` for BDF and "
+                            "PSF fonts\n");
+    for (const std::string &font : {a, b}) {
+        const std::string name = font.substr(font.size() - 5, 1);
+        ASSERT_EQ(run({"export", font, at(name + ".bdf")}).status, 0);
+        EXPECT_EQ(ReadFile(at("out/" + name + ".bdf")), ReadFile(at(name + ".bdf"))) << name;
+    }
+
+    // A folder named without its slash; notes name their font; a second
+    // font of the same name is not written over the first.
+    const CliResult named = run({"export", a, alsoA, at("out"), "--format", "otb", "--charset", "none"});
+    EXPECT_EQ(named.status, 2);
+    EXPECT_EQ(named.out, a + ": wrote " + at("out") + "/a.otb\n");
+    EXPECT_EQ(named.err, "tessor-cli: note: " + a +
+                             ": 256 characters without a Unicode character can be reached by no text\n"
+                             "tessor-cli: " + alsoA + ": " + at("out") + "/a.otb is the output of an earlier font; "
+                             "not written\n");
 }

@@ -1,17 +1,17 @@
-// The PNG writer and the grid picture, read back by Qt's own PNG decoder:
+// The PNG writer and the grid picture, read back by the tests' PNG reader:
 // every bit depth with row widths that end inside a byte, pixels handed over
 // in pieces that cross rows, pictures spread over several IDAT chunks, the
 // writer's refusals, and the grid rendered in bands and pieces of any size.
 #include "GridPng.h"
 #include "Png.h"
 
+#include "PngReader.h"
 #include "font_builder.h"
-
-#include <QImage>
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <random>
 #include <stdexcept>
 #include <vector>
@@ -26,11 +26,6 @@ using Bytes = std::vector<std::uint8_t>;
 IndexedPngWriter::Sink Into(Bytes &file)
 {
     return [&file](std::span<const std::uint8_t> bytes) { file.insert(file.end(), bytes.begin(), bytes.end()); };
-}
-
-QImage Decode(const Bytes &file)
-{
-    return QImage::fromData(file.data(), static_cast<int>(file.size()), "PNG");
 }
 
 std::vector<Rgb> Palette(std::size_t n)
@@ -94,15 +89,16 @@ TEST(PngWriter, PicturesReadBackPixelForPixel)
         ASSERT_GT(file.size(), 33u);
         EXPECT_EQ(file[24], c.bitDepth);  // IHDR's bit depth
         EXPECT_EQ(file[25], 3);           // palette colour type
-        const QImage image = Decode(file);
-        ASSERT_FALSE(image.isNull());
-        ASSERT_EQ(image.width(), static_cast<int>(c.width));
-        ASSERT_EQ(image.height(), static_cast<int>(c.height));
+        const RgbImage image = DecodePng(file);
+        ASSERT_FALSE(image.isNull()) << image.error;
+        ASSERT_EQ(image.width, static_cast<int>(c.width));
+        ASSERT_EQ(image.height, static_cast<int>(c.height));
         int wrong = 0;
         for (std::uint32_t y = 0; y < c.height; ++y)
             for (std::uint32_t x = 0; x < c.width; ++x) {
                 const Rgb &want = palette[indices[y * c.width + x]];
-                wrong += image.pixel(static_cast<int>(x), static_cast<int>(y)) != qRgb(want.r, want.g, want.b);
+                wrong += image.rgb(static_cast<int>(x), static_cast<int>(y)) !=
+                         (std::uint32_t{want.r} << 16 | std::uint32_t{want.g} << 8 | want.b);
             }
         EXPECT_EQ(wrong, 0);
         if (c.colours == 256) {
@@ -173,14 +169,43 @@ TEST(GridPng, BandsAndPiecesOfAnySizeGiveTheRenderersPixels)
         Bytes file;
         tessor::cli::WriteGridPng(font, view, Into(file), buffer);
         EXPECT_EQ(file[24], 2);  // three colours at 2 bits per pixel
-        QImage image = Decode(file);
-        ASSERT_EQ(image.width(), size.width);
-        ASSERT_EQ(image.height(), size.height);
-        image = image.convertToFormat(QImage::Format_RGB888);
+        const RgbImage image = DecodePng(file);
+        ASSERT_FALSE(image.isNull()) << image.error;
+        ASSERT_EQ(image.width, size.width);
+        ASSERT_EQ(image.height, size.height);
         int wrongRows = 0;
-        for (int y = 0; y < image.height(); ++y)
-            wrongRows += std::memcmp(image.constScanLine(y), expected.data() + static_cast<std::size_t>(y) * size.width * 3,
+        for (int y = 0; y < image.height; ++y)
+            wrongRows += std::memcmp(image.row(y), expected.data() + static_cast<std::size_t>(y) * size.width * 3,
                                      static_cast<std::size_t>(size.width) * 3) != 0;
         EXPECT_EQ(wrongRows, 0);
+    }
+}
+
+// The reader the tests read pictures back with finds damage in the framing,
+// so a writer that got a chunk wrong cannot pass.
+TEST(PngReader, RefusesDamagedFiles)
+{
+    Bytes good;
+    IndexedPngWriter writer(Into(good), 9, 3, Palette(2));
+    writer.addPixels(RandomIndices(27, 2, 1));
+    writer.finish();
+    ASSERT_FALSE(DecodePng(good).isNull()) << DecodePng(good).error;
+
+    struct Case {
+        const char *name;
+        std::function<void(Bytes &)> damage;
+    };
+    const Case cases[] = {
+        {"a byte of the header changed", [](Bytes &f) { f[20] ^= 1; }},      // IHDR's height
+        {"a byte of the last chunk changed", [](Bytes &f) { f[f.size() - 13] ^= 1; }},  // IDAT's CRC
+        {"cut short", [](Bytes &f) { f.pop_back(); }},
+        {"bytes after the end", [](Bytes &f) { f.push_back(0); }},
+        {"no signature", [](Bytes &f) { f[1] = 'p'; }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Bytes file = good;
+        c.damage(file);
+        EXPECT_TRUE(DecodePng(file).isNull());
     }
 }

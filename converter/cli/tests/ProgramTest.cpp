@@ -3,41 +3,7 @@
 // the current directory and leaves nothing behind there or in the
 // temporary directory.
 #include "CliFixture.h"
-
-#include <QProcess>
-#include <QProcessEnvironment>
-
-namespace {
-
-struct ProgramRun {
-    int status = -1;
-    QString out, err;
-};
-
-// Runs the program in `dir` with no display, a window system plugin that
-// does not exist and plugin loading traced on the error stream: a program
-// that tried to load a platform plugin would fail or say so.
-ProgramRun RunProgram(const QStringList &args, const std::filesystem::path &dir, const std::filesystem::path &tmpdir)
-{
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.remove(QStringLiteral("DISPLAY"));
-    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("doesnotexist"));
-    env.insert(QStringLiteral("QT_DEBUG_PLUGINS"), QStringLiteral("1"));
-    env.insert(QStringLiteral("TMPDIR"), QString::fromStdString(tmpdir.string()));
-    QProcess p;
-    p.setProcessEnvironment(env);
-    p.setWorkingDirectory(QString::fromStdString(dir.string()));
-    p.start(QStringLiteral(TESSOR_CLI_EXE), args);
-    EXPECT_TRUE(p.waitForFinished(60000));
-    ProgramRun r;
-    r.status = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.out = QString::fromLocal8Bit(p.readAllStandardOutput());
-    r.err = QString::fromLocal8Bit(p.readAllStandardError());
-    return r;
-}
-
-}  // namespace
+#include "RunProgram.h"
 
 TEST_F(CliTest, ProgramRunsWithoutADisplayAndLeavesNothingBehind)
 {
@@ -48,10 +14,15 @@ TEST_F(CliTest, ProgramRunsWithoutADisplayAndLeavesNothingBehind)
     WriteFile(files / "08.qtv", LoadableTemplate());
     put("font.xkr", WithTrailer(4098));
 
+    // No display, a window system plugin that does not exist and plugin
+    // loading traced on the error stream: a program that tried to load a
+    // platform plugin would fail or say so.
+    const std::vector<std::string> env{"DISPLAY=", "WAYLAND_DISPLAY=", "QT_QPA_PLATFORM=doesnotexist",
+                                       "QT_DEBUG_PLUGINS=1", "TMPDIR=" + gem::utf8_from_path(tmpdir)};
     struct Step {
-        QStringList args;
+        std::vector<std::string> args;
         int status;
-        QString errStart;  // the first message line, when there is one
+        std::string errStart;  // the first message line, when there is one
     };
     const Step steps[] = {
         {{"xkr2gdos", "font.xkr", "font.gdos", "--title", "Mine"}, 0, {}},
@@ -65,15 +36,15 @@ TEST_F(CliTest, ProgramRunsWithoutADisplayAndLeavesNothingBehind)
         {{"xkr2gdos", "font.xkr", "no/dir/x"}, 3, "tessor-cli: no/dir/x: No such file or directory\n"},
     };
     for (const Step &s : steps) {
-        SCOPED_TRACE(s.args.join(' ').toStdString());
-        const ProgramRun r = RunProgram(s.args, files, tmpdir);
-        EXPECT_EQ(r.status, s.status) << r.err.toStdString();
-        EXPECT_FALSE(r.err.contains(QStringLiteral("platforms"))) << r.err.toStdString();
-        if (!s.errStart.isEmpty()) {
-            EXPECT_TRUE(r.err.contains(s.errStart)) << r.err.toStdString();
+        SCOPED_TRACE(s.args[0] + (s.args.size() > 1 ? " " + s.args[1] : ""));
+        const ProgramRun r = RunProgram(gem::path_from_utf8(TESSOR_CLI_EXE), s.args, files, env);
+        EXPECT_EQ(r.status, s.status) << r.err;
+        EXPECT_EQ(r.err.find("platforms"), std::string::npos) << r.err;
+        if (!s.errStart.empty()) {
+            EXPECT_NE(r.err.find(s.errStart), std::string::npos) << r.err;
         }
-        if (s.args[0] == QStringLiteral("info") && s.status == 0) {
-            EXPECT_TRUE(r.out.startsWith(QStringLiteral("font.gdos: Mine:\n"))) << r.out.toStdString();
+        if (s.args[0] == "info" && s.status == 0) {
+            EXPECT_EQ(r.out.substr(0, 17), "font.gdos: Mine:\n") << r.out;
         }
     }
     EXPECT_EQ(ReadFile(files / "back.xkr"), ReadFile(files / "font.xkr"));

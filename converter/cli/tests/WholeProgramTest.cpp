@@ -8,11 +8,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <random>
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <unistd.h>
 #endif
 
@@ -44,6 +47,28 @@ Bytes Xkr8x16()
     bytes[4096] = 0x0D;
     bytes[4097] = 0x0A;
     return bytes;
+}
+
+// `dir` as a rooted path with forward slashes, as a user writes one: on
+// Windows rooted on the current drive, under Wine (whose users name files by
+// their Unix paths) the Unix path of the folder.
+std::string RootedPath(const fs::path &dir)
+{
+#ifdef _WIN32
+    using UnixFileName = char *(__cdecl *)(const wchar_t *);
+    const auto unixFileName = reinterpret_cast<UnixFileName>(
+        reinterpret_cast<void *>(GetProcAddress(GetModuleHandleW(L"kernel32"), "wine_get_unix_file_name")));
+    if (char *name = unixFileName ? unixFileName(dir.c_str()) : nullptr) {
+        const std::string path = name;
+        HeapFree(GetProcessHeap(), 0, name);
+        return path;
+    }
+    std::string rooted = gem::utf8_from_path(dir.relative_path());
+    std::replace(rooted.begin(), rooted.end(), '\\', '/');
+    return "/" + rooted;
+#else
+    return gem::utf8_from_path(dir);
+#endif
 }
 
 class WholeProgram : public ::testing::Test {
@@ -118,6 +143,18 @@ TEST_F(WholeProgram, TemplateFoundBesideTheProgram)
     const Bytes out = Read(at("out.gdos"));
     ASSERT_EQ(out.size(), 4698u);
     EXPECT_EQ(out[mark - 1204], templ[mark]);
+}
+
+// Options are --name and -x only: a path rooted with a slash is a file name,
+// on Windows too.
+TEST_F(WholeProgram, RootedPathsAreFileNames)
+{
+    Write(at("in.gdos"), Bytes(4698, 0x11));  // a GDOS 8x16 font by its size
+    const std::string rooted = RootedPath(dir) + "/";
+    const ProgramRun r = run({"gdos2xkr", rooted + "in.gdos", rooted + "out.fnt"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(Read(at("out.fnt")).size(), 4098u);
 }
 
 TEST_F(WholeProgram, ReadOnlyTargetIsRefusedAndKept)
