@@ -1,6 +1,6 @@
 #include "Batch.h"
 
-#include "CliUi.h"
+#include "Cli.h"
 #include "Reasons.h"
 #include "file_system.h"
 #include "font_files.h"
@@ -19,7 +19,7 @@ void Hint(const FontHintFn &hint, const std::string &font, int status, const Env
     if (status != exitRefused || !hint)
         return;
     if (const std::string line = hint(font); !line.empty())
-        CliUi(env.err).say(line);
+        Say(env.err, line);
 }
 
 // The file's name without its folder and its last extension.
@@ -67,7 +67,7 @@ int ExportEach(const std::vector<std::string> &fonts, const std::string &folder,
         return status;
     std::error_code ec;
     if (!std::filesystem::is_directory(gem::path_from_utf8(folder), ec)) {
-        CliUi(env.err).say(folder + ": " + gem::error_text(ENOENT));
+        Say(env.err, folder + ": " + gem::error_text(ENOENT));
         return exitIoError;
     }
 
@@ -82,7 +82,7 @@ int ExportEach(const std::vector<std::string> &fonts, const std::string &folder,
         int status = exitDone;
         // Two fonts of one name would write one file.
         if (!written.insert(request.out).second) {
-            CliUi(env.err).say(font + ": " + request.out + " is the output of an earlier font; not written");
+            Say(env.err, font + ": " + request.out + " is the output of an earlier font; not written");
             status = exitUsage;
         } else {
             status = Export(request, env);
