@@ -51,8 +51,8 @@ add_custom_command(OUTPUT ${package_doc}/Tessor.1.gz
   VERBATIM)
 set(man_pages ${package_doc}/Tessor.1.gz)
 
-# help2man runs the built program; a sanitizer build must not fail on the
-# leak check at its exit. Each page refers to the other two programs' pages.
+# help2man runs the built program. Each page refers to the other two
+# programs' pages.
 function(help2man_page program summary)
   set(page ${package_doc}/${program}.1)
   set(others Tessor glyphvue tessor-cli)
@@ -61,7 +61,7 @@ function(help2man_page program summary)
   list(JOIN others " (1),\n.BR " see_also)
   file(WRITE ${page}.h2m "[SEE ALSO]\n.BR ${see_also} (1)\n")
   add_custom_command(OUTPUT ${page}.gz
-    COMMAND ${CMAKE_COMMAND} -E env SOURCE_DATE_EPOCH=${changelog_time} ASAN_OPTIONS=detect_leaks=0
+    COMMAND ${CMAKE_COMMAND} -E env SOURCE_DATE_EPOCH=${changelog_time}
             ${HELP2MAN} --no-info --name ${summary} --include ${page}.h2m --output ${page} $<TARGET_FILE:${program}>
     COMMAND ${GZIP} -9nf ${page}
     DEPENDS ${program} ${changelog} ${page}.h2m

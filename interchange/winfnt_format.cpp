@@ -211,7 +211,9 @@ std::string copyright_of(const bitmap_font &font, notes &out_notes)
         any = true;
         const auto known = std::find_if(gem_keys.begin(), gem_keys.end(),
                                         [&](const gem_key &k) { return k.property == p.name; });
-        const std::string token = known == gem_keys.end() ? "" : " " + std::string(known->key) + "=" + p.value;
+        std::string token;
+        if (known != gem_keys.end())
+            token.append(" ").append(known->key).append("=").append(p.value);
         if (!token.empty() && text.size() + token.size() <= COPYRIGHT_SIZE)
             text += token;
         else

@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets with clang's libFuzzer and runs them one after the
 # other, FUZZ_SECONDS in all (default 60) split between them: the GEM font
-# loader, the BDF, PSF and Windows font readers, and GEM fonts through every
-# writer and back. Each is seeded with the fonts its tests write out.
+# loader with the viewer's grid over every font it accepts, the BDF, PSF and
+# Windows font readers, and GEM fonts through every writer and back. Each is
+# seeded with the fonts its tests write out. An input that makes one
+# allocation above 64 MB, or the process grow past 1 GB, is a failure: no
+# input of 20000 bytes needs that much.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -19,7 +22,7 @@ run() {  # target seed-folder
     mkdir -p "$corpus"
     [ -d "$seeds/$2" ] && cp -n "$seeds/$2"/* "$corpus"/ 2>/dev/null || true
     echo "fuzz: $1 for $seconds seconds"
-    "$build/fuzz/$1" -max_total_time="$seconds" -max_len=20000 -rss_limit_mb=2048 "$corpus"
+    "$build/fuzz/$1" -max_total_time="$seconds" -max_len=20000 -rss_limit_mb=1024 -malloc_limit_mb=64 "$corpus"
 }
 run fuzz_gem_loader fuzz-seeds
 run fuzz_interchange fuzz-seeds-interchange

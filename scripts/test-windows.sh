@@ -18,7 +18,7 @@ build=${BUILD_DIR:-build/windows}
 toolchain=()
 [ -f "$build/CMakeCache.txt" ] || toolchain=(--toolchain cmake/mingw-w64.cmake)
 cmake -S . -B "$build" -G Ninja "${toolchain[@]}" \
-    -DCMAKE_BUILD_TYPE=Release -DTESSOR_GUI=OFF -DTESSOR_BENCH=OFF \
+    -DCMAKE_BUILD_TYPE=Release -DTESSOR_GUI=OFF -DTESSOR_BENCH=OFF -DTESSOR_WERROR=ON \
     -DTESSOR_GTEST_SOURCE_DIR=/usr/src/googletest
 
 # Wine runs in a prefix of its own (the toolchain file names the same one).
@@ -69,4 +69,5 @@ fi
 
 cmake --build "$build"
 # Arguments go to ctest (for example -R glyphvue to run some tests only).
-ctest --test-dir "$build" --output-on-failure -j2 "$@"
+# Results and output also go to ctest-junit.xml in the build folder.
+ctest --test-dir "$build" --output-on-failure -j2 --output-junit ctest-junit.xml "$@"

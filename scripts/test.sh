@@ -13,6 +13,9 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESSOR_SANIT
 cmake --build "$build"
 
 export QT_QPA_PLATFORM=offscreen
-export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
+# LeakSanitizer checks every test program and every program a test starts.
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
-ctest --test-dir "$build" --output-on-failure -j2
+# Every test's result and output also go to ctest-junit.xml in the build
+# folder, where the CI finds the skipped tests' reasons.
+ctest --test-dir "$build" --output-on-failure -j2 --output-junit ctest-junit.xml

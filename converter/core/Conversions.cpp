@@ -148,7 +148,8 @@ Outcome KbdToTables(const KbdToTablesJob &job)
 
 std::string MintTableProblem(std::span<const std::uint8_t> table, const std::string &path, const char *layout)
 {
-    const std::string quoted = "\"" + gem::utf8_from_path(gem::path_from_utf8(path).filename()) + "\"";
+    std::string quoted = "\"";
+    quoted.append(gem::utf8_from_path(gem::path_from_utf8(path).filename())).append("\"");
     const MintForm *form = MintFormOf(table);
     if (!form)
         return std::string("This is not Atari MiNT ") + layout + " keyboard file!\r\n\r\n" + quoted +

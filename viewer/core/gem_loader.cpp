@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <iostream>
+#include <string>
 
 namespace gem {
 
@@ -21,12 +22,22 @@ void warn(const warning_sink &sink, const char *format, ...)
 {
     if (!sink.emit)
         return;
-    char buf[512];
+    // Measured first, then formatted in full: a path of any length keeps the
+    // line whole, newline included.
     va_list args;
     va_start(args, format);
-    std::vsnprintf(buf, sizeof buf, format, args);
+    va_list again;
+    va_copy(again, args);
+    const int length = std::vsnprintf(nullptr, 0, format, args);
     va_end(args);
-    sink.emit(buf);
+    if (length < 0) {
+        va_end(again);
+        return;
+    }
+    std::string line(static_cast<std::size_t>(length), '\0');
+    std::vsnprintf(line.data(), line.size() + 1, format, again);
+    va_end(again);
+    sink.emit(line);
 }
 
 // Header checks on the numbers as read in one byte order; L is the file size.

@@ -30,7 +30,10 @@ font_builder sample_font(byte_order order = byte_order::motorola)
     return b;
 }
 
-std::string warning(const std::string &text) { return "glyphvue: warning: t.fnt: " + text + "\n"; }
+std::string warning(const std::string &text, const std::string &path = "t.fnt")
+{
+    return "glyphvue: warning: " + path + ": " + text + "\n";
+}
 
 }  // namespace
 
@@ -159,10 +162,12 @@ TEST(GemLoader, WrongEndianFlagIsWarnedAndRepaired)
 
 TEST(GemLoader, WarningsCarryTheirNumbers)
 {
+    const std::string long_path = std::string(992, 'd') + "/long.fnt";
     struct Case {
         const char *what;
         std::function<void(font_builder &)> change;
         std::vector<std::string> warnings;
+        std::string path = "t.fnt";
     } cases[] = {
         {"consistent font", [](font_builder &) {}, {}},
         {"gap of 8", [](font_builder &b) { b.gap = 8; }, {warning("gap of 8 bytes before data")}},
@@ -177,11 +182,16 @@ TEST(GemLoader, WarningsCarryTheirNumbers)
          {warning("flag for horizontal table set, but there is none")}},
         {"horizontal table with flag", [](font_builder &b) { b.hor.assign(256, 1); b.h[hf::flags] |= gem::FLAG_HOR_TABLE; },
          {}},
+        {"two warnings about a path of 1000 bytes, each one whole line",
+         [](font_builder &b) { b.gap = 8; b.offsets.back() = 2064; },
+         {warning("gap of 8 bytes before data", long_path),
+          warning("offset of last character 2064 does not match form_width 256", long_path)},
+         long_path},
     };
     for (const Case &c : cases) {
         auto b = sample_font(byte_order::intel);
         c.change(b);
-        auto r = load_bytes(b.bytes());
+        auto r = load_bytes(b.bytes(), c.path);
         ASSERT_EQ(r.rc, 0) << c.what;
         EXPECT_EQ(r.warnings, c.warnings) << c.what;
     }

@@ -94,8 +94,9 @@ protected:
     {
         const HWND dialog = tessor->waitForWindow(dialogClass, title, [](HWND h) { return FileNameField(h) != nullptr; });
         EXPECT_NE(dialog, nullptr) << "no dialog " << tessor::win32::Utf8(title);
-        if (dialog)
+        if (dialog) {
             EXPECT_EQ(FilterDescriptions(dialog), filters);
+        }
         return dialog;
     }
 
