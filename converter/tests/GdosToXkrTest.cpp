@@ -42,7 +42,7 @@ class GdosToXkr : public CommandTest, public ::testing::WithParamInterface<GdosT
 TEST_P(GdosToXkr, Scenario)
 {
     const GdosToXkrCase &c = GetParam();
-    if (c.save == Save::DevFull && FullDiskPath().empty())
+    if (c.save == Save::DevFull && full_disk_path().empty())
         GTEST_SKIP() << "no full disk here";
     main().FileName1 = userPath("earlier.fnt");
     main().pa = "/before/";
@@ -54,7 +54,7 @@ TEST_P(GdosToXkr, Scenario)
         ui.answers.push_back(put("in.fnt", input));
     else
         ui.answers.push_back(c.input == cancel ? std::nullopt : std::optional(userPath("typed.fnt")));
-    const std::string target = c.save == Save::Input ? inputPath : c.save == Save::DevFull ? FullDiskPath()
+    const std::string target = c.save == Save::Input ? inputPath : c.save == Save::DevFull ? full_disk_path()
                                                                                           : userPath("out.fnt");
     if (c.save == Save::Cancel)
         ui.answers.push_back(std::nullopt);

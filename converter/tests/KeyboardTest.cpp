@@ -72,7 +72,7 @@ class KbdToTbl : public CommandTest, public ::testing::WithParamInterface<SplitC
 TEST_P(KbdToTbl, Scenario)
 {
     const SplitCase &c = GetParam();
-    if (std::count(c.saves.begin(), c.saves.end(), To::DevFull) && FullDiskPath().empty())
+    if (std::count(c.saves.begin(), c.saves.end(), To::DevFull) && full_disk_path().empty())
         GTEST_SKIP() << "no full disk here";
     main().FileName1 = "/earlier/x.fnt";
     main().pa = "/earlier/";
@@ -83,7 +83,7 @@ TEST_P(KbdToTbl, Scenario)
     std::vector<std::string> targets;
     for (std::size_t i = 0; i < c.saves.size(); ++i) {
         const To to = c.saves[i];
-        targets.push_back(to == To::KbdItself ? kbdPath : to == To::DevFull ? FullDiskPath() : userPath(names[i]));
+        targets.push_back(to == To::KbdItself ? kbdPath : to == To::DevFull ? full_disk_path() : userPath(names[i]));
         ui.answers.push_back(to == To::Cancel ? std::nullopt : std::optional(targets.back()));
     }
 

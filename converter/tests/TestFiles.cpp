@@ -71,16 +71,6 @@ Bytes Concat(std::initializer_list<Bytes> parts)
     return out;
 }
 
-std::string FullDiskPath()
-{
-#ifdef _WIN32
-    const char *drive = std::getenv("TESSOR_FULL_DRIVE");
-    return drive && *drive ? std::string(drive) + "\\out.fnt" : std::string();
-#else
-    return "/dev/full";
-#endif
-}
-
 Bytes XkrFile(std::size_t size, bool crLf, std::uint8_t seed)
 {
     Bytes bytes = Pattern(size, seed);

@@ -2,6 +2,8 @@
 // and the XKR fonts, GDOS fonts and keyboard files the commands read.
 #pragma once
 
+#include "full_disk.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -34,10 +36,6 @@ Bytes Pattern(std::size_t n, std::uint8_t seed);
 Bytes Slice(const Bytes &bytes, std::size_t from, std::size_t n);
 Bytes Concat(std::initializer_list<Bytes> parts);
 
-// A file name whose writes fail because the disk is full: /dev/full, or on
-// Windows a name on the full drive that scripts/test-windows.sh lends the
-// tests in TESSOR_FULL_DRIVE. Empty where there is none.
-std::string FullDiskPath();
 
 // An XKR font file of `size` bytes: a pattern ending in CR LF, or in LF CR.
 Bytes XkrFile(std::size_t size, bool crLf = true, std::uint8_t seed = 1);

@@ -101,7 +101,7 @@ class XkrToGdos : public CommandTest, public ::testing::WithParamInterface<XkrTo
 TEST_P(XkrToGdos, Scenario)
 {
     const XkrToGdosCase &c = GetParam();
-    if (c.save == Save::DevFull && FullDiskPath().empty())
+    if (c.save == Save::DevFull && full_disk_path().empty())
         GTEST_SKIP() << "no full disk here";
     if (c.haveTemplate)
         installTemplate(c.templateSize);
@@ -119,7 +119,7 @@ TEST_P(XkrToGdos, Scenario)
         ui.answers.push_back(userPath("typed.fnt"));
     }
     const std::string target = c.save == Save::ExistingFile ? existing
-                               : c.save == Save::DevFull    ? FullDiskPath()
+                               : c.save == Save::DevFull    ? full_disk_path()
                                                             : userPath("out.fnt");
     if (c.save == Save::Cancel)
         ui.answers.push_back(std::nullopt);

@@ -6,6 +6,7 @@
 
 #include "Cli.h"
 #include "font_builder.h"
+#include "full_disk.h"
 #include "FontMain.h"
 #include "Ui.h"
 #include "file_system.h"
@@ -66,19 +67,6 @@ inline Bytes MintTable(std::size_t size, std::uint16_t magic = 0x2772, std::uint
     bytes[0] = static_cast<std::uint8_t>(magic >> 8);
     bytes[1] = static_cast<std::uint8_t>(magic);
     return bytes;
-}
-
-// A file name whose writes fail because the disk is full: /dev/full, or on
-// Windows a name on the full drive that scripts/test-windows.sh lends the
-// tests in TESSOR_FULL_DRIVE. Empty where there is none.
-inline std::string FullDiskPath()
-{
-#ifdef _WIN32
-    const char *drive = std::getenv("TESSOR_FULL_DRIVE");
-    return drive && *drive ? std::string(drive) + "\\out.fnt" : std::string();
-#else
-    return "/dev/full";
-#endif
 }
 
 // The desktop program's side of a command: dialogs answered by their titles,

@@ -458,7 +458,7 @@ TEST_F(CliTest, IoErrorsPrintTheErrorReportAndExitWith3)
     const std::string gdos = put("font.gdos", Pattern(2650, 1));
     std::filesystem::create_directory(files / "dir");
     const std::string noDir = at("no/such/dir/out");
-    const std::string full = FullDiskPath();
+    const std::string full = full_disk_path();
 
     struct Case {
         const char *name;

@@ -226,7 +226,7 @@ TEST_F(CliTest, InterchangeRefusalsLeaveTheOutputAlone)
         EXPECT_EQ(ReadFile(out), (Bytes{'k', 'e', 'e', 'p'}));
     }
     EXPECT_EQ(ReadFile(good), Patterned(8, 16).bytes());
-    if (const std::string disk = FullDiskPath(); !disk.empty()) {
+    if (const std::string disk = full_disk_path(); !disk.empty()) {
         const CliResult full = run({"import", at("tall.psf"), disk});
         EXPECT_EQ(full.status, 3);
         EXPECT_EQ(full.err, "tessor-cli: " + disk + ": No space left on device\n");
