@@ -12,8 +12,33 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <string>
 
 namespace interchange {
+
+namespace {
+
+// OpenType, TrueType and WOFF files, by their first four bytes. Import reads
+// none of them; without this check such a file would be taken for a Windows
+// .FNT (whose first word is also a small version number) and refused as one.
+const char *sfnt_kind(std::span<const std::uint8_t> bytes)
+{
+    if (bytes.size() < 4)
+        return nullptr;
+    const std::string tag(bytes.begin(), bytes.begin() + 4);
+    if (tag == std::string("\0\1\0\0", 4) || tag == "OTTO" || tag == "true") {
+        // A table directory must follow; a .FNT of version 1 can start 00 01 00 00 too.
+        const std::size_t tables = bytes.size() >= 6 ? (bytes[4] << 8 | bytes[5]) : 0;
+        if (tables > 0 && bytes.size() >= 12 + 16 * tables)
+            return "an OpenType or TrueType font";
+        return nullptr;
+    }
+    if (tag == "wOFF" || tag == "wOF2")
+        return "a WOFF web font";
+    return nullptr;
+}
+
+}  // namespace
 
 bool is_gzip(std::span<const std::uint8_t> bytes) { return bytes.size() >= 2 && bytes[0] == 0x1F && bytes[1] == 0x8B; }
 
@@ -68,6 +93,8 @@ bitmap_font read_font(std::span<const std::uint8_t> bytes, const std::string &in
         throw font_error(in + ": there is no font " + std::to_string(index + 1) + "; the file holds 1 font");
     if (is_psf(bytes))
         return read_psf(bytes, in);
+    if (const char *kind = sfnt_kind(bytes))
+        throw font_error(in + ": " + kind + "; import reads BDF, PSF and Windows .FNT and .FON fonts");
     return is_fnt(bytes) ? read_fnt(bytes, in) : read_bdf(bytes, in);
 }
 
