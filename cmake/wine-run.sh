@@ -14,8 +14,10 @@
 set -u
 export WINEPREFIX="$1"
 shift
-# Quiet, except for the loader's own errors, which show a failed start.
-export WINEDEBUG=-all,err+virtual WINEDLLOVERRIDES="mscoree,mshtml="
+# Quiet, except for the loader's own errors, which show a failed start. A
+# program that faults ends at once with its fault printed, instead of waiting
+# in Wine's debugger until the test times out.
+export WINEDEBUG=-all,err+virtual WINEDLLOVERRIDES="mscoree,mshtml=;winedbg.exe=d"
 
 norandom=()
 if setarch "$(uname -m)" -R true 2>/dev/null; then
@@ -29,6 +31,15 @@ for attempt in 1 2 3 4 5; do
     rc=$?
     if [ "$rc" -ne 0 ] && grep -q "failed to map the shared user data" "$errors"; then
         echo "wine-run: Wine failed to start $1 (attempt $attempt); trying again" >&2
+        continue
+    fi
+    # Now and then, under load, a test dies of a page fault inside Wine's own
+    # ntdll (image 0x170000000 to 0x170361000), once in some thousand runs and
+    # never again when run alone. Such a run is tried again, with what it
+    # printed; a fault anywhere else (our own code included) fails at once.
+    if [ "$rc" -ne 0 ] && grep -Eq "Unhandled .* at address 0000000170[0-3][0-9A-Fa-f]{5} " "$errors"; then
+        cat "$errors" >&2
+        echo "wine-run: $1 faulted inside Wine's ntdll (attempt $attempt); trying again" >&2
         continue
     fi
     cat "$errors" >&2
