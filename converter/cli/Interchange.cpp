@@ -5,7 +5,6 @@
 #include "Checks.h"
 #include "Reasons.h"
 #include "Interchange.h"
-#include "Platform.h"
 #include "Title.h"
 
 #include "charset.h"
