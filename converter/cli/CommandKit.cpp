@@ -1,0 +1,82 @@
+#include "Command.h"
+
+#include "Reasons.h"
+#include "Title.h"
+#include "file_system.h"
+#include "gem_loader.h"
+
+#include <charconv>
+#include <cstdio>
+#include <filesystem>
+
+namespace tessor::cli {
+
+std::string HasBytes(const std::string &file)
+{
+    return file + " has " + SizeText(file) + " bytes";
+}
+
+bool IsGemFont(const std::string &file)
+{
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(gem::path_from_utf8(file), ec))
+        return false;
+    gem::loaded_font font;
+    return gem::load_font_path(file, gem::warning_sink{}, font) == 0;
+}
+
+FontHintFn FontFileHint(const char *command)
+{
+    return [command](const std::string &file) {
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(gem::path_from_utf8(file), ec) || IsGemFont(file))
+            return std::string();
+        return std::string(command) + " takes GEM fonts (GDOS fonts) and XKR fonts: use `import` for BDF and PSF fonts";
+    };
+}
+
+std::function<std::string(const Parsed &)> FontHint(const char *command)
+{
+    return [hint = FontFileHint(command)](const Parsed &args) { return hint(args.file(0)); };
+}
+
+// A GEM title keeps one byte per character, the low byte of its UTF-16 code
+// unit, so only Latin-1 comes through unchanged.
+void NoteTitleCharacters(const std::string &utf8, const Environment &env)
+{
+    const std::u16string title = FromUtf8(utf8).substr(0, titleLimit);
+    std::string list;
+    for (std::size_t i = 0; i < title.size(); ++i) {
+        if (title[i] <= 0xFF)
+            continue;
+        std::size_t units = 1;
+        char32_t code = title[i];
+        if (code >= 0xD800 && code < 0xDC00 && i + 1 < title.size()) {
+            code = 0x10000 + ((code - 0xD800) << 10) + (title[i + 1] - 0xDC00u);
+            units = 2;
+        }
+        char text[48];
+        std::snprintf(text, sizeof text, " (U+%04X) as ", static_cast<unsigned>(code));
+        list += (list.empty() ? "\"" : ", \"") + ToUtf8(title.substr(i, units)) + "\"" + text;
+        for (std::size_t k = 0; k < units; ++k) {
+            char byte[8];
+            std::snprintf(byte, sizeof byte, "%s0x%02X", k ? " " : "", TitleByteOfChar(title[i + k]));
+            list += byte;
+        }
+        i += units - 1;
+    }
+    if (!list.empty())
+        Say(env.err, "note: --title: a GEM title holds Latin-1 characters only; stored as their low bytes: " + list);
+}
+
+std::optional<long long> WholeNumber(const std::string &text, long long least)
+{
+    long long value = 0;
+    const char *end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, value);
+    if (text.empty() || error != std::errc() || stop != end || value < least)
+        return std::nullopt;
+    return value;
+}
+
+}  // namespace tessor::cli
