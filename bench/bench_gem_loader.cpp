@@ -30,7 +30,7 @@ std::vector<std::uint8_t> proportional()
     }
     b.h[gem::hf::flags] = (b.h[gem::hf::flags] & ~gem::FLAG_MONOSPACED) | gem::FLAG_HOR_TABLE;
     b.h[gem::hf::max_cell_width] = 12;
-    b.hor.assign(250, 1);
+    b.hor.assign(250, {0, 1});
     const std::uint32_t final = b.offsets.back();
     b.h[gem::hf::form_width] = (final + 15) / 16 * 2;
     b.form.assign(std::size_t{b.h[gem::hf::form_width]} * 16, 0);

@@ -187,7 +187,8 @@ glyph read_glyph(line_reader &r, std::optional<std::int32_t> default_advance, st
                                                         std::numeric_limits<std::int32_t>::max()));
             has_encoding = true;
         } else if (k == "DWIDTH") {
-            g.advance = static_cast<std::int32_t>(r.number(1, 0, MAX_SIZE));
+            // Negative for an accent that overprints the next letter.
+            g.advance = static_cast<std::int32_t>(r.number(1, -MAX_SIZE, MAX_SIZE));
             has_advance = true;
         } else if (k == "BBX") {
             const auto w = r.number(1, 0, MAX_SIZE), h = r.number(2, 0, MAX_SIZE);

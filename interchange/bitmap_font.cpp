@@ -50,6 +50,16 @@ std::string count_of(std::size_t n, const char *one, const char *many)
     return std::to_string(n) + " " + (n == 1 ? one : many);
 }
 
+std::string codes_text(const std::vector<std::int32_t> &codes, std::size_t most)
+{
+    std::string s;
+    for (std::size_t i = 0; i < codes.size() && i < most; ++i)
+        s += (i ? ", " : "") + std::to_string(codes[i]);
+    if (codes.size() > most)
+        s += " and " + std::to_string(codes.size() - most) + " more";
+    return s;
+}
+
 std::optional<std::uint8_t> hex_byte(std::string_view digits)
 {
     unsigned value = 0;

@@ -71,6 +71,9 @@ using notes = std::vector<std::string>;
 // proportional: they are blank cells in a monospaced one.
 std::optional<std::int32_t> common_advance(const bitmap_font &font);
 
+// Codes for a note: "65, 70, 102" and, past `most`, "and 12 more".
+std::string codes_text(const std::vector<std::int32_t> &codes, std::size_t most = 8);
+
 // "1 character" / "3 characters".
 std::string count_of(std::size_t n, const char *one, const char *many);
 

@@ -74,21 +74,23 @@ std::optional<std::uint32_t> field_value(const property &p, const gem::field_des
 
 std::uint32_t clamp16(std::int64_t v) { return static_cast<std::uint32_t>(std::clamp<std::int64_t>(v, 0, 0xFFFF)); }
 
-// The horizontal offset table travels raw, as 4 hex digits per entry, in
-// properties of at most HOR_CHUNK entries each (X's BDF reader takes lines
-// of up to 1024 bytes), named by the code of their first entry:
-// ATARI_GEM_HOR_OFFSETS_32 "0001FFFF..." holds the entries of codes 32, 33, ...
+// The horizontal offset table travels raw, as its two bytes per entry in
+// 4 hex digits, in properties of at most HOR_CHUNK entries each (X's BDF
+// reader takes lines of up to 1024 bytes), named by the code of their first
+// entry: ATARI_GEM_HOR_OFFSETS_32 "0001FF00..." holds the entries of codes
+// 32, 33, ...
 constexpr const char *HOR_PREFIX = "ATARI_GEM_HOR_OFFSETS_";
 constexpr std::size_t HOR_CHUNK = 128;
 
 void add_hor_offsets(bitmap_font &f, const gem::loaded_font &font)
 {
-    const std::vector<std::uint16_t> &hor = font.hor_offsets;
+    const std::vector<gem::hor_offset> &hor = font.hor_offsets;
     for (std::size_t at = 0; at < hor.size(); at += HOR_CHUNK) {
         std::string hex;
         for (std::size_t i = at; i < std::min(hor.size(), at + HOR_CHUNK); ++i) {
-            const std::uint8_t word[2] = {static_cast<std::uint8_t>(hor[i] >> 8), static_cast<std::uint8_t>(hor[i])};
-            hex += hex_of(word);
+            const std::uint8_t pair[2] = {static_cast<std::uint8_t>(hor[i].glyph_left),
+                                          static_cast<std::uint8_t>(hor[i].next_left)};
+            hex += hex_of(pair);
         }
         f.properties.push_back(
             {HOR_PREFIX + std::to_string(font.info.first_ade + static_cast<std::int64_t>(at)), hex, true});
@@ -97,9 +99,9 @@ void add_hor_offsets(bitmap_font &f, const gem::loaded_font &font)
 
 // The raw horizontal offsets by code, from the properties that carry them.
 // A property that is no such value is ignored with a note.
-std::map<std::int32_t, std::uint16_t> hor_offsets_of(const bitmap_font &font, notes &out_notes)
+std::map<std::int32_t, gem::hor_offset> hor_offsets_of(const bitmap_font &font, notes &out_notes)
 {
-    std::map<std::int32_t, std::uint16_t> hor;
+    std::map<std::int32_t, gem::hor_offset> hor;
     const std::string_view prefix = HOR_PREFIX;
     for (const property &p : font.properties) {
         if (p.name.rfind(prefix, 0) != 0)
@@ -107,23 +109,23 @@ std::map<std::int32_t, std::uint16_t> hor_offsets_of(const bitmap_font &font, no
         std::int32_t first = 0;
         const char *digits = p.name.data() + prefix.size(), *end = p.name.data() + p.name.size();
         const auto [stop, ec] = std::from_chars(digits, end, first);
-        std::vector<std::uint16_t> words;
+        std::vector<gem::hor_offset> entries;
         bool valid = ec == std::errc{} && stop == end && digits != end && first >= 0 && p.value.size() % 4 == 0 &&
                      std::int64_t{first} + static_cast<std::int64_t>(p.value.size() / 4) <= 65280;
         for (std::size_t i = 0; valid && i < p.value.size(); i += 4) {
-            const auto high = hex_byte(std::string_view(p.value).substr(i, 2));
-            const auto low = hex_byte(std::string_view(p.value).substr(i + 2, 2));
-            valid = high && low;
+            const auto left = hex_byte(std::string_view(p.value).substr(i, 2));
+            const auto next = hex_byte(std::string_view(p.value).substr(i + 2, 2));
+            valid = left && next;
             if (valid)
-                words.push_back(static_cast<std::uint16_t>(*high << 8 | *low));
+                entries.push_back({static_cast<std::int8_t>(*left), static_cast<std::int8_t>(*next)});
         }
         if (!valid) {
             out_notes.push_back(p.name + " \"" + p.value.substr(0, 40) + (p.value.size() > 40 ? "...": "") +
                                 "\" is no value for it and is ignored");
             continue;
         }
-        for (std::size_t i = 0; i < words.size(); ++i)
-            hor[first + static_cast<std::int32_t>(i)] = words[i];
+        for (std::size_t i = 0; i < entries.size(); ++i)
+            hor[first + static_cast<std::int32_t>(i)] = entries[i];
     }
     return hor;
 }
@@ -145,11 +147,9 @@ bitmap_font from_gem(const gem::loaded_font &font, const std::string &in, notes 
     f.x_height = static_cast<std::int32_t>(h[hf::half]);
     f.monospaced = (h[hf::flags] & gem::FLAG_MONOSPACED) != 0;
 
-    // A horizontal offset table moves each character right by its entry
-    // (left by a negative one) and the pen with it: the entry is the
-    // glyph's left bearing and adds to its advance. Its raw values travel
-    // as properties for the way back. A table that FLAG_HOR_TABLE does not
-    // claim is none.
+    // A horizontal offset table places each glyph (place_of): its left
+    // bearing and advance. Its raw entries travel as properties for the way
+    // back. A table that FLAG_HOR_TABLE does not claim is none.
     const bool hor_table = gem::hor_table_present(h);
     const bool hor_used = !font.hor_offsets.empty();
     if (hor_table && !hor_used)
@@ -188,9 +188,9 @@ bitmap_font from_gem(const gem::loaded_font &font, const std::string &in, notes 
                              std::to_string(gem::MAX_IMAGE_BYTES) + " bytes");
         glyph g;
         g.code = font.info.first_ade + static_cast<std::int32_t>(k);
-        const std::int32_t bearing = hor_used ? static_cast<std::int16_t>(font.hor_offsets[k]) : 0;
-        g.advance = std::max(static_cast<std::int32_t>(w) + bearing, 0);
-        g.x_off = bearing;
+        const gem::char_place place = gem::place_of(font, k);
+        g.advance = place.advance;
+        g.x_off = place.shift;
         g.y_off = -f.descent;
         g.clear(inked, static_cast<std::uint32_t>(form_height));
         for (std::uint32_t r = 0; r < g.height; ++r)
@@ -234,14 +234,17 @@ std::vector<std::uint8_t> one_section(const bitmap_font &font, const gem_options
     if (stored.count(hf::max_cell_width) && stored[hf::max_cell_width] == 0)
         stored.erase(hf::max_cell_width);
     // With a horizontal offset table, a character's cell in the form is its
-    // advance less its entry, and its glyph stands that much further left.
-    std::map<std::int32_t, std::uint16_t> hor = hor_offsets_of(font, out_notes);
-    const auto bearing_of = [&](std::int32_t code) -> std::int32_t {
+    // advance plus both its entries, and its glyph stands glyph_left pixels
+    // further right in it than at the pen.
+    std::map<std::int32_t, gem::hor_offset> hor = hor_offsets_of(font, out_notes);
+    const auto entry_of = [&](std::int32_t code) {
         const auto it = hor.find(code);
-        return it == hor.end() ? 0 : static_cast<std::int16_t>(it->second);
+        return it == hor.end() ? gem::hor_offset{} : it->second;
     };
     const auto cell_width = [&](const glyph &g) {
-        return static_cast<std::uint32_t>(std::max<std::int64_t>(std::int64_t{g.advance} - bearing_of(g.code), 0));
+        const gem::hor_offset e = entry_of(g.code);
+        return static_cast<std::uint32_t>(
+            std::max<std::int64_t>(std::int64_t{g.advance} + e.glyph_left + e.next_left, 0));
     };
 
     // The glyphs by code; what a GEM font cannot hold is left out.
@@ -330,7 +333,7 @@ std::vector<std::uint8_t> one_section(const bitmap_font &font, const gem_options
                 const std::uint32_t col = start + x;
                 form[std::size_t{row} * form_width + col / 8] |= static_cast<std::uint8_t>(0x80u >> (col % 8));
             },
-            -bearing_of(it->first));
+            entry_of(it->first).glyph_left);
     }
     if (clipped)
         out_notes.push_back(count_of(clipped, "pixel", "pixels") + " outside the character cells clipped");
@@ -368,7 +371,7 @@ std::vector<std::uint8_t> one_section(const bitmap_font &font, const gem_options
     h[hf::form_height] = static_cast<std::uint32_t>(height);
     // A stale table offset that lies beyond the new file would make readers
     // refuse it.
-    std::vector<std::uint16_t> hor_table;
+    std::vector<gem::hor_offset> hor_table;
     if (!hor.empty()) {
         hor_table.resize(n);
         for (std::uint32_t k = 0; k < n; ++k)

@@ -284,10 +284,16 @@ sfnt_font sfnt_layout(const bitmap_font &font, const std::string &in, notes &out
     f.font = &font;
     f.ppem = static_cast<std::int32_t>(cell);
     f.ink.push_back({});
+    std::vector<std::int32_t> backwards;
     for (const glyph &g : font.glyphs) {
         f.glyphs.push_back(&g);
         f.ink.push_back(ink_of(g));
+        if (g.advance < 0)
+            backwards.push_back(g.code);
     }
+    if (!backwards.empty())
+        out_notes.push_back(count_of(backwards.size(), "character", "characters") + " (" + codes_text(backwards) +
+                            ") move the pen back, which an sfnt font cannot: their advance is 0");
 
     // A power of two makes FreeType's scale (64 / units per pixel at the
     // font's size, 128 / ... at twice it) exact in its 16.16 arithmetic.

@@ -6,6 +6,7 @@
 
 #include "bitmap_font.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -51,7 +52,9 @@ struct sfnt_font {
 
     std::uint16_t glyph_count() const { return static_cast<std::uint16_t>(glyphs.size() + 1); }
     std::int32_t units_per_em() const { return ppem * units_per_pixel; }
-    std::int32_t advance(std::uint16_t id) const { return id ? glyphs[id - 1u]->advance : 0; }
+    // Advance widths are unsigned here: a negative one (an accent that
+    // overprints the next letter) becomes 0, with a note from the layout.
+    std::int32_t advance(std::uint16_t id) const { return id ? std::max(glyphs[id - 1u]->advance, 0) : 0; }
 };
 
 // Lays out the model for an sfnt: glyph order, ink boxes, the cmap from each

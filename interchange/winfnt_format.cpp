@@ -349,12 +349,24 @@ std::vector<std::uint8_t> write_fnt(const bitmap_font &font, const fnt_options &
     const std::uint32_t height = static_cast<std::uint32_t>(cell);
     const std::uint32_t count = last - first + 1;
 
+    // A character's cell is its advance; a glyph that stands left of its
+    // origin or past its advance (a bearing, a negative advance) gets a cell
+    // of all its columns instead, as a Windows font has no bearings.
     std::vector<std::uint32_t> widths(count);
+    std::vector<std::int32_t> shifts(count, 0);
+    std::vector<std::int32_t> moved;
     std::uint32_t widest = 0;
     std::uint64_t width_sum = 0, width_count = 0;
     for (std::uint32_t i = 0; i < count; ++i) {
         const glyph *g = by_code[first + i];
         widths[i] = g ? static_cast<std::uint32_t>(std::clamp(g->advance, 0, 0xFFFF)) : 0;
+        if (g && g->width > 0 && (g->x_off < 0 || g->advance < 0 || std::int64_t{g->x_off} + g->width > g->advance)) {
+            const std::int64_t left = std::min<std::int64_t>(0, g->x_off);
+            const std::int64_t right = std::max<std::int64_t>(g->advance, std::int64_t{g->x_off} + g->width);
+            widths[i] = static_cast<std::uint32_t>(std::min<std::int64_t>(right - left, 0xFFFF));
+            shifts[i] = static_cast<std::int32_t>(-left);
+            moved.push_back(g->code);
+        }
         widest = std::max(widest, widths[i]);
         if (widths[i]) {
             width_sum += widths[i];
@@ -420,13 +432,20 @@ std::vector<std::uint8_t> write_fnt(const bitmap_font &font, const fnt_options &
         put(out, header + i * entry, 2, w);
         put(out, header + i * entry + 2, entry - 2, static_cast<std::uint32_t>(at));
         if (i < count && by_code[first + i])
-            clipped += draw_in_cell(*by_code[first + i], font.ascent, w, height, [&](std::uint32_t x, std::uint32_t row) {
-                out[at + std::uint64_t{x / 8} * height + row] |= static_cast<std::uint8_t>(0x80u >> (x % 8));
-            });
+            clipped += draw_in_cell(
+                *by_code[first + i], font.ascent, w, height,
+                [&](std::uint32_t x, std::uint32_t row) {
+                    out[at + std::uint64_t{x / 8} * height + row] |= static_cast<std::uint8_t>(0x80u >> (x % 8));
+                },
+                shifts[i]);
         at += std::uint64_t{(w + 7) / 8} * height;
     }
     if (clipped)
         out_notes.push_back(count_of(clipped, "pixel", "pixels") + " outside the character cells clipped");
+    if (!moved.empty())
+        out_notes.push_back(count_of(moved.size(), "character", "characters") + " (" + codes_text(moved) +
+                            ") stand left of their origin or past their advance, which a Windows font cannot "
+                            "hold: each is drawn in a cell of all its columns");
     std::copy(face.begin(), face.end(), out.begin() + static_cast<std::ptrdiff_t>(at));
     return out;
 }

@@ -93,17 +93,19 @@ TEST(BdfConsumers, FreeTypeTakesTheHorizontalOffsets)
         FT_Face face = nullptr;
         ASSERT_EQ(FT_New_Memory_Face(lib, bytes.data(), static_cast<FT_Long>(bytes.size()), 0, &face), 0);
         ASSERT_EQ(FT_Select_Size(face, 0), 0);
-        // Code, width in the form, its table entry; 68 is absent.
-        for (const auto &[code, width, entry] : {std::tuple{65, 3, 1}, std::tuple{66, 0, 2}, std::tuple{67, 4, -1},
-                                                 std::tuple{69, 2, 0}, std::tuple{70, 5, 3}}) {
+        // Code and width in the form; 68 is absent. The glyph stands
+        // glyph_left pixels left of the pen, and the pen moves on by the
+        // width less both entries.
+        for (const auto &[code, width] : {std::pair{65, 3}, std::pair{66, 0}, std::pair{67, 4}, std::pair{69, 2},
+                                          std::pair{70, 5}}) {
             SCOPED_TRACE(code);
-            ASSERT_EQ(entry, offset_font_hor[code - 65]);
+            const gem::hor_offset entry = offset_font_hor[code - 65];
             const FT_UInt index = FT_Get_Char_Index(face, static_cast<FT_ULong>(code));
             ASSERT_NE(index, 0u);
             ASSERT_EQ(FT_Load_Glyph(face, index, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO), 0);
-            EXPECT_EQ(face->glyph->advance.x >> 6, width + entry);
+            EXPECT_EQ(face->glyph->advance.x >> 6, width - entry.glyph_left - entry.next_left);
             if (width > 0) {
-                EXPECT_EQ(face->glyph->bitmap_left, entry);
+                EXPECT_EQ(face->glyph->bitmap_left, -entry.glyph_left);
                 EXPECT_EQ(face->glyph->bitmap.width, static_cast<unsigned>(width));
             }
         }

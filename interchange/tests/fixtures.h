@@ -80,10 +80,12 @@ inline font_builder uneven_font()
 }
 
 // A proportional font with a horizontal offset table: codes 65 to 70 of
-// widths 3, 0, 4, absent, 2, 5, and entries that move them by 1, 2, -1,
-// (7 for the absent one), 0 and 3 pixels. Every present glyph has ink in its
-// first and last column.
-inline constexpr std::int16_t offset_font_hor[] = {1, 2, -1, 7, 0, 3};
+// widths 3, 0, 4, absent, 2, 5, and entries (glyph moved left, next moved
+// left) that place them at 1 pixel left of the pen with an advance of 2, an
+// empty one moving on 2, 1 right with 4, (7, 7 for the absent one), in
+// place with 2, and 2 left with 2. Every present glyph has ink in its first
+// and last column.
+inline constexpr gem::hor_offset offset_font_hor[] = {{1, 0}, {0, -2}, {-1, 1}, {7, 7}, {0, 0}, {2, 1}};
 inline font_builder offset_font(gem::byte_order order = gem::byte_order::motorola)
 {
     font_builder b;
@@ -101,8 +103,7 @@ inline font_builder offset_font(gem::byte_order order = gem::byte_order::motorol
     b.h[gem::hf::max_cell_width] = 5;
     b.h[gem::hf::flags] = gem::FLAG_HOR_TABLE | (order == gem::byte_order::motorola ? gem::FLAG_MOTOROLA : 0);
     b.offsets = {0, 3, 3, 0xFFFF, 7, 9, 14};
-    for (std::int16_t v : offset_font_hor)
-        b.hor.push_back(static_cast<std::uint16_t>(v));
+    b.hor.assign(std::begin(offset_font_hor), std::end(offset_font_hor));
     b.h[gem::hf::form_width] = 2;
     b.h[gem::hf::form_height] = 8;
     b.form.assign(2 * 8, 0);

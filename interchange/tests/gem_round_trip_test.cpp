@@ -113,6 +113,11 @@ TEST(GemRoundTrip, UsualLayoutComesBackByteForByte)
         {"one character", [] { return patterned(65, 65, 3, 5); }},
         {"horizontal offset table", [] { return offset_font(); }},
         {"horizontal offset table, Intel", [] { return offset_font(byte_order::intel); }},
+        {"an accent that overprints the next letter: a negative advance", [] {
+             auto b = offset_font();
+             b.hor[5] = {4, 3};  // width 5, advance -2
+             return b;
+         }},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -169,18 +174,19 @@ TEST(GemRoundTrip, CompressedFontComesBackUncompressed)
     EXPECT_EQ(written, expected);
 }
 
-// Each entry is the glyph's left bearing and adds to its advance; the raw
-// entries, the absent character's too, travel in properties.
+// Each entry's first byte moves the glyph left, its second the next one:
+// a left bearing of minus the first, an advance of the width less both. The
+// raw entries, the absent character's too, travel in properties.
 TEST(GemRoundTrip, HorizontalOffsetsBecomeBearingsAndAdvances)
 {
     interchange::notes notes;
     const std::string bdf = interchange::write_bdf(model_of_gem(offset_font().bytes(), &notes));
     EXPECT_TRUE(notes.empty()) << notes.front();
-    for (const char *line : {"ENCODING 65\nSWIDTH 500 0\nDWIDTH 4 0\nBBX 3 8 1 -1\n", "ENCODING 66\nSWIDTH 250 0\nDWIDTH 2 0\n",
-                             "ENCODING 67\nSWIDTH 375 0\nDWIDTH 3 0\nBBX 4 8 -1 -1\n",
+    for (const char *line : {"ENCODING 65\nSWIDTH 250 0\nDWIDTH 2 0\nBBX 3 8 -1 -1\n", "ENCODING 66\nSWIDTH 250 0\nDWIDTH 2 0\n",
+                             "ENCODING 67\nSWIDTH 500 0\nDWIDTH 4 0\nBBX 4 8 1 -1\n",
                              "ENCODING 69\nSWIDTH 250 0\nDWIDTH 2 0\nBBX 2 8 0 -1\n",
-                             "ENCODING 70\nSWIDTH 1000 0\nDWIDTH 8 0\nBBX 5 8 3 -1\n",
-                             "ATARI_GEM_HOR_OFFSETS_65 \"00010002FFFF000700000003\"\n", "ATARI_GEM_HOR_TABLE 0\n"})
+                             "ENCODING 70\nSWIDTH 250 0\nDWIDTH 2 0\nBBX 5 8 -2 -1\n",
+                             "ATARI_GEM_HOR_OFFSETS_65 \"010000FEFF01070700000201\"\n", "ATARI_GEM_HOR_TABLE 0\n"})
         EXPECT_NE(bdf.find(line), std::string::npos) << line << bdf;
     EXPECT_EQ(bdf.find("ENCODING 68\n"), std::string::npos);
 }
@@ -190,7 +196,7 @@ TEST(GemRoundTrip, HorizontalOffsetsBecomeBearingsAndAdvances)
 TEST(GemRoundTrip, UnclaimedHorizontalTableIsLeftOutWithANote)
 {
     auto b = patterned(0, 15, 8, 8);
-    b.hor.assign(16, 1);
+    b.hor.assign(16, {1, 1});
     interchange::notes notes;
     const bitmap_font model = model_of_gem(b.bytes(), &notes);
     ASSERT_EQ(notes, interchange::notes{"the horizontal offset table is left out: FLAG_HOR_TABLE is clear"});
@@ -216,18 +222,19 @@ TEST(GemRoundTrip, EditedHorizontalOffsetsMoveTheCells)
         const char *what;
         std::string value;
         interchange::notes notes;
-        std::vector<std::uint16_t> hor;  // written, none without a table
+        std::vector<gem::hor_offset> hor;  // written, none without a table
         std::vector<std::uint16_t> offsets;
     } cases[] = {
-        {"A moved right by 0 instead of 1", "00000002FFFF000700000003", {}, {0, 2, 0xFFFF, 7, 0, 3},
-         {0, 4, 4, 0xFFFF, 8, 10, 15}},
-        // Without a table C, which stood one pixel left of its origin, loses that column.
-        {"not hex", "0001000ZFFFF000700000003",
-         {"ATARI_GEM_HOR_OFFSETS_65 \"0001000ZFFFF000700000003\"" + ignored, "8 pixels outside the character cells clipped"},
-         {}, {0, 4, 6, 0xFFFF, 9, 11, 19}},
-        {"half an entry", "000100020",
-         {"ATARI_GEM_HOR_OFFSETS_65 \"000100020\"" + ignored, "8 pixels outside the character cells clipped"}, {},
-         {0, 4, 6, 0xFFFF, 9, 11, 19}},
+        {"A moves the next one left by 1 more", "010100FEFF01070700000201", {},
+         {{1, 1}, {0, -2}, {-1, 1}, {7, 7}, {0, 0}, {2, 1}}, {0, 4, 4, 0xFFFF, 8, 10, 15}},
+        // Without a table the cells are the advances: A and F lose their
+        // first column (left of the pen), C and F their last (past it).
+        {"not hex", "0100000ZFF01070700000201",
+         {"ATARI_GEM_HOR_OFFSETS_65 \"0100000ZFF01070700000201\"" + ignored, "18 pixels outside the character cells clipped"},
+         {}, {0, 2, 4, 0xFFFF, 8, 10, 12}},
+        {"half an entry", "010000FE0",
+         {"ATARI_GEM_HOR_OFFSETS_65 \"010000FE0\"" + ignored, "18 pixels outside the character cells clipped"}, {},
+         {0, 2, 4, 0xFFFF, 8, 10, 12}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -286,8 +293,8 @@ TEST(GemRoundTrip, ChainedSectionsComeBackByteForByte)
         auto b = patterned(201, 225, 6, 8, order);
         b.set_name("Second");
         b.h[hf::point] = 9;
-        b.hor.assign(25, 1);
-        b.hor[3] = 0xFFFE;
+        b.hor.assign(25, {0, 1});
+        b.hor[3] = {-1, -2};
         b.h[hf::flags] |= gem::FLAG_HOR_TABLE;
         return b;
     };

@@ -342,31 +342,73 @@ TEST(SfntConsumers, FontconfigNamesOurFonts)
     }
 }
 
+namespace {
+
+// pango-view's picture of `text` in the OpenType bitmap font `otb` of
+// `family`, `size` pixels high, `margin` pixels from the top left.
+grey_image pango_line(const std::vector<std::uint8_t> &otb, const std::string &family, int size,
+                      const std::string &text, int margin)
+{
+    const fs::path dir = scratch("pango");
+    put(dir / "font.otb", otb);
+    std::ofstream(dir / "fonts.conf") << "<?xml version=\"1.0\"?>\n<fontconfig><dir>" << dir.string()
+                                      << "</dir><cachedir>" << (dir / "cache").string() << "</cachedir></fontconfig>\n";
+    std::ofstream(dir / "text.txt", std::ios::binary) << text;
+    const std::string command = "FONTCONFIG_FILE=" + shell_word(dir / "fonts.conf") + " " + PANGO_VIEW +
+                                " --no-display --dpi=72 --margin=" + std::to_string(margin) +
+                                " --antialias=none --hinting=none --font='" + family + " " + std::to_string(size) +
+                                "' --output=" + shell_word(dir / "line.png") + " " + shell_word(dir / "text.txt");
+    grey_image image;
+    EXPECT_EQ(run(command, dir / "log"), 0) << command << "\n" << slurp(dir / "log");
+    std::string why;
+    EXPECT_TRUE(read_png((dir / "line.png").string(), image, why)) << why;
+    return image;
+}
+
+}  // namespace
+
 TEST(SfntConsumers, PangoDrawsALineWithTheBitmapFont)
 {
     REQUIRE_PROGRAM(PANGO_VIEW, "pango1.0-tools");
     for (const fixture &c : fixtures()) {
         SCOPED_TRACE(c.what);
-        const fs::path dir = scratch("pango");
-        put(dir / "font.otb", otb_of(c.font));
-        std::ofstream(dir / "fonts.conf") << "<?xml version=\"1.0\"?>\n<fontconfig><dir>" << dir.string()
-                                          << "</dir><cachedir>" << (dir / "cache").string() << "</cachedir></fontconfig>\n";
         std::string text;
         for (const glyph &g : c.font.glyphs)
             text += utf8(*g.unicode);
-        std::ofstream(dir / "text.txt", std::ios::binary) << text;
         const int margin = 10;
-        const std::string command = "FONTCONFIG_FILE=" + shell_word(dir / "fonts.conf") + " " + PANGO_VIEW +
-                                    " --no-display --dpi=72 --margin=" + std::to_string(margin) +
-                                    " --antialias=none --hinting=none --font='" + c.font.family + " " +
-                                    std::to_string(c.font.cell_height()) + "' --output=" + shell_word(dir / "line.png") +
-                                    " " + shell_word(dir / "text.txt");
-        ASSERT_EQ(run(command, dir / "log"), 0) << command << "\n" << slurp(dir / "log");
-        grey_image image;
-        std::string why;
-        ASSERT_TRUE(read_png((dir / "line.png").string(), image, why)) << why;
+        const grey_image image = pango_line(otb_of(c.font), c.font.family, c.font.cell_height(), text, margin);
         EXPECT_EQ(picture(image_ink(image, 0, image.height)), picture(line_ink(c.font, margin, margin + c.font.ascent)));
     }
+}
+
+// A GEM font's horizontal offset table as a user sees it: Pango's line of
+// its export has the GEM glyphs (the form's columns) where the table puts
+// them, each advance as the table says.
+TEST(SfntConsumers, PangoPlacesGemGlyphsWhereTheOffsetTablePutsThem)
+{
+    REQUIRE_PROGRAM(PANGO_VIEW, "pango1.0-tools");
+    const load_result gem = load_bytes(offset_font().bytes());
+    ASSERT_EQ(gem.rc, 0);
+    interchange::notes notes;
+    const bitmap_font model = with_characters(interchange::from_gem(gem.font, "offsets.fnt", notes), "Tessor Offsets");
+    const int margin = 10;
+    std::string text;
+    ink expected;
+    int pen = margin;
+    for (std::size_t k = 0; k < gem.font.info.chars.size(); ++k) {
+        if (!gem.font.has_char(k))
+            continue;
+        text += static_cast<char>(gem.font.info.first_ade + static_cast<int>(k));
+        const gem::char_place place = gem::place_of(gem.font, k);
+        for (int r = 0; r < gem.font.info.cellheight; ++r)
+            for (int x = 0; x < gem.font.info.chars[k].width; ++x)
+                if (gem.font.pixel(gem.font.offsets[k] + static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(r)))
+                    expected.insert({pen + place.shift + x, margin + r});
+        pen += place.advance;
+    }
+    ASSERT_EQ(text, "ABCEF");
+    const grey_image image = pango_line(otb_of(model), model.family, model.cell_height(), text, margin);
+    EXPECT_EQ(picture(image_ink(image, 0, image.height)), picture(expected));
 }
 
 TEST(SfntConsumers, ChromiumShowsTheWoff2Font)

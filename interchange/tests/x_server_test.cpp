@@ -69,7 +69,7 @@ TEST(XServer, OpensOurProportionalFontWithItsAdvances)
     font_builder b = offset_font();
     b.h[gem::hf::last_ade] = 71;
     b.offsets.push_back(14);
-    b.hor.push_back(2);
+    b.hor.push_back({0, -2});
     interchange::bitmap_font model = model_of_gem(b.bytes());
     interchange::apply_charset(model, *interchange::find_charset("atarist"));
 
@@ -96,18 +96,19 @@ TEST(XServer, OpensOurProportionalFontWithItsAdvances)
     XFontStruct *font = XLoadQueryFont(x, "-atari-offsets-*-iso10646-1");
     ASSERT_NE(font, nullptr) << "X refused the font";
     ASSERT_NE(font->per_char, nullptr);
-    // Code, width in the form, its table entry; 68 is absent.
-    for (const auto &[code, width, entry] : {std::tuple{65, 3, 1}, std::tuple{66, 0, 2}, std::tuple{67, 4, -1},
-                                             std::tuple{69, 2, 0}, std::tuple{70, 5, 3}, std::tuple{71, 0, 2}}) {
+    // Code, width in the form, where the glyph stands from the pen, advance; 68 is absent.
+    for (const auto &[code, width, shift, advance] :
+         {std::tuple{65, 3, -1, 2}, std::tuple{66, 0, 0, 2}, std::tuple{67, 4, 1, 4}, std::tuple{69, 2, 0, 2},
+          std::tuple{70, 5, -2, 2}, std::tuple{71, 0, 0, 2}}) {
         SCOPED_TRACE(code);
         ASSERT_EQ(font->min_byte1, 0u);
         ASSERT_GE(static_cast<unsigned>(code), font->min_char_or_byte2);
         ASSERT_LE(static_cast<unsigned>(code), font->max_char_or_byte2);
         const XCharStruct &c = font->per_char[code - static_cast<int>(font->min_char_or_byte2)];
-        EXPECT_EQ(c.width, width + entry);
+        EXPECT_EQ(c.width, advance);
         if (width > 0) {
-            EXPECT_EQ(c.lbearing, entry);
-            EXPECT_EQ(c.rbearing, entry + width);
+            EXPECT_EQ(c.lbearing, shift);
+            EXPECT_EQ(c.rbearing, shift + width);
         }
     }
     EXPECT_EQ(font->ascent, 7);

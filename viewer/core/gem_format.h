@@ -113,6 +113,18 @@ header read_header(std::span<const std::uint8_t> bytes, byte_order order);
 // Writes all 88 header bytes in the given order.
 void write_header(const header &h, byte_order order, std::span<std::uint8_t> out);
 
+// One entry of the horizontal offset table: two signed bytes, in this order
+// in the file whatever its byte order. A glyph drawn at pen x has its
+// column 0 at x - glyph_left, and the pen moves on by the character's width
+// less both: its left bearing is -glyph_left, its advance
+// width - glyph_left - next_left.
+struct hor_offset {
+    std::int8_t glyph_left = 0;  // pixels the glyph is moved left when drawn
+    std::int8_t next_left = 0;   // pixels the next glyph is moved left
+    bool operator==(const hor_offset &) const = default;
+};
+inline constexpr std::size_t HOR_ENTRY_SIZE = 2;
+
 // Whether the header places a horizontal offset table: hor_table is not 0,
 // lies below off_table and leaves room there for one entry per character.
 bool hor_table_present(const header &h);

@@ -221,6 +221,17 @@ bool loaded_font::has_char(std::size_t k) const
     return box.width != 0 || box.x_max != 0;
 }
 
+char_place place_of(const loaded_font &font, std::size_t k)
+{
+    if (!font.has_char(k))
+        return {0, 0};
+    const std::int32_t width = static_cast<std::uint16_t>(font.info.chars[k].width);
+    if (k >= font.hor_offsets.size())
+        return {0, width};
+    const hor_offset &e = font.hor_offsets[k];
+    return {-e.glyph_left, width - e.glyph_left - e.next_left};
+}
+
 warning_sink stderr_warnings(std::string program)
 {
     return {std::move(program), [](const std::string &line) { std::cerr << line << std::flush; }};
@@ -325,11 +336,12 @@ int load_font(std::span<const std::uint8_t> file, const std::string &path, const
         warn(warnings, "%s: warning: %s: flag for horizontal table set, but there is none\n", prog, name);
         h[hf::flags] &= ~FLAG_HOR_TABLE;
     } else if (hor_present) {
-        // It lies below the offset table, which the header checks keep in the file.
+        // It lies below the offset table, which the header checks keep in
+        // the file. Its entries are byte pairs, the same in either order.
         font.hor_offsets.resize(n);
         const std::uint8_t *hor = image.data() + h[hf::hor_table];
-        for (std::uint32_t i = 0; i < n; ++i, hor += 2)
-            font.hor_offsets[i] = static_cast<std::uint16_t>(hor[hi] << 8 | hor[1 - hi]);
+        for (std::uint32_t i = 0; i < n; ++i, hor += HOR_ENTRY_SIZE)
+            font.hor_offsets[i] = {static_cast<std::int8_t>(hor[0]), static_cast<std::int8_t>(hor[1])};
     }
 
     if (reject)

@@ -57,9 +57,9 @@ struct loaded_font {
     byte_order order = byte_order::motorola;
     std::uint16_t flags = 0;                  // after the in-memory repairs
     gem::header header;                       // host values, after the in-memory repairs
-    // The horizontal offset table, last_ade - first_ade + 1 entries in host
-    // order, when the file has one and FLAG_HOR_TABLE says so; else empty.
-    std::vector<std::uint16_t> hor_offsets;
+    // The horizontal offset table, last_ade - first_ade + 1 entries, when
+    // the file has one and FLAG_HOR_TABLE says so; else empty.
+    std::vector<hor_offset> hor_offsets;
 
     // Whether the font has character first_ade + k (an absent one has an
     // all-zero box; a present one of width 0 has x_max -1).
@@ -68,6 +68,18 @@ struct loaded_font {
     // Pixel column x of row r of glyph_bitmap (false outside the image).
     bool pixel(std::uint32_t x, std::uint32_t r) const;
 };
+
+// Where character first_ade + k is drawn and how far the pen then moves:
+// its glyph (the form's columns of the character) stands `shift` pixels
+// right of the pen, and the next character `advance` pixels further on. With
+// a horizontal offset table shift is -glyph_left and advance is
+// width - glyph_left - next_left (negative for an accent that overprints the
+// next letter); without one, 0 and the width. An absent character: 0 and 0.
+struct char_place {
+    std::int32_t shift;
+    std::int32_t advance;
+};
+char_place place_of(const loaded_font &font, std::size_t k);
 
 // Where load warnings go. Each warning arrives as one complete line, program
 // name first ("glyphvue: warning: PATH: ...\n").

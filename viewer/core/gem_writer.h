@@ -21,6 +21,6 @@ namespace gem {
 // consistent with `h`.
 std::vector<std::uint8_t> write_font(header h, std::span<const std::uint16_t> offsets,
                                      std::span<const std::uint8_t> form, byte_order order,
-                                     std::span<const std::uint16_t> hor = {});
+                                     std::span<const hor_offset> hor = {});
 
 }  // namespace gem

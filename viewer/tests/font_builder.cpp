@@ -51,7 +51,7 @@ std::vector<std::uint8_t> font_builder::bytes()
     std::size_t at = gem::HEADER_SIZE;
     if (auto_layout) {
         h[hf::hor_table] = hor.empty() ? 0 : static_cast<std::uint32_t>(at);
-        at += 2 * hor.size();
+        at += gem::HOR_ENTRY_SIZE * hor.size();
         h[hf::off_table] = static_cast<std::uint32_t>(at);
         at += 2 * offsets.size() + gap;
         h[hf::dat_table] = static_cast<std::uint32_t>(at);
@@ -64,8 +64,17 @@ std::vector<std::uint8_t> font_builder::bytes()
             gem::put_uint(out, out.size() - 2, 2, v, order);
         }
     };
+    // Horizontal entries are byte pairs, the same in either order.
+    auto put_hor = [&](std::size_t where) {
+        if (out.size() < where + gem::HOR_ENTRY_SIZE * hor.size())
+            out.resize(where + gem::HOR_ENTRY_SIZE * hor.size(), 0);
+        for (std::size_t i = 0; i < hor.size(); ++i) {
+            out[where + 2 * i] = static_cast<std::uint8_t>(hor[i].glyph_left);
+            out[where + 2 * i + 1] = static_cast<std::uint8_t>(hor[i].next_left);
+        }
+    };
     if (auto_layout) {
-        put_table(hor);
+        put_hor(out.size());
         put_table(offsets);
         out.resize(out.size() + gap, 0);
     } else {
@@ -77,7 +86,7 @@ std::vector<std::uint8_t> font_builder::bytes()
                 gem::put_uint(out, where + 2 * i, 2, table[i], order);
         };
         if (!hor.empty())
-            place(h[hf::hor_table], hor);
+            put_hor(h[hf::hor_table]);
         place(h[hf::off_table], offsets);
         if (out.size() < h[hf::dat_table])
             out.resize(h[hf::dat_table], 0);

@@ -12,7 +12,7 @@ struct font_builder {
     gem::header h;
     gem::byte_order order = gem::byte_order::motorola;
     std::vector<std::uint16_t> offsets;  // last_ade - first_ade + 2 entries
-    std::vector<std::uint16_t> hor;      // written before the offset table when not empty
+    std::vector<gem::hor_offset> hor;    // written before the offset table when not empty
     std::vector<std::uint8_t> form;      // form_width * form_height bytes (or the compressed stream)
     std::size_t gap = 0;                 // zero bytes between offset table and form
     bool auto_layout = true;             // compute hor_table, off_table, dat_table

@@ -175,12 +175,12 @@ TEST(GemLoader, WarningsCarryTheirNumbers)
         {"final entry 2056", [](font_builder &b) { b.offsets.back() = 2056; },
          {warning("offset of last character 2056 does not match form_width 256")}},
         {"truncated form", [](font_builder &b) { b.form.pop_back(); }, {warning("file may be truncated")}},
-        {"horizontal table without flag", [](font_builder &b) { b.hor.assign(256, 0); },
+        {"horizontal table without flag", [](font_builder &b) { b.hor.assign(256, {}); },
          {warning("offset table present but flag not set")}},
         {"horizontal table too short",
-         [](font_builder &b) { b.hor.assign(255, 0); b.h[hf::flags] |= gem::FLAG_HOR_TABLE; },
+         [](font_builder &b) { b.hor.assign(255, {}); b.h[hf::flags] |= gem::FLAG_HOR_TABLE; },
          {warning("flag for horizontal table set, but there is none")}},
-        {"horizontal table with flag", [](font_builder &b) { b.hor.assign(256, 1); b.h[hf::flags] |= gem::FLAG_HOR_TABLE; },
+        {"horizontal table with flag", [](font_builder &b) { b.hor.assign(256, {0, 1}); b.h[hf::flags] |= gem::FLAG_HOR_TABLE; },
          {}},
         {"two warnings about a path of 1000 bytes, each one whole line",
          [](font_builder &b) { b.gap = 8; b.offsets.back() = 2064; },
@@ -204,6 +204,51 @@ TEST(GemLoader, MissingHorizontalTableClearsTheFlag)
     auto r = load_bytes(b.bytes());
     ASSERT_EQ(r.rc, 0);
     EXPECT_EQ(r.font.flags & gem::FLAG_HOR_TABLE, 0);
+}
+
+// The horizontal offset table holds two signed bytes per character in
+// file order, in either byte order: the pixels the glyph is moved left and
+// the pixels the next one is. They place the character (place_of).
+TEST(GemLoader, HorizontalTableIsBytePairsInEitherOrder)
+{
+    const struct {
+        const char *what;
+        std::uint8_t bytes[2];
+        std::uint16_t width;
+        char_place place;
+    } cases[] = {
+        {"none", {0, 0}, 13, {0, 13}},
+        {"next one left by 1, as a real font's slash", {0, 1}, 13, {0, 12}},
+        {"glyph left by 2, as a real font's j", {2, 0}, 14, {-2, 12}},
+        {"negative bytes move right", {0xFF, 0xFE}, 5, {1, 8}},
+        {"more than the width: the pen goes back", {4, 3}, 5, {-4, -2}},
+    };
+    for (const auto order : {byte_order::motorola, byte_order::intel}) {
+        for (const auto &c : cases) {
+            SCOPED_TRACE(std::string(c.what) + ", " + order_name(order));
+            font_builder b;
+            b.order = order;
+            b.h[hf::first_ade] = 65;
+            b.h[hf::last_ade] = 66;
+            b.h[hf::max_cell_width] = c.width;
+            b.h[hf::form_height] = 1;
+            b.h[hf::flags] = FLAG_HOR_TABLE | (order == byte_order::motorola ? FLAG_MOTOROLA : 0);
+            b.offsets = {0, c.width, c.width};  // 66 of width 0
+            b.hor = {{static_cast<std::int8_t>(c.bytes[0]), static_cast<std::int8_t>(c.bytes[1])}, {}};
+            b.h[hf::form_width] = (c.width + 15u) / 16 * 2;
+            b.form.assign(b.h[hf::form_width], 0);
+            const std::vector<std::uint8_t> file = b.bytes();
+            EXPECT_EQ(file[88], c.bytes[0]);
+            EXPECT_EQ(file[89], c.bytes[1]);
+            const load_result r = load_bytes(file);
+            ASSERT_EQ(r.rc, 0);
+            EXPECT_TRUE(r.warnings.empty());
+            const char_place p = place_of(r.font, 0);
+            EXPECT_EQ(p.shift, c.place.shift);
+            EXPECT_EQ(p.advance, c.place.advance);
+            EXPECT_EQ(place_of(r.font, 1).advance, 0);
+        }
+    }
 }
 
 TEST(GemLoader, TruncatedFormReadsMissingBytesAsZero)
@@ -463,7 +508,7 @@ TEST(GemLoader, WritesFuzzSeeds)
         packed.form = compress_form(plain.form, 256, 8);
         write_file(std::string(FUZZ_SEED_DIR) + "/packed" + std::to_string(i) + ".fnt", packed.bytes());
         auto small = font_builder::monospaced(32, 40, 6, 6, order);
-        small.hor.assign(9, 2);
+        small.hor.assign(9, {0, 2});
         small.h[hf::flags] |= gem::FLAG_HOR_TABLE;
         small.set_pixel(33, 1, 1);
         write_file(std::string(FUZZ_SEED_DIR) + "/small" + std::to_string(i) + ".fnt", small.bytes());

@@ -299,7 +299,7 @@ TEST_F(CliTest, InterchangeNotesCountWhatTheTargetCannotHold)
 {
     // A horizontal offset table goes to BDF and comes back whole, without a note.
     font_builder withTable = Patterned(8, 8);
-    withTable.hor.assign(256, 1);
+    withTable.hor.assign(256, {0, 1});
     withTable.h[hf::flags] |= gem::FLAG_HOR_TABLE;
     const CliResult exported = run({"export", put("hor.fnt", withTable.bytes()), at("hor.bdf")});
     EXPECT_EQ(exported.status, 0);
