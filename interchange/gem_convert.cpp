@@ -387,9 +387,6 @@ std::vector<std::uint8_t> one_section(const bitmap_font &font, const gem_options
     return gem::write_font(h, offsets, form, options.order, hor_table);
 }
 
-// Sections beyond this many are not written: no font known has more.
-constexpr std::size_t MAX_SECTIONS = 64;
-
 std::string section_prefix(std::size_t number)
 {
     return std::string(GEM_PREFIX) + "SECTION" + std::to_string(number) + "_";
@@ -413,7 +410,7 @@ std::vector<std::uint8_t> to_gem(const bitmap_font &font, const gem_options &opt
         bitmap_font font;
     };
     std::vector<section> more;
-    for (std::size_t number = 2; number <= MAX_SECTIONS + 1; ++number) {
+    for (std::size_t number = 2; number <= gem::MAX_SECTIONS + 1; ++number) {
         const std::string prefix = section_prefix(number);
         const property *first = font.find(prefix + "FIRST_ADE"), *last = font.find(prefix + "LAST_ADE");
         if (!first || !last)
@@ -454,7 +451,7 @@ std::vector<std::uint8_t> to_gem(const bitmap_font &font, const gem_options &opt
     }
     std::vector<std::uint8_t> file = one_section(head, options, in, out_notes);
     // The sections one after another; a section's table offsets count from
-    // the start of the file, and each next_font points at the next header.
+    // its own header, and each next_font points at the next header.
     std::size_t previous = 0;
     for (section &s : more) {
         const std::vector<std::uint8_t> bytes = one_section(s.font, options, in, out_notes);
@@ -463,12 +460,6 @@ std::vector<std::uint8_t> to_gem(const bitmap_font &font, const gem_options &opt
             throw font_error(in + ": the sections would take more than " + std::to_string(gem::MAX_IMAGE_BYTES) +
                              " bytes");
         file.insert(file.end(), bytes.begin(), bytes.end());
-        for (const hf field : {hf::hor_table, hf::off_table, hf::dat_table}) {
-            const gem::field_desc &d = gem::desc(field);
-            const std::uint32_t v = gem::get_uint(file, at + d.offset, d.size, options.order);
-            if (v != 0)
-                gem::put_uint(file, at + d.offset, d.size, static_cast<std::uint32_t>(v + at), options.order);
-        }
         const gem::field_desc &next = gem::desc(hf::next_font);
         gem::put_uint(file, previous + next.offset, next.size, static_cast<std::uint32_t>(at), options.order);
         previous = static_cast<std::size_t>(at);

@@ -10,12 +10,14 @@ namespace interchange {
 
 namespace {
 
-// Sections beyond this many are not followed: no font known has more.
-constexpr std::size_t MAX_SECTIONS = 64;
-
-std::uint32_t next_of(std::span<const std::uint8_t> file, std::uint32_t at, gem::byte_order order)
+// The byte of the header that `section`, whose header is at `at`, links.
+std::uint32_t next_of(std::span<const std::uint8_t> file, std::uint32_t at, const gem::loaded_font &section)
 {
-    return gem::get_uint(file, std::size_t{at} + 84, 4, order);
+    if (const std::uint32_t next = section.header[gem::hf::next_font])
+        return next;
+    if (gem::has_extended_header(section.header) && std::uint64_t{at} + gem::NEXT_SECTION_LINK + 4 <= file.size())
+        return gem::get_uint(file, std::size_t{at} + gem::NEXT_SECTION_LINK, 4, section.order);
+    return 0;
 }
 
 }  // namespace
@@ -25,25 +27,32 @@ std::vector<gem_section> further_sections(std::span<const std::uint8_t> file, co
 {
     std::vector<gem_section> sections;
     std::set<std::uint32_t> seen{0};
-    if (file.size() < gem::HEADER_SIZE)
-        return sections;
-    std::uint32_t next = next_of(file, 0, first.order);
-    while (next != 0 && sections.size() < MAX_SECTIONS) {
-        if (std::uint64_t{next} + gem::HEADER_SIZE > file.size() || !seen.insert(next).second)
+    std::uint32_t next = next_of(file, 0, first);
+    while (next != 0) {
+        const std::string where = "the section at byte " + std::to_string(next);
+        if (sections.size() == gem::MAX_SECTIONS) {
+            out_notes.push_back(where + " and any after it are left out: a file holds at most " +
+                                std::to_string(gem::MAX_SECTIONS + 1) + " sections");
             break;
-        // The section's header takes the place of the first, so that the
-        // loader finds its tables where the file has them.
-        std::vector<std::uint8_t> image(file.begin(), file.end());
-        std::copy_n(file.begin() + next, gem::HEADER_SIZE, image.begin());
+        }
+        if (std::uint64_t{next} + gem::HEADER_SIZE > file.size()) {
+            out_notes.push_back(where + " lies outside the file of " + std::to_string(file.size()) +
+                                " bytes; it is left out");
+            break;
+        }
+        if (!seen.insert(next).second) {
+            out_notes.push_back(where + " is linked a second time; the chain ends there");
+            break;
+        }
+        // The section reads as a font file of its own that starts at its header.
         gem_section s;
         s.at = next;
         const gem::warning_sink quiet{"", [](const std::string &) {}};
-        if (gem::load_font(image, "", quiet, s.font) != 0) {
-            out_notes.push_back("the section at byte " + std::to_string(next) +
-                                " cannot be loaded; it and any after it are left out");
+        if (gem::load_font(file.subspan(next), "", quiet, s.font) != 0) {
+            out_notes.push_back(where + " cannot be loaded; it and any after it are left out");
             break;
         }
-        next = next_of(file, s.at, s.font.order);
+        next = next_of(file, s.at, s.font);
         sections.push_back(std::move(s));
     }
     return sections;
@@ -80,6 +89,14 @@ void add_sections(bitmap_font &font, const std::vector<gem_section> &sections, c
             else
                 ++doubled;
         }
+    }
+    // A link the chain followed is the layout's, which to_gem writes anew.
+    for (std::size_t linking = 1; linking <= sections.size(); ++linking) {
+        const std::string name = linking == 1 ? "ATARI_GEM_NEXT_FONT"
+                                              : "ATARI_GEM_SECTION" + std::to_string(linking) + "_NEXT_FONT";
+        for (property &p : font.properties)
+            if (p.name == name)
+                p.value = "0";
     }
     std::stable_sort(font.glyphs.begin(), font.glyphs.end(),
                      [](const glyph &a, const glyph &b) { return a.code < b.code; });

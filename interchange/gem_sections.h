@@ -1,7 +1,9 @@
-// Fonts chained in one GEM font file: a header's next_font can point at the
-// header of a further section of the same file (PC-GEM fonts continue so,
-// e.g. with codes beyond the first section's). Every table offset of a
-// section counts from the start of the file.
+// Fonts chained in one GEM font file: a section's header can link the header
+// of a further section of the same file (PC-GEM fonts continue so, e.g. with
+// codes beyond the first section's). The link is next_font or, when that is
+// 0, the word at the start of a PC-GEM extended header; it counts from the
+// start of the file. Every table offset of a section, and the compressed
+// length word at its byte 150, count from the section's own header.
 #pragma once
 
 #include "bitmap_font.h"
@@ -20,8 +22,9 @@ struct gem_section {
 };
 
 // The sections after the first (loaded as `first`), in chain order. The
-// chain ends at a next_font of 0, at a link outside the file or back into
-// the chain, and at a section the loader refuses (with a note).
+// chain ends at a link of 0, and with a note at a link outside the file or
+// back into the chain, at a section the loader refuses, and after
+// MAX_SECTIONS.
 std::vector<gem_section> further_sections(std::span<const std::uint8_t> file, const gem::loaded_font &first,
                                           notes &out_notes);
 

@@ -253,21 +253,42 @@ TEST(GemRoundTrip, EditedHorizontalOffsetsMoveTheCells)
 
 namespace {
 
-// `second` chained behind `first` in one file: first's next_font points at
-// it, and its table offsets count from the start of the file.
-std::vector<std::uint8_t> chained(font_builder first, font_builder second)
+// `second` chained behind `first` in one file: first's next_font, or the
+// link at byte 88 of its PC-GEM extended header, points at it; its table
+// offsets count from its own header.
+enum class link { next_font, extended_header };
+std::vector<std::uint8_t> chained(font_builder first, font_builder second, link how = link::next_font)
 {
     std::vector<std::uint8_t> file = first.bytes();
     const auto at = static_cast<std::uint32_t>(file.size());
-    gem::put_uint(file, 84, 4, at, first.order);
+    gem::put_uint(file, how == link::next_font ? 84 : gem::NEXT_SECTION_LINK, 4, at, first.order);
     const std::vector<std::uint8_t> more = second.bytes();
     file.insert(file.end(), more.begin(), more.end());
-    for (const hf field : {hf::hor_table, hf::off_table, hf::dat_table}) {
-        const std::size_t where = at + gem::desc(field).offset;
-        if (const std::uint32_t v = gem::get_uint(file, where, 4, second.order))
-            gem::put_uint(file, where, 4, v + at, second.order);
-    }
     return file;
+}
+
+// The font compressed behind a PC-GEM extended header, as real PC-GEM fonts
+// are: its tables from byte 152 and at byte 150 the word W that makes
+// T + W - dat_table the compressed length (T the first table).
+font_builder compressed_behind_extended_header(font_builder b)
+{
+    b.form = compress_form(b.form, b.h[hf::form_width], b.h[hf::form_height]);
+    b.h[hf::flags] |= gem::FLAG_COMPRESSED;
+    b.auto_layout = false;
+    std::uint32_t at = gem::EXTENDED_HEADER_SIZE;
+    b.h[hf::hor_table] = b.hor.empty() ? 0 : at;
+    at += static_cast<std::uint32_t>(gem::HOR_ENTRY_SIZE * b.hor.size());
+    b.h[hf::off_table] = at;
+    b.h[hf::dat_table] = at + static_cast<std::uint32_t>(2 * b.offsets.size());
+    return b;
+}
+
+std::vector<std::uint8_t> with_compressed_length(std::vector<std::uint8_t> bytes, const font_builder &b)
+{
+    const std::uint32_t t = b.hor.empty() ? b.h[hf::off_table] : b.h[hf::hor_table];
+    gem::put_uint(bytes, gem::COMPRESSED_SIZE_WORD, 2,
+                  static_cast<std::uint32_t>(b.form.size()) + b.h[hf::dat_table] - t, b.order);
+    return bytes;
 }
 
 // The model of every section of a chained file, as export reads it.
@@ -285,12 +306,13 @@ bitmap_font model_of_chain(const std::vector<std::uint8_t> &file)
 }  // namespace
 
 // A PC-GEM font continued in a second section (codes 201 to 225) comes back
-// with both sections, their own headers and tables, byte for byte; a
-// compressed first section comes back uncompressed with the same content.
+// with both sections, their own headers and tables, byte for byte; sections
+// compressed behind extended headers and linked from byte 88 (as real PC-GEM
+// fonts are) come back uncompressed with the same content.
 TEST(GemRoundTrip, ChainedSectionsComeBackByteForByte)
 {
-    const auto second = [](byte_order order) {
-        auto b = patterned(201, 225, 6, 8, order);
+    const auto second = [](byte_order order, std::uint16_t height = 8) {
+        auto b = patterned(201, 225, 6, height, order);
         b.set_name("Second");
         b.h[hf::point] = 9;
         b.hor.assign(25, {0, 1});
@@ -317,24 +339,54 @@ TEST(GemRoundTrip, ChainedSectionsComeBackByteForByte)
         EXPECT_EQ(written, c.file);
     }
 
-    // The first section compressed: its form runs to the length that byte
-    // 150 gives, so its tables lie behind an extended header.
-    auto packed = patterned(0, 200, 6, 8);
-    const std::vector<std::uint8_t> plain_file = chained(packed, second(byte_order::motorola));
-    packed.form = compress_form(packed.form, packed.h[hf::form_width], packed.h[hf::form_height]);
-    packed.h[hf::flags] |= gem::FLAG_COMPRESSED;
-    packed.auto_layout = false;
-    packed.h[hf::off_table] = 160;
-    packed.h[hf::dat_table] = 160 + 2 * 202;
-    std::vector<std::uint8_t> compressed = chained(packed, second(byte_order::motorola));
-    // W at byte 150: T + W - dat_table is the compressed length.
-    gem::put_uint(compressed, 150, 2, static_cast<std::uint32_t>(2 * 202 + packed.form.size()), byte_order::motorola);
+    // Both sections compressed, the second's length word at byte 150 of its
+    // own header, the link in the first's extended header. (Cells of 16
+    // rows, most of them blank, so that the forms shrink.)
+    const std::vector<std::uint8_t> plain_file =
+        chained(patterned(0, 200, 6, 16), second(byte_order::motorola, 16));
+    const font_builder head = compressed_behind_extended_header(patterned(0, 200, 6, 16));
+    const font_builder tail = compressed_behind_extended_header(second(byte_order::motorola, 16));
+    font_builder head_copy = head, tail_copy = tail;
+    std::vector<std::uint8_t> compressed = with_compressed_length(head_copy.bytes(), head);
+    const auto at = static_cast<std::uint32_t>(compressed.size());
+    gem::put_uint(compressed, gem::NEXT_SECTION_LINK, 4, at, byte_order::motorola);
+    const std::vector<std::uint8_t> more = with_compressed_length(tail_copy.bytes(), tail);
+    ASSERT_TRUE(load_bytes(more).warnings.empty()) << load_bytes(more).warnings.front();
+    compressed.insert(compressed.end(), more.begin(), more.end());
     ASSERT_EQ(load_bytes(compressed).rc, 0);
+    ASSERT_TRUE(load_bytes(compressed).warnings.empty()) << load_bytes(compressed).warnings.front();
     interchange::notes notes;
     const std::string bdf = interchange::write_bdf(model_of_chain(compressed));
+    EXPECT_NE(bdf.find("ENCODING 225\n"), std::string::npos);
     const auto written = interchange::to_gem(interchange::read_bdf(bytes_of(bdf), "t.bdf"), {}, "t.bdf", notes);
     EXPECT_TRUE(notes.empty()) << notes.front();
-    EXPECT_EQ(written, plain_file);
+    EXPECT_EQ(glyph_picture(load_bytes(written).font), glyph_picture(load_bytes(plain_file).font));
+    EXPECT_EQ(interchange::write_bdf(model_of_chain(written)), interchange::write_bdf(model_of_chain(plain_file)));
+}
+
+// A chain that leaves the file or comes back on itself ends with a note.
+TEST(GemRoundTrip, BrokenChainsEndWithANote)
+{
+    const struct {
+        const char *what;
+        std::uint32_t link;
+        const char *note;
+    } cases[] = {
+        {"outside", 100000, "the section at byte 100000 lies outside the file of "},
+        {"back to itself", 0, "is linked a second time; the chain ends there"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::uint8_t> file = chained(patterned(0, 200, 6, 8), patterned(201, 225, 6, 8));
+        const std::uint32_t second_at = gem::get_uint(file, 84, 4, byte_order::motorola);
+        gem::put_uint(file, second_at + 84, 4, c.link ? c.link : second_at, byte_order::motorola);
+        const load_result r = load_bytes(file);
+        interchange::notes notes;
+        const auto sections = interchange::further_sections(file, r.font, notes);
+        EXPECT_EQ(sections.size(), 1u);
+        ASSERT_EQ(notes.size(), 1u);
+        EXPECT_NE(notes[0].find(c.note), std::string::npos) << notes[0];
+    }
 }
 
 TEST(GemRoundTrip, TitleReplacesTheName)

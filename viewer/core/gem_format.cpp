@@ -51,6 +51,14 @@ void write_header(const header &h, byte_order order, std::span<std::uint8_t> out
     }
 }
 
+bool has_extended_header(const header &h)
+{
+    std::uint64_t first_table = std::min(h[hf::off_table], h[hf::dat_table]);
+    if (h[hf::hor_table] != 0)
+        first_table = std::min<std::uint64_t>(first_table, h[hf::hor_table]);
+    return first_table >= EXTENDED_HEADER_SIZE;
+}
+
 bool hor_table_present(const header &h)
 {
     const std::uint64_t hor = h[hf::hor_table];

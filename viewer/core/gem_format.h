@@ -125,6 +125,16 @@ struct hor_offset {
 };
 inline constexpr std::size_t HOR_ENTRY_SIZE = 2;
 
+// A PC-GEM extended header fills bytes 88 to 151 when a section's tables
+// start at byte 152 or later: its 32-bit word at 88 links the next section
+// (counted from the start of the file) and its 16-bit word at 150 gives the
+// length of a compressed form. Both in the file's byte order, both counted
+// from the section's own header.
+inline constexpr std::size_t EXTENDED_HEADER_SIZE = 152;
+inline constexpr std::size_t NEXT_SECTION_LINK = 88;
+inline constexpr std::size_t COMPRESSED_SIZE_WORD = 150;
+bool has_extended_header(const header &h);
+
 // Whether the header places a horizontal offset table: hor_table is not 0,
 // lies below off_table and leaves room there for one entry per character.
 bool hor_table_present(const header &h);

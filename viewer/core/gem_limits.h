@@ -2,6 +2,7 @@
 // other format, can make a reader allocate without bound.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace gem {
@@ -13,5 +14,9 @@ inline constexpr std::uint64_t MAX_IMAGE_BYTES = GEMFONT_MAX_IMAGE_BYTES;
 #else
 inline constexpr std::uint64_t MAX_IMAGE_BYTES = 256ull << 20;
 #endif
+
+// Sections chained in one file beyond this many are not followed: no font
+// known has more.
+inline constexpr std::size_t MAX_SECTIONS = 64;
 
 }  // namespace gem

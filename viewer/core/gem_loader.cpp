@@ -111,8 +111,8 @@ FontInfo font_info(const header &h)
 std::uint32_t compressed_length(std::span<const std::uint8_t> file, const header &h, byte_order order)
 {
     const std::uint32_t t = h[hf::hor_table] != 0 ? h[hf::hor_table] : h[hf::off_table];
-    if (file.size() > 152 && t >= 152)
-        return t + get_uint(file, 150, 2, order) - h[hf::dat_table];  // modulo 2^32
+    if (file.size() > EXTENDED_HEADER_SIZE && t >= EXTENDED_HEADER_SIZE)
+        return t + get_uint(file, COMPRESSED_SIZE_WORD, 2, order) - h[hf::dat_table];  // modulo 2^32
     return static_cast<std::uint32_t>(file.size() - h[hf::dat_table]);
 }
 

@@ -463,10 +463,7 @@ TEST_F(CliTest, ChainedSectionsAreListedAndExported)
     const Bytes second = more.bytes();
     const auto at = static_cast<std::uint32_t>(file.size());
     file.insert(file.end(), second.begin(), second.end());
-    gem::put_uint(file, 84, 4, at, gem::byte_order::motorola);
-    for (const std::size_t field : {72u, 76u})  // off_table, dat_table: from the start of the file
-        gem::put_uint(file, at + field, 4, gem::get_uint(file, at + field, 4, gem::byte_order::motorola) + at,
-                      gem::byte_order::motorola);
+    gem::put_uint(file, 84, 4, at, gem::byte_order::motorola);  // its tables count from its own header
     const std::string gdos = put("chained.fnt", file);
 
     const CliResult info = run({"info", gdos});
