@@ -366,8 +366,16 @@ std::string xlfd_field(const std::string &s)
 
 }  // namespace
 
-std::string write_bdf(const bitmap_font &font)
+std::string write_bdf(const bitmap_font &font, const std::string &in)
 {
+    // Two hex digits and a line end per bitmap row byte, and a few hundred
+    // bytes of metrics per glyph, counted before any is written.
+    std::uint64_t text_bytes = 4096;
+    for (const glyph &g : font.glyphs)
+        text_bytes += 256 + std::uint64_t{g.height} * (2 * g.row_bytes() + 1);
+    if (text_bytes > gem::MAX_IMAGE_BYTES)
+        throw font_error(in + ": the BDF text would take more than " + std::to_string(gem::MAX_IMAGE_BYTES) +
+                         " bytes");
     const std::int32_t pixel_size = std::max(font.cell_height(), 0);
     // The point size and resolution agree with the pixel size; without a
     // point size the font is taken at 72 dpi.

@@ -16,6 +16,8 @@ namespace interchange {
 bitmap_font read_bdf(std::span<const std::uint8_t> bytes, const std::string &in);
 
 // The font as BDF text. FONT_ASCENT and FONT_DESCENT are the model's cell.
-std::string write_bdf(const bitmap_font &font);
+// Throws font_error, naming `in`, when the text would exceed the memory
+// limit (a small GEM file can declare a large form of zeros).
+std::string write_bdf(const bitmap_font &font, const std::string &in = "the font");
 
 }  // namespace interchange

@@ -488,9 +488,10 @@ void drop_derived_gem_properties(bitmap_font &font)
                 continue;
             if (d.id == hf::name)
                 return name_bytes(p.value) == derived.name;
-            const std::uint32_t mask = d.id == hf::flags ? ~std::uint32_t{gem::FLAG_MOTOROLA} : ~std::uint32_t{0};
+            // The flags stay for an Intel font: import writes Motorola order
+            // unless they say otherwise.
             const auto v = field_value(p, d);
-            return v && (*v & mask) == (derived[d.id] & mask);
+            return v && *v == derived[d.id];
         }
         return false;
     });

@@ -39,11 +39,11 @@ std::vector<std::uint8_t> to_gem(const bitmap_font &font, const gem_options &opt
                                  notes &out_notes);
 
 // Drops the ATARI_GEM_ properties whose values to_gem would rebuild the
-// same from the rest of the model (the byte-order flag aside, which the
-// writer sets): what is left is what a format with little room for them
-// must carry for the way back. The horizontal offsets go too (the glyphs'
-// places in their cells show them), and the headers of further sections
-// (whose glyphs stay, in one font). Clear first what that format does not keep.
+// same from the rest of the model: what is left is what a format with little room for them
+// must carry for the way back; the flags stay for an Intel font, as they
+// hold its byte order. The horizontal offsets go too (the glyphs' places in
+// their cells show them), and the headers of further sections (whose glyphs
+// stay, in one font). Clear first what that format does not keep.
 void drop_derived_gem_properties(bitmap_font &font);
 
 }  // namespace interchange

@@ -3,6 +3,7 @@
 #include "gem_convert.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <set>
 
@@ -23,10 +24,13 @@ std::uint32_t next_of(std::span<const std::uint8_t> file, std::uint32_t at, cons
 }  // namespace
 
 std::vector<gem_section> further_sections(std::span<const std::uint8_t> file, const gem::loaded_font &first,
-                                          notes &out_notes)
+                                          const std::string &in, notes &out_notes)
 {
     std::vector<gem_section> sections;
     std::set<std::uint32_t> seen{0};
+    // All sections share one budget with the first.
+    gem::memory_budget budget;
+    budget.take(first.glyph_bitmap.size());
     std::uint32_t next = next_of(file, 0, first);
     while (next != 0) {
         const std::string where = "the section at byte " + std::to_string(next);
@@ -36,8 +40,10 @@ std::vector<gem_section> further_sections(std::span<const std::uint8_t> file, co
             break;
         }
         if (std::uint64_t{next} + gem::HEADER_SIZE > file.size()) {
-            out_notes.push_back(where + " lies outside the file of " + std::to_string(file.size()) +
-                                " bytes; it is left out");
+            // Atari fonts often keep a stale memory address in next_font.
+            out_notes.push_back("the link to a further section, byte " + std::to_string(next) +
+                                ", lies outside the file of " + std::to_string(file.size()) +
+                                " bytes; no further section is read");
             break;
         }
         if (!seen.insert(next).second) {
@@ -48,7 +54,11 @@ std::vector<gem_section> further_sections(std::span<const std::uint8_t> file, co
         gem_section s;
         s.at = next;
         const gem::warning_sink quiet{"", [](const std::string &) {}};
-        if (gem::load_font(file.subspan(next), "", quiet, s.font) != 0) {
+        const int rc = gem::load_font(file.subspan(next), "", quiet, s.font, &budget);
+        if (rc == ENOMEM)
+            throw font_error(in + ": the sections up to the one at byte " + std::to_string(next) +
+                             " would take more than " + std::to_string(gem::MAX_IMAGE_BYTES) + " bytes of memory");
+        if (rc != 0) {
             out_notes.push_back(where + " cannot be loaded; it and any after it are left out");
             break;
         }

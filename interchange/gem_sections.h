@@ -24,9 +24,10 @@ struct gem_section {
 // The sections after the first (loaded as `first`), in chain order. The
 // chain ends at a link of 0, and with a note at a link outside the file or
 // back into the chain, at a section the loader refuses, and after
-// MAX_SECTIONS.
+// MAX_SECTIONS. Throws font_error, naming `in`, when the sections together
+// would take more memory than one operation may (gem::memory_budget).
 std::vector<gem_section> further_sections(std::span<const std::uint8_t> file, const gem::loaded_font &first,
-                                          notes &out_notes);
+                                          const std::string &in, notes &out_notes);
 
 // Adds the glyphs of further sections to the model of the first: each code
 // the model lacks; codes it has are kept as the earlier section has them.

@@ -18,7 +18,11 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 
+#include "gem_limits.h"
+
+#include <cstdio>
 #include <cstring>
+#include <new>
 
 namespace {
 
@@ -72,9 +76,7 @@ int RunInfoOption(int argc, char **argv)
     return 0;
 }
 
-}  // namespace
-
-int main(int argc, char **argv)
+int RunProgram(int argc, char **argv)
 {
     if (HasInfoOption(argc, argv))
         return RunInfoOption(argc, argv);
@@ -97,4 +99,16 @@ int main(int argc, char **argv)
     tessor::CentreOnDesktop(&Form1);
     Form1.show();
     return app.exec();
+}
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    try {
+        return RunProgram(argc, argv);
+    } catch (const std::bad_alloc &) {
+        std::fprintf(stderr, "Tessor: %s\n", gem::OUT_OF_MEMORY);
+        return 1;
+    }
 }

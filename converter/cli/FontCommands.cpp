@@ -125,8 +125,15 @@ int Info(const std::string &font, const Environment &env)
     std::fputs(gem::metrics_report(font, loaded.info).c_str(), env.out);
     // A file of chained sections: each further one on a line of its own.
     interchange::notes notes;
+    std::vector<interchange::gem_section> sections;
+    try {
+        sections = FurtherSections(font, loaded, notes);
+    } catch (const interchange::font_error &error) {
+        Say(env.err, error.what());
+        return exitRefused;
+    }
     std::size_t number = 1;
-    for (const interchange::gem_section &section : FurtherSections(font, loaded, notes))
+    for (const interchange::gem_section &section : sections)
         std::fputs(("section " + std::to_string(++number) + " at byte " + std::to_string(section.at) + ": codes " +
                     std::to_string(section.font.info.first_ade) + " to " +
                     std::to_string(section.font.info.last_ade) + "\n")

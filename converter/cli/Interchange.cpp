@@ -158,7 +158,7 @@ std::vector<interchange::gem_section> FurtherSections(const std::string &path, c
     if (err || gem::load_font(bytes, path, quiet, probe) != 0 || probe.offsets != font.offsets ||
         probe.glyph_bitmap != font.glyph_bitmap)
         return {};
-    return interchange::further_sections(bytes, font, notes);
+    return interchange::further_sections(bytes, font, path, notes);
 }
 
 int ChooseCharset(const std::string &name, const char *usage, const Environment &env,
@@ -209,7 +209,7 @@ int Export(const ExportRequest &request, const Environment &env)
             interchange::apply_charset(model, *charset);
         switch (*format) {
         case file_format::bdf: {
-            const std::string text = interchange::write_bdf(model);
+            const std::string text = interchange::write_bdf(model, request.font);
             bytes.assign(text.begin(), text.end());
             break;
         }

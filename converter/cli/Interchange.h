@@ -49,6 +49,7 @@ int ChooseCharset(const std::string &name, const char *usage, const Environment 
 
 // The further sections chained behind the first in the GEM font file at
 // `path`, which `font` is the first section of (none for an XKR font).
+// Throws interchange::font_error when they would take too much memory.
 std::vector<interchange::gem_section> FurtherSections(const std::string &path, const gem::loaded_font &font,
                                                       interchange::notes &notes);
 

@@ -3,13 +3,22 @@
 #include "Cli.h"
 #include "Platform.h"
 
+#include "gem_limits.h"
+
+#include <cstdio>
+#include <new>
 #include <string>
 #include <vector>
 
 int main(int argc, char **argv)
 {
-    const std::vector<std::string> args = tessor::cli::CommandLine(argc, argv);
-    tessor::cli::Environment env;
-    env.places = tessor::Places::Default(tessor::cli::ProgramDirectory());
-    return tessor::cli::Run(args, env);
+    try {
+        const std::vector<std::string> args = tessor::cli::CommandLine(argc, argv);
+        tessor::cli::Environment env;
+        env.places = tessor::Places::Default(tessor::cli::ProgramDirectory());
+        return tessor::cli::Run(args, env);
+    } catch (const std::bad_alloc &) {
+        std::fprintf(stderr, "tessor-cli: %s\n", gem::OUT_OF_MEMORY);
+        return 1;
+    }
 }

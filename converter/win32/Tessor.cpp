@@ -7,12 +7,14 @@
 #include "Wide.h"
 #include "WinUi.h"
 #include "file_system.h"
+#include "gem_limits.h"
 
 #include <windows.h>
 #include <commctrl.h>
 #include <objbase.h>
 
 #include <filesystem>
+#include <new>
 
 namespace {
 
@@ -46,9 +48,7 @@ char16_t ToLower(char16_t c)
         CharLowerW(reinterpret_cast<LPWSTR>(static_cast<std::uintptr_t>(c)))));
 }
 
-}  // namespace
-
-int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int show)
+int RunProgram(HINSTANCE instance, int show)
 {
     using namespace tessor;
     using namespace tessor::win32;
@@ -91,4 +91,16 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int show)
     if (SUCCEEDED(com))
         CoUninitialize();
     return static_cast<int>(msg.wParam);
+}
+
+}  // namespace
+
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int show)
+{
+    try {
+        return RunProgram(instance, show);
+    } catch (const std::bad_alloc &) {
+        MessageBoxA(nullptr, gem::OUT_OF_MEMORY, "Tessor", MB_OK | MB_ICONERROR);
+        return 1;
+    }
 }

@@ -298,7 +298,7 @@ bitmap_font model_of_chain(const std::vector<std::uint8_t> &file)
     EXPECT_EQ(r.rc, 0);
     interchange::notes notes;
     bitmap_font model = interchange::from_gem(r.font, "chain.fnt", notes);
-    interchange::add_sections(model, interchange::further_sections(file, r.font, notes), "chain.fnt", notes);
+    interchange::add_sections(model, interchange::further_sections(file, r.font, "chain.fnt", notes), "chain.fnt", notes);
     EXPECT_TRUE(notes.empty()) << notes.front();
     return model;
 }
@@ -372,7 +372,7 @@ TEST(GemRoundTrip, BrokenChainsEndWithANote)
         std::uint32_t link;
         const char *note;
     } cases[] = {
-        {"outside", 100000, "the section at byte 100000 lies outside the file of "},
+        {"outside", 100000, "the link to a further section, byte 100000, lies outside the file of "},
         {"back to itself", 0, "is linked a second time; the chain ends there"},
     };
     for (const auto &c : cases) {
@@ -382,10 +382,44 @@ TEST(GemRoundTrip, BrokenChainsEndWithANote)
         gem::put_uint(file, second_at + 84, 4, c.link ? c.link : second_at, byte_order::motorola);
         const load_result r = load_bytes(file);
         interchange::notes notes;
-        const auto sections = interchange::further_sections(file, r.font, notes);
+        const auto sections = interchange::further_sections(file, r.font, "chain.fnt", notes);
         EXPECT_EQ(sections.size(), 1u);
         ASSERT_EQ(notes.size(), 1u);
         EXPECT_NE(notes[0].find(c.note), std::string::npos) << notes[0];
+    }
+}
+
+// Sections that each declare a form within the limit are refused together
+// once they would take more than one operation may, before allocating.
+TEST(GemRoundTrip, SectionsShareOneMemoryBudget)
+{
+    const auto huge = [] {
+        font_builder b;
+        b.h[hf::first_ade] = 300;
+        b.h[hf::last_ade] = 300;
+        b.h[hf::max_cell_width] = 8;
+        b.h[hf::flags] = gem::FLAG_MOTOROLA;
+        b.offsets = {0, 8};
+        b.h[hf::form_width] = 65534;
+        b.h[hf::form_height] = static_cast<std::uint32_t>(gem::MAX_IMAGE_BYTES / 65536 * 3 / 5);
+        b.form.assign(16, 0);  // the rest of the declared form lies past the end
+        return b;
+    };
+    std::vector<std::uint8_t> file = chained(patterned(0, 200, 6, 8), huge());
+    const std::vector<std::uint8_t> third = huge().bytes();
+    const std::uint32_t second_at = gem::get_uint(file, 84, 4, byte_order::motorola);
+    gem::put_uint(file, second_at + 84, 4, static_cast<std::uint32_t>(file.size()), byte_order::motorola);
+    file.insert(file.end(), third.begin(), third.end());
+    const load_result r = load_bytes(file);
+    ASSERT_EQ(r.rc, 0);
+    interchange::notes notes;
+    try {
+        interchange::further_sections(file, r.font, "many.fnt", notes);
+        ADD_FAILURE() << "no refusal";
+    } catch (const interchange::font_error &error) {
+        EXPECT_EQ(std::string(error.what()), "many.fnt: the sections up to the one at byte " +
+                                                 std::to_string(second_at + third.size()) + " would take more than " +
+                                                 std::to_string(gem::MAX_IMAGE_BYTES) + " bytes of memory");
     }
 }
 

@@ -1,12 +1,18 @@
 // glyphvue: shows a GEM font's 16 x 16 character grid.
 #include "startup.h"
 
+#include "gem_limits.h"
+
 #include <QApplication>
 
+#include <cstdio>
+#include <new>
 #include <optional>
 #include <string>
 
-int main(int argc, char **argv)
+namespace {
+
+int run_program(int argc, char **argv)
 {
     // The one argument is read before Qt sees the command line, and Qt is
     // given none of it, so a font path is never taken for a Qt option.
@@ -20,4 +26,16 @@ int main(int argc, char **argv)
     QApplication app(qt_argc, argv);
     glyphvue::startup_io io = glyphvue::qt_startup_io();
     return glyphvue::run(arg, io);
+}
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    try {
+        return run_program(argc, argv);
+    } catch (const std::bad_alloc &) {
+        std::fprintf(stderr, "glyphvue: %s\n", gem::OUT_OF_MEMORY);
+        return 1;
+    }
 }

@@ -238,7 +238,7 @@ warning_sink stderr_warnings(std::string program)
 }
 
 int load_font(std::span<const std::uint8_t> file, const std::string &path, const warning_sink &warnings,
-              loaded_font &out)
+              loaded_font &out, memory_budget *budget)
 {
     const std::uint64_t L = file.size();
     if (L < MIN_FILE_SIZE)
@@ -275,7 +275,13 @@ int load_font(std::span<const std::uint8_t> file, const std::string &path, const
     const std::uint64_t form_bytes = form_width * form_height;
     font.glyph_stride = static_cast<std::int32_t>((form_width * 8 + 31) / 32 * 4);
     // A 100-byte header can claim a 4 GiB form; refuse before allocating it.
-    if (form_bytes > MAX_IMAGE_BYTES || form_height * static_cast<std::uint64_t>(font.glyph_stride) > MAX_IMAGE_BYTES)
+    const std::uint64_t image_bytes = form_height * static_cast<std::uint64_t>(font.glyph_stride);
+    if (form_bytes > MAX_IMAGE_BYTES || image_bytes > MAX_IMAGE_BYTES)
+        return ENOMEM;
+    // The glyph image, and for a compressed form an expanded copy of the file.
+    const std::uint64_t needed =
+        image_bytes + ((h[hf::flags] & FLAG_COMPRESSED) ? L + form_bytes : 0);
+    if (budget && !budget->take(needed))
         return ENOMEM;
 
     // The file image the tables and form are read from: the file itself, or

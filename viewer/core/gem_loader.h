@@ -93,9 +93,10 @@ warning_sink stderr_warnings(std::string program);
 
 // Loads a font from the bytes of a file. `path` is used only in warnings.
 // Returns 0 on success, EINVAL when the file is rejected, ENOMEM when its
-// form or glyph image would exceed MAX_IMAGE_BYTES.
+// form or glyph image would exceed MAX_IMAGE_BYTES or what is left of
+// `budget` (which the load takes them from, when given).
 int load_font(std::span<const std::uint8_t> file, const std::string &path,
-              const warning_sink &warnings, loaded_font &out);
+              const warning_sink &warnings, loaded_font &out, memory_budget *budget = nullptr);
 
 // Reads an open file whole and loads it. Returns EISDIR for a directory and
 // EFBIG as soon as the file proves larger than MAX_IMAGE_BYTES, whatever kind

@@ -6,6 +6,7 @@
 #include "font_choice.h"
 #include "font_report.h"
 #include "grid_pane.h"
+#include "gem_limits.h"
 #include "grid_render.h"
 
 #include <windows.h>
@@ -20,6 +21,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <new>
 #include <optional>
 #include <string>
 #include <vector>
@@ -463,9 +465,7 @@ std::wstring latin1(const std::string &name)
     return text;
 }
 
-}  // namespace
-
-int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int)
+int run_program(HINSTANCE instance)
 {
     connect_standard_streams();
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_WIN95_CLASSES};
@@ -522,4 +522,16 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int)
     the_viewer = nullptr;
     UnregisterClassW(CLASS_NAME, instance);
     return status;
+}
+
+}  // namespace
+
+int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int)
+{
+    try {
+        return run_program(instance);
+    } catch (const std::bad_alloc &) {
+        std::fprintf(stderr, "glyphvue: %s\n", gem::OUT_OF_MEMORY);
+        return 1;
+    }
 }
