@@ -1,6 +1,8 @@
 // tessor-cli as scripts use it: one whole process per command, started and
-// waited for, beside `cp` of the same file as the floor that any process
+// waited for, beside `cp` of the same files as the floor that any process
 // costs. The render case also reports the child's peak memory (peak_rss_kb).
+// The batch import takes every console font Debian ships (PSF, gzipped)
+// to GDOS fonts in one call; the goal is under a second for the set.
 #include "bench_files.h"
 #include "bench_fonts.h"
 #include "font_builder.h"
@@ -13,6 +15,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -40,12 +44,27 @@ std::vector<std::uint8_t> LargeProportionalFont()
     return b.bytes();
 }
 
+// The console fonts of Debian's console-setup-linux, in name order.
+std::vector<std::string> ConsoleFonts()
+{
+    std::vector<std::string> fonts;
+    std::error_code ec;
+    for (const auto &entry : std::filesystem::directory_iterator("/usr/share/consolefonts", ec))
+        if (entry.path().string().find(".psf") != std::string::npos)
+            fonts.push_back(entry.path().string());
+    std::sort(fonts.begin(), fonts.end());
+    return fonts;
+}
+
 struct Workspace {
     bench_dir dir{"tessor-cli-process-"};
+    std::vector<std::string> consoleFonts = ConsoleFonts();
     Workspace()
     {
         write_file(at("font.gdos"), font_builder::monospaced(0, 255, 8, 16).bytes());  // 4,698 bytes
         write_file(at("large.fnt"), LargeProportionalFont());
+        std::filesystem::create_directory(at("gem"));
+        std::filesystem::create_directory(at("copies"));
     }
     std::string at(const char *name) const { return dir.at(name); }
 };
@@ -56,7 +75,7 @@ const Workspace &Files()
     return workspace;
 }
 
-// Starts `args` with its output to /dev/null and waits for it; returns the
+// Starts `args` with its output and notes to /dev/null and waits for it; returns the
 // child's peak resident memory in KiB, or -1 when it failed.
 long RunProcess(const std::vector<std::string> &args)
 {
@@ -67,6 +86,7 @@ long RunProcess(const std::vector<std::string> &args)
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);  // notes
     pid_t pid = 0;
     const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
@@ -104,8 +124,27 @@ void BM_CliRenderLargeZoom20(benchmark::State &state)
     Process(state, {cli, "render", Files().at("large.fnt"), Files().at("large.png"), "--zoom", "20"});
 }
 
+// Every console font into a folder: `cp FONT... DIR/` and `import FONT... DIR/`.
+void ConsoleFontsInto(benchmark::State &state, std::vector<std::string> command, const char *folder)
+{
+    const std::vector<std::string> &fonts = Files().consoleFonts;
+    if (fonts.empty()) {
+        state.SkipWithError("no console fonts in /usr/share/consolefonts (Debian's console-setup-linux)");
+        return;
+    }
+    command.insert(command.end(), fonts.begin(), fonts.end());
+    command.push_back(Files().at(folder) + "/");
+    Process(state, command);
+    state.counters["fonts"] = static_cast<double>(fonts.size());
+}
+
+void BM_CpConsoleFonts(benchmark::State &state) { ConsoleFontsInto(state, {"/bin/cp"}, "copies"); }
+void BM_CliImportConsoleFonts(benchmark::State &state) { ConsoleFontsInto(state, {cli, "import"}, "gem"); }
+
 }  // namespace
 
+BENCHMARK(BM_CpConsoleFonts)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CliImportConsoleFonts)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Cp)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CliVersion)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CliInfo)->UseRealTime()->Unit(benchmark::kMillisecond);

@@ -1,6 +1,6 @@
 # Builds the Debian package of BUILD_DIR into WORK_DIR and checks its name,
-# its file list, its control fields and its changelog. The package stays in
-# WORK_DIR for lintian.
+# its file list, its control fields, its changelog and its copyright file.
+# The package stays in WORK_DIR for lintian.
 #   cmake -DBUILD_DIR=... -DWORK_DIR=... -DDEB=... -DPREFIX=... -DVERSION=... -P PackageTest.cmake
 file(REMOVE_RECURSE "${WORK_DIR}")
 file(MAKE_DIRECTORY "${WORK_DIR}")
@@ -48,4 +48,14 @@ execute_process(COMMAND dpkg-parsechangelog -l "${WORK_DIR}/changelog" -S Versio
 if(NOT logged STREQUAL VERSION)
   message(FATAL_ERROR "the changelog's latest entry is for ${logged}, the package is ${VERSION}")
 endif()
+# The copyright file states the licence LICENSE holds, for its holders.
+execute_process(COMMAND dpkg-deb --fsys-tarfile "${deb}"
+  COMMAND tar -xOf - ./${prefix}/share/doc/tessor/copyright
+  OUTPUT_VARIABLE copyright COMMAND_ERROR_IS_FATAL ANY)
+foreach(field "Copyright: 2026 The Tessor developers\n" "License: Expat\n Permission is hereby granted"
+              "\n \\.\n THE SOFTWARE IS PROVIDED \"AS IS\"")
+  if(NOT copyright MATCHES "${field}")
+    message(FATAL_ERROR "the copyright file lacks \"${field}\":\n${copyright}")
+  endif()
+endforeach()
 file(REMOVE_RECURSE "${WORK_DIR}/_CPack_Packages")

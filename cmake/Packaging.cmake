@@ -37,7 +37,27 @@ execute_process(COMMAND ${DPKG_PARSECHANGELOG} -l ${changelog} -S Timestamp
 execute_process(COMMAND date -u -d @${changelog_time} "+%B %Y"
   OUTPUT_VARIABLE MAN_DATE OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
 
+# The copyright file states the licence of LICENSE (MIT's, Expat in
+# Debian's words): its holders and its text, each line indented by a blank
+# and an empty one written " .".
 set(package_doc ${CMAKE_BINARY_DIR}/package_doc)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/LICENSE)
+file(STRINGS ${PROJECT_SOURCE_DIR}/LICENSE licence_lines)
+set(LICENSE_COPYRIGHT "")
+set(LICENSE_TEXT "")
+foreach(line IN LISTS licence_lines)
+  if(line MATCHES "^Copyright \\(c\\) (.+)$")
+    set(LICENSE_COPYRIGHT "${CMAKE_MATCH_1}")
+  elseif(LICENSE_COPYRIGHT AND (LICENSE_TEXT OR line))
+    if(line STREQUAL "")
+      string(APPEND LICENSE_TEXT " .\n")
+    else()
+      string(APPEND LICENSE_TEXT " ${line}\n")
+    endif()
+  endif()
+endforeach()
+string(STRIP "${LICENSE_TEXT}" LICENSE_TEXT)
+set(LICENSE_TEXT " ${LICENSE_TEXT}")
 configure_file(${PROJECT_SOURCE_DIR}/packaging/copyright.in ${package_doc}/copyright @ONLY)
 configure_file(${PROJECT_SOURCE_DIR}/converter/app/Tessor.1.in ${package_doc}/Tessor.1 @ONLY)
 add_custom_command(OUTPUT ${package_doc}/changelog.gz

@@ -4,9 +4,9 @@
 #                               and icon, manual pages, copyright and changelog,
 #                               for Debian and Ubuntu (Release build);
 #   tessor-<version>-windows-x64.zip  Tessor.exe (where it is built),
-#                               glyphvue.exe, tessor-cli.exe (all static) and
-#                               08.qtv side by side, from the Windows lane,
-#                               whose tests run first.
+#                               glyphvue.exe, tessor-cli.exe (all static),
+#                               08.qtv and the licence (LICENSE.txt) side by
+#                               side, from the Windows lane, whose tests run first.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -28,6 +28,7 @@ programs=(build/windows/viewer/win32/glyphvue.exe build/windows/converter/cli/te
 tessor=$(find build/windows/converter -name Tessor.exe -print -quit)
 if [ -n "$tessor" ]; then programs+=("$tessor"); fi
 cp "${programs[@]}" converter/data/08.qtv "$stage/"
+cp LICENSE "$stage/LICENSE.txt"
 for exe in "$stage"/*.exe; do
     x86_64-w64-mingw32-strip "$exe"
 done

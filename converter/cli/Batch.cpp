@@ -1,14 +1,16 @@
 #include "Batch.h"
 
+#include "ByteFiles.h"
+#include "Checks.h"
 #include "Cli.h"
 #include "Reasons.h"
 #include "file_system.h"
 #include "font_files.h"
+#include "safe_write.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
-#include <set>
 
 namespace tessor::cli {
 
@@ -22,15 +24,59 @@ void Hint(const FontHintFn &hint, const std::string &font, int status, const Env
         Say(env.err, line);
 }
 
-// The file's name without its folder and its last extension.
-std::string Stem(const std::string &path)
+// The file in `folder` of each input's name with `extension`.
+std::vector<std::string> OutputsIn(const std::string &folder, const std::vector<std::string> &inputs,
+                                   const std::string &extension)
 {
-    const std::size_t slash = path.find_last_of("/\\");
-    std::string name = path.substr(slash == std::string::npos ? 0 : slash + 1);
-    const std::size_t dot = name.rfind('.');
-    if (dot != std::string::npos && dot != 0)
-        name.resize(dot);
-    return name;
+    const bool slash = folder.back() == '/' || folder.back() == '\\';
+    std::vector<std::string> outputs;
+    for (const std::string &input : inputs)
+        outputs.push_back(folder + (slash ? "" : "/") + FontNameOfFile(input) + "." + extension);
+    return outputs;
+}
+
+// 0 when `folder` is an existing folder, else its message and status.
+int CheckFolder(const std::string &folder, const Environment &env)
+{
+    std::error_code ec;
+    if (std::filesystem::is_directory(gem::path_from_utf8(folder), ec))
+        return exitDone;
+    Say(env.err, folder + ": " + gem::error_text(ENOENT));
+    return exitIoError;
+}
+
+// Runs `one` on each input with its output, after checking every output
+// against every input and every other output (a font written must never
+// replace one still to be read). The outputs are written together at the
+// end: the line "IN: wrote OUT" for each written.
+int EachInto(const std::vector<std::string> &inputs, const std::vector<std::string> &outputs,
+             const Environment &env, const FontHintFn &hint,
+             const std::function<int(const std::string &in, const std::string &out, gem::safe_write_batch &)> &one)
+{
+    if (const int status = CheckDistinct(inputs, outputs, env, true))
+        return status;
+    gem::safe_write_batch batch;
+    std::vector<std::size_t> staged;
+    int worst = exitDone;
+    for (std::size_t i = 0; i < inputs.size(); ++i) {
+        const int status = one(inputs[i], outputs[i], batch);
+        if (status == exitDone)
+            staged.push_back(i);
+        Hint(hint, inputs[i], status, env);
+        worst = WorseStatus(worst, status);
+    }
+    const std::vector<int> results = batch.commit();
+    for (std::size_t k = 0; k < staged.size(); ++k) {
+        const std::size_t i = staged[k];
+        if (const int err = results[k]) {
+            Say(env.err, outputs[i] + ": " + FailureText(IoErrorFromErrno(err)));
+            worst = WorseStatus(worst, exitIoError);
+        } else {
+            std::fprintf(env.out, "%s: wrote %s\n", inputs[i].c_str(), outputs[i].c_str());
+        }
+    }
+    std::fflush(env.out);
+    return worst;
 }
 
 }  // namespace
@@ -39,7 +85,7 @@ int InfoEach(const std::vector<std::string> &fonts, const Environment &env, cons
 {
     int worst = exitDone;
     for (const std::string &font : fonts) {
-        const int status = Info(font, env);
+        const int status = Info(font, env, true);
         Hint(hint, font, status, env);
         worst = WorseStatus(worst, status);
     }
@@ -65,36 +111,33 @@ int ExportEach(const std::vector<std::string> &fonts, const std::string &folder,
     const interchange::charset *charset = nullptr;
     if (const int status = ChooseCharset(base.charset, exportUsage, env, charset))
         return status;
-    std::error_code ec;
-    if (!std::filesystem::is_directory(gem::path_from_utf8(folder), ec)) {
-        Say(env.err, folder + ": " + gem::error_text(ENOENT));
-        return exitIoError;
-    }
+    if (const int status = CheckFolder(folder, env))
+        return status;
+    return EachInto(fonts, OutputsIn(folder, fonts, base.format), env, hint,
+                    [&](const std::string &font, const std::string &out, gem::safe_write_batch &batch) {
+                        ExportRequest request = base;
+                        request.font = font;
+                        request.out = out;
+                        request.notesNameTheFont = true;
+                        request.batch = &batch;
+                        return Export(request, env);
+                    });
+}
 
-    const bool slash = folder.back() == '/' || folder.back() == '\\';
-    int worst = exitDone;
-    std::set<std::string> written;
-    for (const std::string &font : fonts) {
-        ExportRequest request = base;
-        request.font = font;
-        request.out = folder + (slash ? "" : "/") + Stem(font) + "." + base.format;
-        request.notesNameTheFont = true;
-        int status = exitDone;
-        // Two fonts of one name would write one file.
-        if (!written.insert(request.out).second) {
-            Say(env.err, font + ": " + request.out + " is the output of an earlier font; not written");
-            status = exitUsage;
-        } else {
-            status = Export(request, env);
-        }
-        if (status == exitDone) {
-            std::fprintf(env.out, "%s: wrote %s\n", font.c_str(), request.out.c_str());
-            std::fflush(env.out);
-        }
-        Hint(hint, font, status, env);
-        worst = WorseStatus(worst, status);
-    }
-    return worst;
+int ImportEach(const std::vector<std::string> &inputs, const std::string &folder, const ImportRequest &base,
+               const Environment &env)
+{
+    if (const int status = CheckFolder(folder, env))
+        return status;
+    return EachInto(inputs, OutputsIn(folder, inputs, "fnt"), env, nullptr,
+                    [&](const std::string &in, const std::string &out, gem::safe_write_batch &batch) {
+                        ImportRequest request = base;
+                        request.in = in;
+                        request.out = out;
+                        request.notesNameTheFont = true;
+                        request.batch = &batch;
+                        return Import(request, env);
+                    });
 }
 
 }  // namespace tessor::cli

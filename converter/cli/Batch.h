@@ -1,6 +1,7 @@
-// info and export over several fonts in one call: each font gets its
-// report or one line of result or error, and the call ends with the worst
-// status of them.
+// info, export and import over several fonts in one call: each font gets
+// its report or one line of result or error, and the call ends with the
+// worst status of them. Outputs are checked against every input and every
+// other output before anything is written.
 #pragma once
 
 #include "Cli.h"
@@ -28,5 +29,11 @@ bool IsFolderName(const std::string &out);
 // notes name their font.
 int ExportEach(const std::vector<std::string> &fonts, const std::string &folder, const ExportRequest &base,
                const Environment &env, const FontHintFn &hint);
+
+// Every input into `folder`, each as the file of its name (without .gz)
+// with the extension .fnt, with base's options. A line "IN: wrote OUT" for
+// each font written; notes name their font.
+int ImportEach(const std::vector<std::string> &inputs, const std::string &folder, const ImportRequest &base,
+               const Environment &env);
 
 }  // namespace tessor::cli

@@ -132,16 +132,31 @@ int CheckFiles(const CommandFiles &files, const Environment &env)
     std::vector<std::string> read = files.inputs;
     if (!files.templateFile.empty())
         read.push_back(files.templateFile);
-    for (std::size_t i = 0; i < files.outputs.size(); ++i) {
-        const std::string &output = files.outputs[i];
-        for (const std::string &input : read)
-            if (gem::same_file(gem::path_from_utf8(output), gem::path_from_utf8(input))) {
-                Say(env.err, output + " is the same file as the input " + input + "; nothing written");
+    return CheckDistinct(read, files.outputs, env);
+}
+
+int CheckDistinct(const std::vector<std::string> &inputs, const std::vector<std::string> &outputs,
+                  const Environment &env, bool outputPerInput)
+{
+    // Each name is looked up once: a batch compares hundreds with each other.
+    const auto keysOf = [](const std::vector<std::string> &names) {
+        std::vector<gem::file_key> keys;
+        for (const std::string &name : names)
+            keys.push_back(gem::key_of(gem::path_from_utf8(name)));
+        return keys;
+    };
+    const std::vector<gem::file_key> in = keysOf(inputs), out = keysOf(outputs);
+    for (std::size_t i = 0; i < outputs.size(); ++i) {
+        for (std::size_t j = 0; j < inputs.size(); ++j)
+            if (gem::same_file(out[i], in[j])) {
+                Say(env.err, outputs[i] + " is the same file as the input " + inputs[j] + "; nothing written");
                 return exitUsage;
             }
         for (std::size_t j = 0; j < i; ++j)
-            if (gem::same_file(gem::path_from_utf8(output), gem::path_from_utf8(files.outputs[j]))) {
-                Say(env.err, output + " and " + files.outputs[j] + " are the same file; nothing written");
+            if (gem::same_file(out[i], out[j])) {
+                Say(env.err, outputPerInput ? inputs[j] + " and " + inputs[i] + " would both be written to " +
+                                                  outputs[i] + "; nothing written"
+                                            : outputs[i] + " and " + outputs[j] + " are the same file; nothing written");
                 return exitUsage;
             }
     }

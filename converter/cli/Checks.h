@@ -27,6 +27,14 @@ struct CommandFiles {
 // input or as another output, whatever names are used for it (2).
 int CheckFiles(const CommandFiles &files, const Environment &env);
 
+// 0 when no output is the same file as an input or as another output,
+// whatever names are used for them (on Windows, whatever their case), also
+// for files not made yet. Otherwise prints the first such pair and returns 2.
+// `outputPerInput`: output i is made of input i, and two outputs that are
+// one file are named by their inputs.
+int CheckDistinct(const std::vector<std::string> &inputs, const std::vector<std::string> &outputs,
+                  const Environment &env, bool outputPerInput = false);
+
 // The number of bytes in `file` from byte `from` to its end when any of them
 // is not zero; 0 when they all are, or the file cannot be read.
 std::uintmax_t NonZeroTail(const std::string &file, std::uintmax_t from);

@@ -54,8 +54,9 @@ void Say(std::FILE *err, const std::string &text);
 // is null) on env.err; returns exitUsage.
 int UsageError(const Environment &env, const std::string &problem, const char *usage);
 
-// Prints the metrics report of `font` on env.out.
-int Info(const std::string &font, const Environment &env);
+// Prints the metrics report of `font` on env.out; its notes name the font
+// when one call reports several.
+int Info(const std::string &font, const Environment &env, bool notesNameTheFont = false);
 
 // Writes the grid of `font` at `zoom`, with or without the grid bars, as a PNG
 // the size of the window's client area.

@@ -117,7 +117,7 @@ int LoadFont(const std::string &path, const Environment &env, gem::loaded_font &
     return StatusOfError(rc);
 }
 
-int Info(const std::string &font, const Environment &env)
+int Info(const std::string &font, const Environment &env, bool notesNameTheFont)
 {
     gem::loaded_font loaded;
     if (const int status = LoadFont(font, env, loaded))
@@ -141,7 +141,7 @@ int Info(const std::string &font, const Environment &env)
                    env.out);
     std::fputs(FontFacts(font, loaded).c_str(), env.out);
     for (const std::string &note : notes)
-        std::fprintf(env.err, "%s: note: %s\n", programName, note.c_str());
+        Say(env.err, "note: " + (notesNameTheFont ? font + ": " : std::string()) + note);
     std::fflush(env.out);
     return exitDone;
 }

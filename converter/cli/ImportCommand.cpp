@@ -23,14 +23,15 @@ Command ImportCommand()
             "            and monospaced only); the glyphs land on the codes of their\n"
             "            characters in --charset NAME (atarist by default); --first and\n"
             "            --last take a range of codes; --index N picks font N of a .FON\n"
-            "            (from 1)",
+            "            (from 1); several inputs go into the folder DIR, each named as its\n"
+            "            font with the extension .fnt",
             2,
             {&toOption, &intelOption, &motorolaOption, &titleOption, &charsetOption, &firstOption, &lastOption,
              &indexOption},
             [](const Parsed &args, const Environment &env) {
                 ImportRequest request;
                 request.in = args.file(0);
-                request.out = args.file(1);
+                request.out = args.files.back();
                 if (args.isSet(toOption))
                     request.to = args.value(toOption);
                 request.intel = args.isSet(intelOption);
@@ -49,11 +50,17 @@ Command ImportCommand()
                         return UsageError(env, "--index takes a whole number of 1 or more", importUsage);
                     request.index = static_cast<std::size_t>(*index - 1);
                 }
-                const int status = Import(request, env);
+                const bool several = args.files.size() > 2 || IsFolderName(request.out);
+                if (several && !IsFolderName(request.out))
+                    return UsageError(env, "to import several fonts, name a folder last", importUsage);
+                const int status = several ? ImportEach({args.files.begin(), args.files.end() - 1}, request.out,
+                                                        request, env)
+                                           : Import(request, env);
                 if (status == exitDone && request.title && request.to == "gdos")
                     NoteTitleCharacters(*request.title, env);
                 return status;
-            }};
+            },
+            {}, true};
 }
 
 }  // namespace tessor::cli

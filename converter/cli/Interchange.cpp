@@ -14,6 +14,7 @@
 #include "psf_format.h"
 #include "bdf_format.h"
 #include "file_system.h"
+#include "safe_write.h"
 #include "truetype_format.h"
 #include "woff2_format.h"
 #include "fon_format.h"
@@ -81,34 +82,19 @@ int CheckInOut(const std::string &in, const std::string &out, const Environment 
     return CheckFiles(files, env);
 }
 
-int WriteOutput(const std::string &path, std::span<const std::uint8_t> bytes, const Environment &env)
+int WriteOutput(const std::string &path, std::span<const std::uint8_t> bytes, gem::safe_write_batch *batch,
+                const Environment &env)
 {
     try {
-        WriteByteFile(path, bytes);
+        if (!batch)
+            WriteByteFile(path, bytes);
+        else if (const int err = batch->add(path, bytes))
+            throw IoErrorFromErrno(err);
     } catch (const CommandError &error) {
         Say(env, path + ": " + FailureText(error));
         return exitIoError;
     }
     return exitDone;
-}
-
-// A font's name from its file's name: the last part of the path without
-// its extension (and without .gz before that). Worked on the UTF-8 text
-// itself, so that no code page comes between.
-std::string FontNameOfFile(const std::string &path)
-{
-    std::string name = path.substr(path.find_last_of("/\\") == std::string::npos ? 0 : path.find_last_of("/\\") + 1);
-    for (int i = 0; i < 2; ++i) {
-        const std::size_t dot = name.rfind('.');
-        if (dot == std::string::npos || dot == 0)
-            break;
-        std::string ext = name.substr(dot);
-        const bool gz = ext == ".gz" || ext == ".GZ";
-        name.resize(dot);
-        if (!gz)
-            break;
-    }
-    return name;
 }
 
 // A code for --first or --last: a decimal or 0x-hexadecimal number from 0
@@ -142,6 +128,24 @@ gem::byte_order OrderOf(const ImportRequest &request, const interchange::bitmap_
 }
 
 }  // namespace
+
+std::string FontNameOfFile(const std::string &path)
+{
+    // The file's own name as the system parts a path: on Windows a drive
+    // ("C:x.fnt") ends the folder as well as either slash.
+    std::string name = gem::utf8_from_path(gem::path_from_utf8(path).filename());
+    for (int i = 0; i < 2; ++i) {
+        const std::size_t dot = name.rfind('.');
+        if (dot == std::string::npos || dot == 0)
+            break;
+        std::string ext = name.substr(dot);
+        const bool gz = ext == ".gz" || ext == ".GZ";
+        name.resize(dot);
+        if (!gz)
+            break;
+    }
+    return name;
+}
 
 std::vector<interchange::gem_section> FurtherSections(const std::string &path, const gem::loaded_font &font,
                                                       interchange::notes &notes)
@@ -243,7 +247,7 @@ int Export(const ExportRequest &request, const Environment &env)
         for (std::string &note : notes)
             note = request.font + ": " + note;
     SayNotes(env, notes);
-    return WriteOutput(request.out, bytes, env);
+    return WriteOutput(request.out, bytes, request.batch, env);
 }
 
 int Import(const ImportRequest &request, const Environment &env)
@@ -322,8 +326,11 @@ int Import(const ImportRequest &request, const Environment &env)
         Say(env, error.what());
         return exitRefused;
     }
+    if (request.notesNameTheFont)
+        for (std::string &note : notes)
+            note = request.in + ": " + note;
     SayNotes(env, notes);
-    return WriteOutput(request.out, bytes, env);
+    return WriteOutput(request.out, bytes, request.batch, env);
 }
 
 }  // namespace tessor::cli

@@ -11,6 +11,10 @@
 #include <string>
 #include <vector>
 
+namespace gem {
+class safe_write_batch;
+}
+
 namespace tessor::cli {
 
 inline constexpr const char *exportUsage =
@@ -19,7 +23,8 @@ inline constexpr const char *exportUsage =
     "       tessor-cli export FONT... DIR/ --format bdf|psf|fnt|fon|otb|ttf|woff2 [--charset NAME]";
 inline constexpr const char *importUsage =
     "tessor-cli import IN OUT.fnt [--to gdos|xkr] [--intel|--motorola] [--title TEXT] [--charset NAME] "
-    "[--first N] [--last M] [--index N]";
+    "[--first N] [--last M] [--index N]\n"
+    "       tessor-cli import IN... DIR/ [options as above]";
 
 struct ExportRequest {
     std::string font;    // a GEM font of either order, plain or compressed, or an XKR font
@@ -27,6 +32,7 @@ struct ExportRequest {
     std::string format;  // "bdf", "psf", "fnt", "fon", "otb", "ttf", "woff2", or empty: from OUT's extension
     std::string charset = "atarist";  // which character each code is
     bool notesNameTheFont = false;    // "note: FONT: ...", when one call exports several fonts
+    gem::safe_write_batch *batch = nullptr;  // when set, OUT joins it and is written when it commits
 };
 
 struct ImportRequest {
@@ -39,6 +45,8 @@ struct ImportRequest {
     std::string charset = "atarist";   // the codes the characters are placed on
     std::optional<std::string> first, last;  // the range of codes taken
     std::size_t index = 0;             // which font of a file of several, from 0
+    bool notesNameTheFont = false;     // "note: IN: ...", when one call imports several fonts
+    gem::safe_write_batch *batch = nullptr;  // when set, OUT joins it and is written when it commits
 };
 
 // The charset that --charset NAME names (nullptr for "none"), for every
@@ -46,6 +54,10 @@ struct ImportRequest {
 // usage error it reported for an unknown name.
 int ChooseCharset(const std::string &name, const char *usage, const Environment &env,
                   const interchange::charset *&set);
+
+// A font's name from its file's name: the last part of the path without
+// its extension (and without .gz before that), in UTF-8.
+std::string FontNameOfFile(const std::string &path);
 
 // The further sections chained behind the first in the GEM font file at
 // `path`, which `font` is the first section of (none for an XKR font).

@@ -5,6 +5,8 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace tessor::win32 {
 
@@ -38,6 +40,13 @@ DWORD ControlStyle(const ControlDesign &c)
         return style | WS_TABSTOP | ES_CENTER | ES_AUTOHSCROLL;
     }
     return style;
+}
+
+void DeleteFonts(const std::vector<HFONT> &fonts)
+{
+    for (HFONT f : fonts)
+        if (f)
+            DeleteObject(f);
 }
 
 }  // namespace
@@ -164,13 +173,12 @@ HFONT FormWindow::makeFont(int height, bool bold, bool italic, int stretch) cons
 
 void FormWindow::makeFonts()
 {
-    freeFonts();
     windowFont_ = makeFont(design_.fontHeight, false, false);
     for (const ControlDesign &c : design_.controls)
         fonts_.push_back(c.fontHeight ? makeFont(c.fontHeight, c.bold, c.italic) : nullptr);
 }
 
-void FormWindow::fitCaption(std::size_t index, RECT &place)
+void FormWindow::fitCaption(std::size_t index, RECT &place, std::vector<HFONT> &replaced)
 {
     const ControlDesign &c = design_.controls[index];
     if (!c.keepsOneLine() || !c.fontHeight)
@@ -193,7 +201,7 @@ void FormWindow::fitCaption(std::size_t index, RECT &place)
         return width;
     });
     if (stretch != 100) {
-        DeleteObject(fonts_[index]);
+        replaced.push_back(fonts_[index]);
         fonts_[index] = makeFont(c.fontHeight, c.bold, c.italic, stretch);
     }
     // A label still too wide grows about its designed centre.
@@ -205,15 +213,17 @@ void FormWindow::fitCaption(std::size_t index, RECT &place)
     }
 }
 
+std::vector<HFONT> FormWindow::takeFonts()
+{
+    std::vector<HFONT> fonts = std::move(fonts_);
+    fonts_.clear();
+    fonts.push_back(std::exchange(windowFont_, nullptr));
+    return fonts;
+}
+
 void FormWindow::freeFonts()
 {
-    for (HFONT f : fonts_)
-        if (f)
-            DeleteObject(f);
-    fonts_.clear();
-    if (windowFont_)
-        DeleteObject(windowFont_);
-    windowFont_ = nullptr;
+    DeleteFonts(takeFonts());
 }
 
 void FormWindow::setClientSize(int x, int y)
@@ -241,14 +251,18 @@ void FormWindow::centreOnDesktop()
 
 void FormWindow::layout()
 {
+    // A font a control holds is deleted only once the control has its new one.
+    std::vector<HFONT> replaced;
     for (std::size_t i = 0; i < controls_.size(); ++i) {
         const ControlDesign &c = design_.controls[i];
         RECT place{scaled(c.left), scaled(c.top), scaled(c.left + c.width), scaled(c.top + c.height)};
-        fitCaption(i, place);
+        fitCaption(i, place, replaced);
+        SendMessageW(controls_[i], WM_SETFONT, reinterpret_cast<WPARAM>(fonts_[i] ? fonts_[i] : windowFont_), FALSE);
         SetWindowPos(controls_[i], nullptr, place.left, place.top, place.right - place.left, place.bottom - place.top,
                      SWP_NOZORDER | SWP_NOACTIVATE);
-        SendMessageW(controls_[i], WM_SETFONT, reinterpret_cast<WPARAM>(fonts_[i] ? fonts_[i] : windowFont_), TRUE);
+        InvalidateRect(controls_[i], nullptr, TRUE);
     }
+    DeleteFonts(replaced);
 }
 
 void FormWindow::drawButton(const DRAWITEMSTRUCT &item)
@@ -328,14 +342,18 @@ LRESULT FormWindow::handleShared(UINT message, WPARAM wParam, LPARAM lParam)
         return 1;
     }
     case WM_DPICHANGED: {
-        // Everything at the new resolution, where the system suggests.
+        // Everything at the new resolution, where the system suggests. The
+        // controls keep their old fonts (and may paint with them, when the
+        // window's new size reaches them) until layout() gives them the new.
         dpi_ = HIWORD(wParam);
+        const std::vector<HFONT> old = takeFonts();
         makeFonts();
         const RECT *suggested = reinterpret_cast<const RECT *>(lParam);
         setClientSize(suggested->left, suggested->top);
         if (tooltip_)
             SendMessageW(tooltip_, TTM_SETMAXTIPWIDTH, 0, scaled(480));
         layout();
+        DeleteFonts(old);
         InvalidateRect(hwnd_, nullptr, TRUE);
         return 0;
     }

@@ -59,8 +59,13 @@ private:
     // A control's font at the current resolution, narrowed to `stretch`
     // percent of its normal width.
     HFONT makeFont(int height, bool bold, bool italic, int stretch = 100) const;
-    // Narrows the font of a one-line caption that does not fit its control.
-    void fitCaption(std::size_t index, RECT &place);
+    // Narrows the font of a one-line caption that does not fit its control;
+    // the font it replaces goes to `replaced`, to be deleted once the
+    // control no longer holds it.
+    void fitCaption(std::size_t index, RECT &place, std::vector<HFONT> &replaced);
+    // The fonts made, handed over to the caller (to delete once no control
+    // holds them), and none left.
+    std::vector<HFONT> takeFonts();
     void freeFonts();
     void setClientSize(int x, int y);
     void drawButton(const DRAWITEMSTRUCT &item);

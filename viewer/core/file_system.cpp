@@ -114,16 +114,9 @@ std::string error_text(int code)
 
 namespace {
 
-// What a name leads to: the volume and file numbers of an existing file.
-struct identity {
-    std::uint64_t volume = 0, file = 0;
-    bool exists = false;
-    bool operator==(const identity &) const = default;
-};
-
-identity identity_of(const std::filesystem::path &path)
+file_identity identity_of(const std::filesystem::path &path)
 {
-    identity id;
+    file_identity id;
 #ifdef _WIN32
     const HANDLE h = CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
@@ -141,18 +134,50 @@ identity identity_of(const std::filesystem::path &path)
     return id;
 }
 
+// Whether two names in one folder name one file, as the file system tells
+// them apart. Windows' file systems ignore case (as Windows' own ordinal
+// comparison folds it) and a name's trailing dots and blanks; POSIX ones
+// compare the bytes.
+bool same_name(const std::filesystem::path &a, const std::filesystem::path &b)
+{
+#ifdef _WIN32
+    const auto trimmed = [](const std::filesystem::path &p) {
+        std::wstring name = p.native();
+        while (!name.empty() && (name.back() == L'.' || name.back() == L' '))
+            name.pop_back();
+        return name;
+    };
+    const std::wstring x = trimmed(a), y = trimmed(b);
+    return CompareStringOrdinal(x.c_str(), static_cast<int>(x.size()), y.c_str(), static_cast<int>(y.size()),
+                                TRUE) == CSTR_EQUAL;
+#else
+    return a == b;
+#endif
+}
+
 }  // namespace
+
+file_key key_of(const std::filesystem::path &path)
+{
+    file_key key;
+    key.file = identity_of(path);
+    if (!key.file.exists) {
+        key.folder = identity_of(path.has_parent_path() ? path.parent_path() : std::filesystem::path("."));
+        key.name = path.filename();
+    }
+    return key;
+}
+
+bool same_file(const file_key &a, const file_key &b)
+{
+    if (a.file.exists || b.file.exists)
+        return a.file == b.file;
+    return a.folder.exists && a.folder == b.folder && same_name(a.name, b.name);
+}
 
 bool same_file(const std::filesystem::path &a, const std::filesystem::path &b)
 {
-    const identity ia = identity_of(a), ib = identity_of(b);
-    if (ia.exists || ib.exists)
-        return ia == ib;
-    const auto directory_of = [](const std::filesystem::path &p) {
-        return p.has_parent_path() ? p.parent_path() : std::filesystem::path(".");
-    };
-    const identity da = identity_of(directory_of(a)), db = identity_of(directory_of(b));
-    return da.exists && da == db && a.filename() == b.filename();
+    return same_file(key_of(a), key_of(b));
 }
 
 temporary_directory::temporary_directory(const std::string &prefix)

@@ -70,8 +70,25 @@ std::string error_text(int code);
 // Whether `a` and `b` name one and the same file, whatever names are used
 // for it (another spelling, a hard link, a symbolic link). Two names of files
 // that do not exist yet are the same when they lead to the same directory
-// and end in the same name; an existing file is never the same as a missing one.
+// and end in names the file system takes for one (on Windows whatever their
+// case); an existing file is never the same as a missing one.
 bool same_file(const std::filesystem::path &a, const std::filesystem::path &b);
+
+// What a name leads to, asked of the system once: for comparing many names
+// with each other, same_file on their keys says what same_file on the names
+// says, without asking again.
+struct file_identity {
+    std::uint64_t volume = 0, file = 0;  // of an existing file or folder
+    bool exists = false;
+    bool operator==(const file_identity &) const = default;
+};
+struct file_key {
+    file_identity file;           // the file, when it exists
+    file_identity folder;         // else the folder it would be made in
+    std::filesystem::path name;   // and its name there
+};
+file_key key_of(const std::filesystem::path &path);
+bool same_file(const file_key &a, const file_key &b);
 
 // A new, empty directory of its own under the system's temporary directory
 // (TMPDIR on POSIX), removed with everything in it when this object goes.

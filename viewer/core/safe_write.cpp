@@ -2,6 +2,7 @@
 
 #include "safe_write_platform.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <random>
@@ -103,6 +104,8 @@ int safe_writer::open(const std::string &utf8_path)
     file_.reset(open_file(utf8_from_path(target_), "wb"));
     if (!file_)
         return fail(errno ? errno : EIO);
+    if (fs::is_regular_file(status))
+        platform::keep_attributes(file_.get(), target_);
     return 0;
 }
 
@@ -134,16 +137,32 @@ int safe_writer::write(std::span<const std::uint8_t> bytes)
 
 int safe_writer::commit()
 {
+    if (const int err = close_written(true))
+        return err;
+    return move_into_place(true);
+}
+
+int safe_writer::close_written(bool to_disk)
+{
     if (!file_)
         return EBADF;
-    if (const int err = platform::flush_to_disk(file_.get()))
-        return fail(err);
+    if (to_disk) {
+        if (const int err = platform::flush_to_disk(file_.get()))
+            return fail(err);
+    } else if (std::fflush(file_.get()) != 0) {
+        return fail(errno ? errno : EIO);
+    }
     errno = 0;
     if (file_.close() != 0)
         return fail(errno ? errno : EIO);
+    return 0;
+}
+
+int safe_writer::move_into_place(bool to_disk)
+{
     if (temp_.empty())
         return 0;
-    if (const int err = platform::replace(temp_, target_))
+    if (const int err = platform::replace(temp_, target_, to_disk))
         return fail(err);
     temp_.clear();
     return 0;
@@ -157,6 +176,40 @@ int write_file_safely(const std::string &utf8_path, std::span<const std::uint8_t
     if (const int err = writer.write(bytes))
         return err;
     return writer.commit();
+}
+
+int safe_write_batch::add(const std::string &utf8_path, std::span<const std::uint8_t> bytes)
+{
+    auto writer = std::make_unique<safe_writer>();
+    if (const int err = writer->open(utf8_path))
+        return err;
+    if (const int err = writer->write(bytes))
+        return err;
+    if (const int err = writer->close_written(false))
+        return err;
+    writers_.push_back(std::move(writer));
+    return 0;
+}
+
+std::vector<int> safe_write_batch::commit()
+{
+    // Every file, the temporary one or the target written in place, to the
+    // disk together; then each moved over its target, and each folder's new
+    // names to the disk once.
+    std::vector<fs::path> files, folders;
+    for (const auto &writer : writers_) {
+        files.push_back(writer->temp_.empty() ? writer->target_ : writer->temp_);
+        const fs::path folder = writer->target_.parent_path().empty() ? fs::path(".") : writer->target_.parent_path();
+        if (std::find(folders.begin(), folders.end(), folder) == folders.end())
+            folders.push_back(folder);
+    }
+    std::vector<int> results = platform::flush_files_to_disk(files);
+    for (std::size_t i = 0; i < writers_.size(); ++i)
+        results[i] = results[i] ? writers_[i]->fail(results[i]) : writers_[i]->move_into_place(false);
+    for (const fs::path &folder : folders)
+        platform::flush_folder(folder);
+    writers_.clear();
+    return results;
 }
 
 }  // namespace gem

@@ -4,9 +4,10 @@
 // target whole and no partial file behind. It writes what a plain write would
 // write and refuses what it would refuse: a target it may not open for
 // writing is refused (EACCES) and left untouched; through a symbolic link
-// the file it names gets the bytes and the link stays. A target that is not
-// a regular file (a device), has other names (hard links) or sits in a
-// folder we may not add to is written in place.
+// the file it names gets the bytes and the link stays. The file written
+// keeps the old one's permissions, but never a set-user-ID or set-group-ID
+// bit. A target that is not a regular file (a device), has other names (hard
+// links) or sits in a folder we may not add to is written in place.
 //
 // Every failure is an errno value, as in the rest of the file layer.
 #pragma once
@@ -14,8 +15,10 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "file_system.h"
 
@@ -40,7 +43,13 @@ public:
     int commit();
 
 private:
+    friend class safe_write_batch;
     int fail(int err);
+    // The written file closed, flushed to the disk when `to_disk`.
+    int close_written(bool to_disk);
+    // The closed file moved over the target, its folder flushed to the disk
+    // when `to_disk`.
+    int move_into_place(bool to_disk);
 
     std::filesystem::path target_;
     std::filesystem::path temp_;  // empty when writing in place
@@ -49,5 +58,25 @@ private:
 
 // The whole file in one piece: 0 or the errno of the failure.
 int write_file_safely(const std::string &utf8_path, std::span<const std::uint8_t> bytes);
+
+// Many whole files written safely as one piece of work, each as
+// write_file_safely would write it, but brought to the disk together: a
+// flush per file costs a wait for the disk each, and a call that writes
+// hundreds of fonts would spend its time waiting. Each file goes to its
+// temporary file when added; commit() flushes them all to the disk
+// together, then moves each over its target.
+// Until commit() every replaced target is as it was; what is not committed
+// is removed when the batch goes.
+class safe_write_batch {
+public:
+    // 0, or the errno of the failure; a file that failed is not written.
+    int add(const std::string &utf8_path, std::span<const std::uint8_t> bytes);
+    // Writes every file added: for each, in the order added, 0 or the errno
+    // of its failure. The batch is empty afterwards.
+    std::vector<int> commit();
+
+private:
+    std::vector<std::unique_ptr<safe_writer>> writers_;
+};
 
 }  // namespace gem

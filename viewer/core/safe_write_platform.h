@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <vector>
 
 namespace gem::safe_write_platform {
 
@@ -22,11 +23,21 @@ std::FILE *create_new(const std::filesystem::path &path);
 int flush_to_disk(std::FILE *file);
 
 // The replacement's file keeps what the old file had where the platform
-// keeps it with the file: its permissions and, where we may set it, its
-// owner and group.
+// keeps it with the file: its permissions (but the set-user-ID and
+// set-group-ID bits) and, where we may set it, its owner and group. Called
+// on a file written in place too, where it only drops those two bits.
 void keep_attributes(std::FILE *file, const std::filesystem::path &old);
 
-// Renames the complete temporary file over the target, durably.
-int replace(const std::filesystem::path &temp, const std::filesystem::path &target);
+// Renames the complete temporary file over the target, durably (the
+// folder flushed too) unless `flush_folder` is false, where the caller
+// flushes the folder itself once for many files.
+int replace(const std::filesystem::path &temp, const std::filesystem::path &target, bool flush_folder);
+
+// Flushes written and closed files to the disk, waiting for them together
+// rather than for each in turn: for each, 0 or the errno of its failure.
+std::vector<int> flush_files_to_disk(const std::vector<std::filesystem::path> &files);
+
+// Flushes a folder's names to the disk (nothing where the move itself did).
+void flush_folder(const std::filesystem::path &folder);
 
 }  // namespace gem::safe_write_platform

@@ -41,21 +41,55 @@ void keep_attributes(std::FILE *file, const std::filesystem::path &old)
     if (::stat(old.c_str(), &st) != 0)
         return;
     [[maybe_unused]] const int owner = ::fchown(fileno(file), st.st_uid, st.st_gid);
-    ::fchmod(fileno(file), st.st_mode & 07777);
+    // Never the set-user-ID and set-group-ID bits: a written font is no
+    // program to run with its owner's rights (a plain write drops them too).
+    ::fchmod(fileno(file), st.st_mode & 07777 & ~mode_t{S_ISUID | S_ISGID});
 }
 
-int replace(const std::filesystem::path &temp, const std::filesystem::path &target)
+int replace(const std::filesystem::path &temp, const std::filesystem::path &target, bool folder_too)
 {
     if (::rename(temp.c_str(), target.c_str()) != 0)
         return errno ? errno : EIO;
-    // The directory is flushed too, so that the new name itself survives a crash.
-    const int dir = ::open(target.parent_path().empty() ? "." : target.parent_path().c_str(),
-                           O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder_too)
+        flush_folder(target.parent_path().empty() ? std::filesystem::path(".") : target.parent_path());
+    return 0;
+}
+
+void flush_folder(const std::filesystem::path &folder)
+{
+    // So that the new name itself survives a crash.
+    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir >= 0) {
         ::fsync(dir);  // the rename is done; a directory that cannot sync is no failure of it
         ::close(dir);
     }
-    return 0;
+}
+
+std::vector<int> flush_files_to_disk(const std::vector<std::filesystem::path> &files)
+{
+    std::vector<int> results(files.size(), 0);
+    const auto each = [&](auto &&step) {
+        for (std::size_t i = 0; i < files.size(); ++i) {
+            if (results[i])
+                continue;
+            const int fd = ::open(files[i].c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+            if (fd < 0) {
+                results[i] = errno ? errno : EIO;
+                continue;
+            }
+            if (step(fd) != 0 && errno != EINVAL && errno != EROFS)
+                results[i] = errno ? errno : EIO;
+            ::close(fd);
+        }
+    };
+#ifdef __linux__
+    // Every file's writing is started first, so that the disk works on all
+    // of them at once and the first fsync commits the file system's journal
+    // for all: the later ones then find little left to wait for.
+    each([](int fd) { return ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE); });
+#endif
+    each([](int fd) { return ::fsync(fd); });
+    return results;
 }
 
 }  // namespace gem::safe_write_platform

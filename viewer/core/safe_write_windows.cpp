@@ -101,12 +101,31 @@ int flush_to_disk(std::FILE *file)
 // Permissions on Windows are the folder's; a read-only file was refused.
 void keep_attributes(std::FILE *, const std::filesystem::path &) {}
 
-int replace(const std::filesystem::path &temp, const std::filesystem::path &target)
+int replace(const std::filesystem::path &temp, const std::filesystem::path &target, bool)
 {
+    // The move is written through: there is no folder to flush after it.
     if (!MoveFileExW(temp.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
         return last_error();
     return 0;
 }
+
+std::vector<int> flush_files_to_disk(const std::vector<std::filesystem::path> &files)
+{
+    std::vector<int> results;
+    for (const std::filesystem::path &file : files) {
+        const HANDLE h = CreateFileW(file.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                     nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (h == INVALID_HANDLE_VALUE) {
+            results.push_back(last_error());
+            continue;
+        }
+        results.push_back(FlushFileBuffers(h) || GetFileType(h) != FILE_TYPE_DISK ? 0 : last_error());
+        CloseHandle(h);
+    }
+    return results;
+}
+
+void flush_folder(const std::filesystem::path &) {}
 
 }  // namespace gem::safe_write_platform
 

@@ -160,6 +160,15 @@ TEST(FileSystem, SameFileComparesTheFilesNotTheNames)
         {"two spellings of one missing name", dir / "new", dir / "sub" / ".." / "new", true},
         {"two missing names", dir / "new", dir / "other", false},
         {"missing name in a missing directory", dir / "no" / "new", dir / "no" / "new", false},
+#ifdef _WIN32
+        // Windows' file systems ignore case and a name's trailing dots and blanks.
+        {"existing, in another case", dir / "a", dir / "A", true},
+        {"missing, in another case", dir / "out.tbl", dir / "OUT.tbl", true},
+        {"missing, outside ASCII in another case", dir / L"шрифт.fnt", dir / L"ШРИФТ.FNT", true},
+        {"missing, with trailing dots and blanks", dir / "new", dir / "new. .", true},
+#else
+        {"missing, in another case", dir / "out.tbl", dir / "OUT.tbl", false},
+#endif
     };
     for (const same_case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -295,6 +304,29 @@ TEST(SafeWrite, TargetsAsAPlainWriteWouldTreatThem)
              EXPECT_EQ(fs::status(dir / "old.fnt").permissions(), fs::perms(0640));
              EXPECT_EQ(names_in(dir), std::vector<std::string>{"old.fnt"});
          }},
+        {"existing and set-user-ID, the bit dropped",
+         [&](const fs::path &dir) {
+             put(dir / "old.fnt", old_bytes);
+             fs::permissions(dir / "old.fnt", fs::perms(06755));
+             return dir / "old.fnt";
+         },
+         false, 0,
+         [&](const fs::path &dir) {
+             EXPECT_EQ(slurp(dir / "old.fnt"), new_bytes);
+             EXPECT_EQ(fs::status(dir / "old.fnt").permissions(), fs::perms(0755));
+         }},
+        {"set-user-ID with another name, written in place, the bit dropped",
+         [&](const fs::path &dir) {
+             put(dir / "old.fnt", old_bytes);
+             fs::create_hard_link(dir / "old.fnt", dir / "other.fnt");
+             fs::permissions(dir / "old.fnt", fs::perms(06755));
+             return dir / "old.fnt";
+         },
+         false, 0,
+         [&](const fs::path &dir) {
+             EXPECT_EQ(slurp(dir / "other.fnt"), new_bytes);
+             EXPECT_EQ(fs::status(dir / "other.fnt").permissions(), fs::perms(0755));
+         }},
         {"read-only, in a folder we may write",
          [&](const fs::path &dir) {
              put(dir / "ro.fnt", old_bytes);
@@ -421,6 +453,35 @@ TEST(SafeWrite, PiecesReplaceTheTargetOnlyOnCommit)
         both.insert(both.end(), second.begin(), second.end());
         EXPECT_EQ(slurp(target), commit ? both : pattern(50, 1));
         EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{"out.fnt"});
+    }
+}
+
+// A batch replaces no target before commit(), then each that was added; one
+// that could not be added is left out; a batch given up leaves everything
+// as it was, its temporary files gone.
+TEST(SafeWrite, BatchWritesItsFilesOnlyOnCommit)
+{
+    for (const bool commit : {false, true}) {
+        SCOPED_TRACE(commit ? "committed" : "given up");
+        scratch_dir dir;
+        put(dir.path() / "old.fnt", pattern(50, 1));
+        {
+            safe_write_batch batch;
+            EXPECT_EQ(batch.add(utf8_from_path(dir.path() / "old.fnt"), pattern(20, 2)), 0);
+            EXPECT_EQ(batch.add(utf8_from_path(dir.path() / "new.fnt"), pattern(30, 3)), 0);
+            EXPECT_EQ(batch.add(utf8_from_path(dir.path() / "no dir" / "x.fnt"), pattern(5, 4)), ENOENT);
+            EXPECT_EQ(slurp(dir.path() / "old.fnt"), pattern(50, 1));
+            EXPECT_FALSE(fs::exists(dir.path() / "new.fnt"));
+            if (commit) {
+                EXPECT_EQ(batch.commit(), (std::vector<int>{0, 0}));
+            }
+        }
+        EXPECT_EQ(slurp(dir.path() / "old.fnt"), commit ? pattern(20, 2) : pattern(50, 1));
+        EXPECT_EQ(names_in(dir.path()),
+                  commit ? (std::vector<std::string>{"new.fnt", "old.fnt"}) : std::vector<std::string>{"old.fnt"});
+        if (commit) {
+            EXPECT_EQ(slurp(dir.path() / "new.fnt"), pattern(30, 3));
+        }
     }
 }
 

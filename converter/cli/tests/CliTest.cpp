@@ -334,6 +334,11 @@ TEST_F(CliTest, AnOutputThatIsAnInputOrAnotherOutputIsRefused)
          templ.string() + " is the same file as the input " + templ.string()},
         {{"kbd2tbl", kbd, "--english", at("t.out"), "--russian", at("t.out")}, at("t.out") + " and " + at("t.out") + " are the same file"},
         {{"kbd2tbl", kbd, "--english", table, "--russian", at("./t.tbl")}, at("./t.tbl") + " and " + table + " are the same file"},
+#ifdef _WIN32
+        // Names that differ in case only are one file there, made or not.
+        {{"kbd2tbl", kbd, "--english", at("OUT.tbl"), "--russian", at("out.tbl")},
+         at("out.tbl") + " and " + at("OUT.tbl") + " are the same file"},
+#endif
         {{"tbl2kbd", table, table, table}, table + " is the same file as the input " + table},
     };
     for (const Case &c : cases) {

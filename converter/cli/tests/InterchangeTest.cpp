@@ -9,6 +9,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <functional>
 
 using gem::hf;
@@ -514,13 +515,108 @@ TEST_F(CliTest, InfoAndExportTakeSeveralFonts)
         EXPECT_EQ(ReadFile(at("out/" + name + ".bdf")), ReadFile(at(name + ".bdf"))) << name;
     }
 
-    // A folder named without its slash; notes name their font; a second
-    // font of the same name is not written over the first.
-    const CliResult named = run({"export", a, alsoA, at("out"), "--format", "otb", "--charset", "none"});
-    EXPECT_EQ(named.status, 2);
+    // A folder named without its slash; notes name their font.
+    const CliResult named = run({"export", a, at("out"), "--format", "otb", "--charset", "none"});
+    EXPECT_EQ(named.status, 0);
     EXPECT_EQ(named.out, a + ": wrote " + at("out") + "/a.otb\n");
     EXPECT_EQ(named.err, "tessor-cli: note: " + a +
-                             ": 256 characters without a Unicode character can be reached by no text\n"
-                             "tessor-cli: " + alsoA + ": " + at("out") + "/a.otb is the output of an earlier font; "
-                             "not written\n");
+                             ": 256 characters without a Unicode character can be reached by no text\n");
+
+    // info's notes name their font too: here a chain that leads nowhere.
+    Bytes broken = Patterned(8, 8).bytes();
+    gem::put_uint(broken, 84, 4, 100, gem::byte_order::motorola);
+    const std::string stale = put("stale.fnt", broken);
+    const CliResult noted = run({"info", a, stale});
+    EXPECT_EQ(noted.status, 0);
+    EXPECT_NE(noted.err.find("tessor-cli: note: " + stale + ": "), std::string::npos) << noted.err;
+    EXPECT_EQ(noted.err.find("tessor-cli: note: " + stale + ": "), noted.err.find("tessor-cli: note: ")) << noted.err;
+}
+
+// A call over several fonts checks every output against every input and
+// every other output before it writes anything: a font written must never
+// replace one still to be read, nor two fonts one file. On Windows names
+// that differ in case only are one file.
+TEST_F(CliTest, SeveralFontsIntoAFolderAreCheckedBeforeAnyIsWritten)
+{
+    const std::string a = put("a.fnt", Patterned(8, 16).bytes());
+    std::filesystem::create_directories(at("out"));
+    std::filesystem::create_directories(at("sub"));
+    std::filesystem::create_directories(at("upper"));
+    const std::string outA = put("out/a.fnt", Patterned(8, 8).bytes());
+    const std::string subA = put("sub/a.fnt", Patterned(6, 6).bytes());
+    const std::string subUpperA = put("upper/A.FNT", Patterned(6, 6).bytes());
+    const std::string psf = put("p.psf", Bytes(40, 1));  // read by no case: each is refused first
+    const std::string outP = put("out/p.fnt", Bytes(40, 2));
+    const std::string outDir = at("out") + "/";
+    struct Case {
+        const char *what;
+        std::vector<std::string> args;
+        std::string err;  // empty: the call goes ahead
+    };
+    const Case cases[] = {
+        {"an output that is a later input", {"export", a, outA, outDir, "--format", "fnt"},
+         outDir + "a.fnt is the same file as the input " + outA},
+        {"two fonts of one name", {"export", a, subA, outDir, "--format", "bdf"},
+         a + " and " + subA + " would both be written to " + outDir + "a.bdf"},
+#ifdef _WIN32
+        {"two fonts whose names differ in case", {"export", a, subUpperA, outDir, "--format", "bdf"},
+         a + " and " + subUpperA + " would both be written to " + outDir + "A.bdf"},
+#else
+        {"two fonts whose names differ in case", {"export", a, subUpperA, outDir, "--format", "bdf"}, ""},
+#endif
+        {"an import into its input", {"import", psf, outP, outDir}, outDir + "p.fnt is the same file as the input " + outP},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const auto &entry : std::filesystem::directory_iterator(at("out")))
+            if (entry.path().extension() == ".bdf")
+                std::filesystem::remove(entry.path());
+        const Bytes before = ReadFile(outA), beforeP = ReadFile(outP);
+        const CliResult r = run(c.args);
+        if (c.err.empty()) {
+            EXPECT_EQ(r.status, 0) << r.err;
+            continue;
+        }
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err, "tessor-cli: " + c.err + "; nothing written\n");
+        EXPECT_EQ(ReadFile(outA), before);
+        EXPECT_EQ(ReadFile(outP), beforeP);
+        std::vector<std::string> names;
+        for (const auto &entry : std::filesystem::directory_iterator(at("out")))
+            names.push_back(gem::utf8_from_path(entry.path().filename()));
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(names, (std::vector<std::string>{"a.fnt", "p.fnt"}));
+    }
+}
+
+// import over several fonts: each into the folder under its own name (a
+// .gz dropped) as a call of its own writes it; one refused font stops no
+// other; notes name their font.
+TEST_F(CliTest, ImportTakesSeveralFontsIntoAFolder)
+{
+    ASSERT_EQ(run({"export", put("a.fnt", Patterned(8, 16).bytes()), at("a.psf")}).status, 0);
+    ASSERT_EQ(run({"export", put("b.fnt", Patterned(8, 8).bytes()), at("b.bdf")}).status, 0);
+    const std::string gz = put("c.psf.gz", Gzipped(ReadFile(at("a.psf"))));
+    const std::string junk = put("junk.bdf", Bytes(30, 'x'));
+    std::filesystem::create_directories(at("out"));
+
+    const CliResult r = run({"import", at("a.psf"), junk, at("b.bdf"), gz, at("out"), "--charset", "none"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, at("a.psf") + ": wrote " + at("out") + "/a.fnt\n" + at("b.bdf") + ": wrote " + at("out") +
+                         "/b.fnt\n" + gz + ": wrote " + at("out") + "/c.fnt\n");
+    EXPECT_NE(r.err.find("tessor-cli: note: " + at("b.bdf") + ": --charset none: the glyphs keep their codes\n"),
+              std::string::npos)
+        << r.err;
+    EXPECT_NE(r.err.find(junk), std::string::npos) << r.err;
+    for (const char *name : {"a", "b", "c"}) {
+        const std::string in = std::string(name) == "c" ? gz : at(std::string(name) + (name[0] == 'b' ? ".bdf" : ".psf"));
+        ASSERT_EQ(run({"import", in, at(std::string(name) + ".fnt"), "--charset", "none"}).status, 0) << name;
+        EXPECT_EQ(ReadFile(at("out/" + std::string(name) + ".fnt")), ReadFile(at(std::string(name) + ".fnt"))) << name;
+    }
+    EXPECT_FALSE(std::filesystem::exists(at("out/junk.fnt")));
+
+    // Into a folder only, and an existing one.
+    EXPECT_EQ(run({"import", at("a.psf"), at("b.bdf"), at("x.fnt")}).status, 2);
+    EXPECT_EQ(run({"import", at("a.psf"), at("b.bdf"), at("none/")}).status, 3);
 }

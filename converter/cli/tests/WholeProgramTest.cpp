@@ -157,6 +157,28 @@ TEST_F(WholeProgram, RootedPathsAreFileNames)
     EXPECT_EQ(Read(at("out.fnt")).size(), 4098u);
 }
 
+// A font named on a drive without a folder (C:font.fnt, relative to that
+// drive's current folder) goes into the output folder under its own name;
+// elsewhere the colon is part of the name.
+TEST_F(WholeProgram, FontsIntoAFolderAreNamedByTheirFileNameAlone)
+{
+#ifdef _WIN32
+    const std::string drive = gem::utf8_from_path(dir.root_name());  // the current drive, "C:"
+    const std::string font = drive + "font.fnt", stem = "font";
+    Write(at("font.fnt"), Xkr8x16());
+#else
+    const std::string font = "C:font.fnt", stem = "C:font";
+    Write(at(font), Xkr8x16());
+#endif
+    fs::create_directory(at("out"));
+    const ProgramRun exported = run({"export", font, "out/", "--format", "bdf"});
+    EXPECT_EQ(exported.status, 0) << exported.err;
+    EXPECT_EQ(exported.out, font + ": wrote out/" + stem + ".bdf\n");
+    const ProgramRun imported = run({"import", "out/" + stem + ".bdf", "out/"});
+    EXPECT_EQ(imported.status, 0) << imported.err;
+    EXPECT_TRUE(fs::exists(at("out/" + stem + ".fnt")));
+}
+
 TEST_F(WholeProgram, ReadOnlyTargetIsRefusedAndKept)
 {
 #ifndef _WIN32
