@@ -22,7 +22,55 @@ constexpr std::int64_t MAX_SIZE = 65535;
 const std::set<std::string> model_properties{"FAMILY_NAME", "FONT_ASCENT", "FONT_DESCENT", "POINT_SIZE",
                                              "PIXEL_SIZE", "CAP_HEIGHT", "X_HEIGHT", "SPACING",
                                              "RESOLUTION_X", "RESOLUTION_Y", "AVERAGE_WIDTH",
-                                             "CHARSET_REGISTRY", "CHARSET_ENCODING"};
+                                             "CHARSET_REGISTRY", "CHARSET_ENCODING", "ATARI_GEM_EMPTY"};
+
+// The codes of "0-31 127 160-255": ascending numbers and ranges from 0 to
+// 65535; none when the text is anything else.
+std::optional<std::vector<std::int32_t>> codes_of_ranges(const std::string &text)
+{
+    std::vector<std::int32_t> codes;
+    std::size_t at = 0;
+    std::int64_t after = 0;  // the lowest code the next range may start at
+    while (at < text.size()) {
+        if (text[at] == ' ') {
+            ++at;
+            continue;
+        }
+        std::int64_t low = 0, high = 0;
+        const char *end = text.data() + text.size();
+        auto [stop, ec] = std::from_chars(text.data() + at, end, low);
+        if (ec != std::errc{})
+            return std::nullopt;
+        high = low;
+        if (stop != end && *stop == '-') {
+            const auto [stop2, ec2] = std::from_chars(stop + 1, end, high);
+            if (ec2 != std::errc{})
+                return std::nullopt;
+            stop = stop2;
+        }
+        if ((stop != end && *stop != ' ') || low < after || high < low || high > 0xFFFF)
+            return std::nullopt;
+        for (std::int64_t c = low; c <= high; ++c)
+            codes.push_back(static_cast<std::int32_t>(c));
+        after = high + 1;
+        at = static_cast<std::size_t>(stop - text.data());
+    }
+    return codes;
+}
+
+// "0-31 127 160-255" of ascending codes.
+std::string ranges_of_codes(const std::vector<std::int64_t> &codes)
+{
+    std::string text;
+    for (std::size_t i = 0; i < codes.size();) {
+        std::size_t k = i;
+        while (k + 1 < codes.size() && codes[k + 1] == codes[k] + 1)
+            ++k;
+        text += (text.empty() ? "" : " ") + std::to_string(codes[i]) + (k > i ? "-" + std::to_string(codes[k]) : "");
+        i = k + 1;
+    }
+    return text;
+}
 
 class line_reader {
 public:
@@ -248,7 +296,7 @@ glyph read_glyph(line_reader &r, std::optional<std::int32_t> default_advance, st
 
 }  // namespace
 
-bitmap_font read_bdf(std::span<const std::uint8_t> bytes, const std::string &in)
+bitmap_font read_bdf(std::span<const std::uint8_t> bytes, const std::string &in, notes &out_notes)
 {
     line_reader r(bytes, in);
     if (!r.next_statement() || r.keyword() != "STARTFONT")
@@ -257,6 +305,7 @@ bitmap_font read_bdf(std::span<const std::uint8_t> bytes, const std::string &in)
     bitmap_font font;
     std::optional<std::int32_t> ascent, descent, default_advance;
     std::optional<std::int64_t> box_h, box_y;
+    std::optional<property> empty;
     std::optional<std::int64_t> chars;
     std::string registry, encoding;
     std::uint64_t image_bytes = 0;
@@ -304,6 +353,8 @@ bitmap_font read_bdf(std::span<const std::uint8_t> bytes, const std::string &in)
                     encoding = p.value;
                 else if (p.name == "SPACING")
                     font.monospaced = p.value == "C" || p.value == "M" || p.value == "c" || p.value == "m";
+                else if (p.name == "ATARI_GEM_EMPTY")
+                    empty = std::move(p);
                 else if (!model_properties.count(p.name))
                     font.properties.push_back(std::move(p));
             }
@@ -333,10 +384,54 @@ bitmap_font read_bdf(std::span<const std::uint8_t> bytes, const std::string &in)
     if (std::int64_t{*ascent} + *descent < 0 || std::int64_t{*ascent} + *descent > MAX_SIZE)
         r.fail("FONT_ASCENT " + std::to_string(*ascent) + " and FONT_DESCENT " + std::to_string(*descent) +
                " make no character cell");
-    font.ascent = *ascent;
-    font.descent = *descent;
+    // FONT_ASCENT and FONT_DESCENT are the line's, and glyphs (accented
+    // capitals) may reach beyond them: the cell holds every glyph's box.
+    std::int64_t above = *ascent, below = *descent;
+    if (box_h) {
+        above = std::max(above, *box_h + *box_y);
+        below = std::max(below, -*box_y);
+    }
+    for (const glyph &g : font.glyphs)
+        if (g.width && g.height) {
+            above = std::max(above, std::int64_t{g.y_off} + g.height);
+            below = std::max(below, -std::int64_t{g.y_off});
+        }
+    if (above + below > MAX_SIZE)
+        r.fail_at_end("the glyphs reach " + std::to_string(above) + " rows above the baseline and " +
+                      std::to_string(below) + " below; no character cell is that high");
+    if (above != *ascent || below != *descent)
+        out_notes.push_back("the glyphs reach " + std::to_string(above) + " rows above the baseline and " +
+                            std::to_string(below) + " below, beyond FONT_ASCENT " + std::to_string(*ascent) +
+                            " and FONT_DESCENT " + std::to_string(*descent) + "; the cell holds them");
+    font.ascent = static_cast<std::int32_t>(above);
+    font.descent = static_cast<std::int32_t>(below);
+    if (empty) {
+        const auto codes = codes_of_ranges(empty->value);
+        if (!codes) {
+            out_notes.push_back("ATARI_GEM_EMPTY \"" + empty->value.substr(0, 40) +
+                                "\" is no list of codes and is ignored");
+        } else {
+            std::set<std::int32_t> present;
+            for (const glyph &g : font.glyphs)
+                present.insert(g.code);
+            for (std::int32_t code : *codes)
+                if (!present.count(code)) {
+                    glyph g;
+                    g.code = code;
+                    font.glyphs.push_back(std::move(g));
+                }
+            std::stable_sort(font.glyphs.begin(), font.glyphs.end(),
+                             [](const glyph &a, const glyph &b) { return a.code < b.code; });
+        }
+    }
     set_characters(font, registry, encoding);
     return font;
+}
+
+bitmap_font read_bdf(std::span<const std::uint8_t> bytes, const std::string &in)
+{
+    notes ignored;
+    return read_bdf(bytes, in, ignored);
 }
 
 namespace {
@@ -376,11 +471,18 @@ std::string write_bdf(const bitmap_font &font)
             ? std::max(1, static_cast<std::int32_t>(std::lround(722.7 * pixel_size / font.point_size)))
             : 72;
 
+    // The glyphs written, and the encodings of those left out.
+    std::vector<const glyph *> written;
+    std::vector<std::int64_t> empty;
+
     // Bounding box of all glyphs; the cell when there are none.
     std::int64_t x0 = 0, y0 = -font.descent, x1 = 0, y1 = font.ascent;
     bool any = false;
     std::int64_t advance_sum = 0;
     for (const glyph &g : font.glyphs) {
+        if (is_absent(g))
+            continue;
+        written.push_back(&g);
         advance_sum += g.advance;
         if (g.width == 0 || g.height == 0)
             continue;
@@ -391,8 +493,11 @@ std::string write_bdf(const bitmap_font &font)
         y1 = any ? std::max(y1, gy1) : gy1;
         any = true;
     }
-    const std::int64_t average = font.glyphs.empty() ? 0 : advance_sum * 10 / static_cast<std::int64_t>(font.glyphs.size());
-    const char *spacing = font.monospaced ? "C" : "P";
+    const std::int64_t average = written.empty() ? 0 : advance_sum * 10 / static_cast<std::int64_t>(written.size());
+    // Character cells only when the glyphs written are all as wide.
+    const bool one_advance = std::all_of(written.begin(), written.end(),
+                                         [&](const glyph *g) { return g->advance == written.front()->advance; });
+    const char *spacing = font.monospaced && one_advance ? "C" : "P";
     // Glyphs that know their characters are written by character, in
     // Unicode; without any, codes stay numbers.
     const bool unicode = has_characters(font);
@@ -428,6 +533,13 @@ std::string write_bdf(const bitmap_font &font)
         prop("CAP_HEIGHT", std::to_string(*font.cap_height));
     if (font.x_height)
         prop("X_HEIGHT", std::to_string(*font.x_height));
+    for (const glyph &g : font.glyphs)
+        if (is_absent(g))
+            empty.push_back(encoding_of(g));
+    std::sort(empty.begin(), empty.end());
+    empty.erase(std::unique(empty.begin(), empty.end()), empty.end());
+    if (!empty.empty())
+        prop("ATARI_GEM_EMPTY", quoted(ranges_of_codes(empty)));
     for (const property &p : font.properties)
         if (!model_properties.count(p.name))
             prop(p.name, p.is_string ? quoted(p.value) : p.value);
@@ -440,9 +552,10 @@ std::string write_bdf(const bitmap_font &font)
     out += "FONTBOUNDINGBOX " + std::to_string(x1 - x0) + " " + std::to_string(y1 - y0) + " " + std::to_string(x0) +
            " " + std::to_string(y0) + "\n";
     out += "STARTPROPERTIES " + std::to_string(prop_count) + "\n" + props + "ENDPROPERTIES\n";
-    out += "CHARS " + std::to_string(font.glyphs.size()) + "\n";
+    out += "CHARS " + std::to_string(written.size()) + "\n";
     static const char digits[] = "0123456789ABCDEF";
-    for (const glyph &g : font.glyphs) {
+    for (const glyph *written_glyph : written) {
+        const glyph &g = *written_glyph;
         const bool empty = g.width == 0 || g.height == 0;
         // Scalable width in thousandths of the point size.
         const long swidth = std::lround(g.advance * 72000.0 / (point * static_cast<double>(resolution)));

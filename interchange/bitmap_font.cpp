@@ -1,5 +1,6 @@
 #include "bitmap_font.h"
 
+#include <algorithm>
 #include <charconv>
 
 namespace interchange {
@@ -30,6 +31,42 @@ const property *bitmap_font::find(const std::string &name) const
         if (p.name == name)
             return &p;
     return nullptr;
+}
+
+bool is_absent(const glyph &g)
+{
+    return g.advance == 0 && std::all_of(g.bits.begin(), g.bits.end(), [](std::uint8_t b) { return b == 0; });
+}
+
+void clip_tally::add(const glyph &g, const clipped_ink &lost)
+{
+    if (lost.total())
+        lost_.emplace_back(g.code, lost);
+}
+
+void clip_tally::note(notes &out_notes) const
+{
+    // The first characters are named; a font that loses pixels in many is
+    // told by their number.
+    constexpr std::size_t NAMED = 12;
+    std::size_t total = 0;
+    std::string named;
+    for (std::size_t i = 0; i < lost_.size(); ++i) {
+        const auto &[code, lost] = lost_[i];
+        total += lost.total();
+        if (i >= NAMED)
+            continue;
+        std::string sides;
+        for (const auto &[n, side] : {std::pair{lost.above, " above"}, std::pair{lost.below, " below"},
+                                      std::pair{lost.left, " on the left"}, std::pair{lost.right, " on the right"}})
+            if (n)
+                sides += (sides.empty() ? " " : ", ") + std::to_string(n) + side;
+        named += (named.empty() ? ": code " : "; code ") + std::to_string(code) + ":" + sides;
+    }
+    if (lost_.size() > NAMED)
+        named += "; and " + count_of(lost_.size() - NAMED, "character", "characters") + " more";
+    if (total)
+        out_notes.push_back(count_of(total, "pixel", "pixels") + " outside the character cells clipped" + named);
 }
 
 std::optional<std::int32_t> common_advance(const bitmap_font &font)

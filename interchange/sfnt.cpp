@@ -18,14 +18,15 @@ constexpr std::uint16_t WINDOWS = 3, WINDOWS_BMP = 1, WINDOWS_FULL = 10, ENGLISH
 
 // The largest number of pixels that a coordinate, a metric or a distance
 // between two points of a glyph spans.
-std::int64_t largest_coordinate(const bitmap_font &font, const std::vector<ink_box> &ink)
+std::int64_t largest_coordinate(const sfnt_font &f)
 {
+    const bitmap_font &font = *f.font;
     std::int64_t most = std::max<std::int64_t>(std::abs(std::int64_t{font.ascent}), std::abs(std::int64_t{font.descent}));
     most = std::max(most, std::int64_t{font.ascent} + font.descent);
-    for (std::size_t i = 0; i < font.glyphs.size(); ++i) {
-        const std::int64_t advance = font.glyphs[i].advance;
+    for (std::size_t i = 0; i < f.glyphs.size(); ++i) {
+        const std::int64_t advance = f.glyphs[i]->advance;
         most = std::max(most, std::abs(advance));
-        const ink_box &b = ink[i + 1];
+        const ink_box &b = f.ink[i + 1];
         if (b.empty())
             continue;
         const std::int64_t right = std::int64_t{b.x} + b.width, top = std::int64_t{b.y} + b.height;
@@ -269,10 +270,15 @@ void sfnt_table::set_u32(std::size_t at, std::uint32_t v)
 
 sfnt_font sfnt_layout(const bitmap_font &font, const std::string &in, notes &out_notes)
 {
-    if (font.glyphs.empty())
+    // Absent glyphs are no glyphs of the sfnt.
+    std::vector<const glyph *> glyphs;
+    for (const glyph &g : font.glyphs)
+        if (!is_absent(g))
+            glyphs.push_back(&g);
+    if (glyphs.empty())
         throw font_error(in + ": the font has no characters");
-    if (font.glyphs.size() >= MAX_GLYPHS)
-        throw font_error(in + ": " + count_of(font.glyphs.size(), "character", "characters") +
+    if (glyphs.size() >= MAX_GLYPHS)
+        throw font_error(in + ": " + count_of(glyphs.size(), "character", "characters") +
                          " are more than an OpenType font holds (65,534)");
     const std::int64_t cell = std::int64_t{font.ascent} + font.descent;
     if (cell <= 0)
@@ -283,15 +289,14 @@ sfnt_font sfnt_layout(const bitmap_font &font, const std::string &in, notes &out
     sfnt_font f;
     f.font = &font;
     f.ppem = static_cast<std::int32_t>(cell);
+    f.glyphs = std::move(glyphs);
     f.ink.push_back({});
-    for (const glyph &g : font.glyphs) {
-        f.glyphs.push_back(&g);
-        f.ink.push_back(ink_of(g));
-    }
+    for (const glyph *g : f.glyphs)
+        f.ink.push_back(ink_of(*g));
 
     // A power of two makes FreeType's scale (64 / units per pixel at the
     // font's size, 128 / ... at twice it) exact in its 16.16 arithmetic.
-    const std::int64_t largest = largest_coordinate(font, f.ink);
+    const std::int64_t largest = largest_coordinate(f);
     while (f.units_per_pixel * 2 * std::int64_t{f.ppem} <= EM_GOAL && f.units_per_pixel * 2 * largest <= MAX_UNITS)
         f.units_per_pixel *= 2;
     if (largest > MAX_UNITS || f.units_per_em() < 16 || f.units_per_em() > 16384)
@@ -299,8 +304,8 @@ sfnt_font sfnt_layout(const bitmap_font &font, const std::string &in, notes &out
                          std::to_string(largest) + " pixels cannot have an em of 16 to 16,384 units");
 
     std::size_t without = 0, doubled = 0;
-    for (std::size_t i = 0; i < font.glyphs.size(); ++i) {
-        const auto &c = font.glyphs[i].unicode;
+    for (std::size_t i = 0; i < f.glyphs.size(); ++i) {
+        const auto &c = f.glyphs[i]->unicode;
         if (!c || !is_character(*c))
             ++without;
         else if (!f.cmap.emplace(*c, static_cast<std::uint16_t>(i + 1)).second)

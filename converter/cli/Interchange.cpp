@@ -228,8 +228,7 @@ int Export(const ExportRequest &request, const Environment &env)
             model.cap_height.reset();
             model.x_height.reset();
             interchange::drop_derived_gem_properties(model);
-            const interchange::fnt_options options{
-                interchange::gdi_charset(request.charset).value_or(interchange::OEM_CHARSET)};
+            const interchange::fnt_options options{charset ? charset->gdi : interchange::OEM_CHARSET};
             const auto fnt = interchange::write_fnt(model, options, request.font, notes);
             bytes = *format == file_format::fon ? interchange::write_fon(std::span(&fnt, 1), request.font) : fnt;
             break;

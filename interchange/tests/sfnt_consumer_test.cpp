@@ -142,12 +142,27 @@ ink slot_ink(const FT_GlyphSlot slot)
     return out;
 }
 
-// Loads every glyph through its character and compares it with ours.
+// The glyphs that are characters: not the absent ones (no advance, no ink),
+// which a text must get from another font.
+std::vector<glyph> present(const bitmap_font &font)
+{
+    std::vector<glyph> out;
+    std::copy_if(font.glyphs.begin(), font.glyphs.end(), std::back_inserter(out),
+                 [](const glyph &g) { return !interchange::is_absent(g); });
+    return out;
+}
+
+// Loads every glyph through its character and compares it with ours; an
+// absent glyph's character is not the font's.
 void expect_glyphs(FT_Face face, const bitmap_font &font, FT_Int32 flags, int scale)
 {
     for (const glyph &g : font.glyphs) {
         SCOPED_TRACE("code " + std::to_string(g.code) + ", " + std::to_string(scale) + "x");
         const FT_UInt index = FT_Get_Char_Index(face, *g.unicode);
+        if (interchange::is_absent(g)) {
+            EXPECT_EQ(index, 0u);
+            continue;
+        }
         ASSERT_NE(index, 0u);
         ASSERT_EQ(FT_Load_Glyph(face, index, flags | FT_LOAD_RENDER | FT_LOAD_TARGET_MONO), 0);
         EXPECT_EQ(face->glyph->advance.x, g.advance * scale * 64);
@@ -231,13 +246,13 @@ std::string utf8(char32_t c)
     return s;
 }
 
-// The ink of a line of all the font's glyphs, in code order, drawn from
+// The ink of a line of all the font's present glyphs, in code order, drawn from
 // `origin_x` on the baseline below pixel row `baseline_row - 1`.
 ink line_ink(const bitmap_font &font, int origin_x, int baseline_row)
 {
     ink out;
     int x = origin_x;
-    for (const glyph &g : font.glyphs) {
+    for (const glyph &g : present(font)) {
         add_glyph_ink(g, x, baseline_row, 1, out);
         x += g.advance;
     }
@@ -352,7 +367,7 @@ TEST(SfntConsumers, PangoDrawsALineWithTheBitmapFont)
         std::ofstream(dir / "fonts.conf") << "<?xml version=\"1.0\"?>\n<fontconfig><dir>" << dir.string()
                                           << "</dir><cachedir>" << (dir / "cache").string() << "</cachedir></fontconfig>\n";
         std::string text;
-        for (const glyph &g : c.font.glyphs)
+        for (const glyph &g : present(c.font))
             text += utf8(*g.unicode);
         std::ofstream(dir / "text.txt", std::ios::binary) << text;
         const int margin = 10;
@@ -390,7 +405,7 @@ TEST(SfntConsumers, ChromiumShowsTheWoff2Font)
         page += "@font-face { font-family: " + name + "; src: url(" + name + ".woff2) format(\"woff2\"); font-display: block; }\n";
         page += "#" + name + " { top: " + std::to_string(top) + "px; font: " + size + "/" + size + " " + name + "; }\n";
         body += "<div id=\"" + name + "\">";
-        for (const glyph &g : font.glyphs) {
+        for (const glyph &g : present(font)) {
             std::ostringstream entity;
             entity << "&#x" << std::hex << static_cast<std::uint32_t>(*g.unicode) << ";";
             body += entity.str();
