@@ -4,6 +4,7 @@
 // accepts them, fontconfig names them, and pango-view and a headless
 // Chromium draw a line of text whose pixels are our glyphs. A test whose
 // program is missing is skipped and says which package brings it.
+#include "charset.h"
 #include "fixtures.h"
 #include "otb_format.h"
 #include "png_pixels.h"
@@ -327,6 +328,53 @@ TEST(SfntConsumers, SanitizerAcceptsTrueTypeAndWoff2)
         for (const char *name : {"font.ttf", "font.woff2"}) {
             const int status = run(std::string(OTS_SANITIZE) + " " + shell_word(dir / name), dir / "log");
             EXPECT_EQ(status, 0) << name << ": " << slurp(dir / "log");
+        }
+    }
+}
+
+// fontTools reads the dates in head, and its own reckoning of the Unicode
+// blocks from the cmap agrees with ulUnicodeRange.
+TEST(SfntConsumers, FontToolsReadsDatesAndRanges)
+{
+    REQUIRE_PROGRAM(DEBIAN_PYTHON3, "python3");
+    const fs::path dir = scratch("fonttools");
+    if (run(std::string(DEBIAN_PYTHON3) + " -c 'import fontTools'", dir / "log") != 0)
+        GTEST_SKIP() << "needs python3-fonttools (Debian package), which is not installed";
+    std::ofstream(dir / "read.py") << "import sys\n"
+                                      "from fontTools.ttLib import TTFont\n"
+                                      "f = TTFont(sys.argv[1])\n"
+                                      "os2 = f['OS/2']\n"
+                                      "written = sorted(os2.getUnicodeRanges())\n"
+                                      "reckoned = sorted(os2.recalcUnicodeRanges(f))\n"
+                                      "print(f['head'].created, f['head'].modified)\n"
+                                      "print(written)\n"
+                                      "print(reckoned)\n";
+    std::vector<fixture> cases = fixtures();
+    bitmap_font atari = model_of_gem(sample_font(8, 16, 13).bytes());
+    interchange::apply_charset(atari, *interchange::find_charset("atarist"));
+    cases.push_back({"Atari ST characters", atari, true});
+    bitmap_font beyond = atari;
+    beyond.glyphs.back().unicode = U'\U0001F600';
+    cases.push_back({"a character beyond the BMP", beyond, true});
+    const std::int64_t time = 1700000000;  // 2023-11-14, 3782844800 seconds after 1904
+    for (const fixture &c : cases) {
+        SCOPED_TRACE(c.what);
+        interchange::notes notes;
+        put(dir / "font.ttf", interchange::write_ttf(c.font, "in.fnt", notes, {time}));
+        put(dir / "font.otb", interchange::write_otb(c.font, "in.fnt", notes, {time}));
+        for (const char *name : {"font.ttf", "font.otb"}) {
+            ASSERT_EQ(run(std::string(DEBIAN_PYTHON3) + " " + shell_word(dir / "read.py") + " " + shell_word(dir / name),
+                          dir / "log"),
+                      0)
+                << slurp(dir / "log");
+            std::istringstream lines(slurp(dir / "log"));
+            std::string dates, written, reckoned;
+            std::getline(lines, dates);
+            std::getline(lines, written);
+            std::getline(lines, reckoned);
+            EXPECT_EQ(dates, "3782844800 3782844800") << name;
+            EXPECT_EQ(written, reckoned) << name;
+            EXPECT_NE(written, "[]") << name;
         }
     }
 }
