@@ -384,27 +384,8 @@ bitmap_font read_bdf(std::span<const std::uint8_t> bytes, const std::string &in,
     if (std::int64_t{*ascent} + *descent < 0 || std::int64_t{*ascent} + *descent > MAX_SIZE)
         r.fail("FONT_ASCENT " + std::to_string(*ascent) + " and FONT_DESCENT " + std::to_string(*descent) +
                " make no character cell");
-    // FONT_ASCENT and FONT_DESCENT are the line's, and glyphs (accented
-    // capitals) may reach beyond them: the cell holds every glyph's box.
-    std::int64_t above = *ascent, below = *descent;
-    if (box_h) {
-        above = std::max(above, *box_h + *box_y);
-        below = std::max(below, -*box_y);
-    }
-    for (const glyph &g : font.glyphs)
-        if (g.width && g.height) {
-            above = std::max(above, std::int64_t{g.y_off} + g.height);
-            below = std::max(below, -std::int64_t{g.y_off});
-        }
-    if (above + below > MAX_SIZE)
-        r.fail_at_end("the glyphs reach " + std::to_string(above) + " rows above the baseline and " +
-                      std::to_string(below) + " below; no character cell is that high");
-    if (above != *ascent || below != *descent)
-        out_notes.push_back("the glyphs reach " + std::to_string(above) + " rows above the baseline and " +
-                            std::to_string(below) + " below, beyond FONT_ASCENT " + std::to_string(*ascent) +
-                            " and FONT_DESCENT " + std::to_string(*descent) + "; the cell holds them");
-    font.ascent = static_cast<std::int32_t>(above);
-    font.descent = static_cast<std::int32_t>(below);
+    font.ascent = *ascent;
+    font.descent = *descent;
     if (empty) {
         const auto codes = codes_of_ranges(empty->value);
         if (!codes) {

@@ -10,12 +10,11 @@
 
 namespace interchange {
 
-// Reads a BDF file. The model's cell holds FONT_ASCENT and FONT_DESCENT,
-// FONTBOUNDINGBOX and every glyph's BBX; a note says when it is larger than
-// FONT_ASCENT and FONT_DESCENT. Throws font_error ("IN:LINE: what is
-// wrong") on malformed input: missing STARTFONT, ENDFONT, BBX or BITMAP, a
-// bitmap row of the wrong length, a count that lies, sizes beyond the image
-// limit.
+// Reads a BDF file. The model's cell is FONT_ASCENT and FONT_DESCENT (or
+// FONTBOUNDINGBOX without them); glyphs may reach beyond it. Throws
+// font_error ("IN:LINE: what is wrong") on malformed input: missing
+// STARTFONT, ENDFONT, BBX or BITMAP, a bitmap row of the wrong length, a
+// count that lies, sizes beyond the image limit.
 bitmap_font read_bdf(std::span<const std::uint8_t> bytes, const std::string &in, notes &out_notes);
 bitmap_font read_bdf(std::span<const std::uint8_t> bytes, const std::string &in);
 

@@ -71,6 +71,12 @@ using notes = std::vector<std::string>;
 // proportional: they are blank cells in a monospaced one.
 std::optional<std::int32_t> common_advance(const bitmap_font &font);
 
+// Whether every glyph's box lies within the font's cell rows.
+bool cell_holds_glyphs(const bitmap_font &font);
+// Grows the font's cell to hold every glyph's box (accents above a BDF
+// font's FONT_ASCENT, say), with a note when it grows.
+void fit_cell_to_glyphs(bitmap_font &font, notes &out_notes);
+
 // "1 character" / "3 characters".
 std::string count_of(std::size_t n, const char *one, const char *many);
 
@@ -94,14 +100,19 @@ struct clipped_ink {
 
 // Collects what each glyph lost to its cell and tells it in one note that
 // names the characters: "5 pixels outside the character cells clipped:
-// code 106: 1 on the left; code 201: 4 above".
+// code 106 (U+006A): 1 on the left; code 201: 4 above".
 class clip_tally {
 public:
     void add(const glyph &g, const clipped_ink &lost);
     void note(notes &out_notes) const;
 
 private:
-    std::vector<std::pair<std::int32_t, clipped_ink>> lost_;
+    struct loss {
+        std::int32_t code;
+        std::optional<char32_t> unicode;
+        clipped_ink lost;
+    };
+    std::vector<loss> lost_;
 };
 
 // Draws `g` into a cell of cell_w x cell_h pixels whose top `ascent` rows lie

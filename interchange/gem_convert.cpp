@@ -403,6 +403,12 @@ property as_section_property(property p, std::size_t number)
 std::vector<std::uint8_t> to_gem(const bitmap_font &font, const gem_options &options, const std::string &in,
                                  notes &out_notes)
 {
+    // The cell holds every glyph whole: a GEM font has room above and below.
+    if (!cell_holds_glyphs(font)) {
+        bitmap_font fitted = font;
+        fit_cell_to_glyphs(fitted, out_notes);
+        return to_gem(fitted, options, in, out_notes);
+    }
     // The sections behind the first, each with the codes it holds.
     struct section {
         std::int32_t first = 0, last = 0;

@@ -122,8 +122,8 @@ TEST(BdfImport, GlyphsPlacedByTheirBoxesInACellThatHoldsThemAll)
                                                                "in.bdf", notes),
                                          {}, "in.bdf", notes);
     EXPECT_EQ(notes, (interchange::notes{
-                         "the glyphs reach 6 rows above the baseline and 3 below, beyond FONT_ASCENT 6 and FONT_DESCENT "
-                         "2; the cell holds them",
+                         "the glyphs reach 6 rows above the baseline and 3 below, beyond the font's ascent of 6 and "
+                         "descent of 2; the cell is made to hold them",
                          "1 pixel outside the character cells clipped: code 105: 1 on the right"}));
     const load_result r = load_bytes(gem);
     ASSERT_EQ(r.rc, 0);
