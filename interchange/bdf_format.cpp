@@ -22,7 +22,55 @@ constexpr std::int64_t MAX_SIZE = 65535;
 const std::set<std::string> model_properties{"FAMILY_NAME", "FONT_ASCENT", "FONT_DESCENT", "POINT_SIZE",
                                              "PIXEL_SIZE", "CAP_HEIGHT", "X_HEIGHT", "SPACING",
                                              "RESOLUTION_X", "RESOLUTION_Y", "AVERAGE_WIDTH",
-                                             "CHARSET_REGISTRY", "CHARSET_ENCODING"};
+                                             "CHARSET_REGISTRY", "CHARSET_ENCODING", "ATARI_GEM_EMPTY"};
+
+// The codes of "0-31 127 160-255": ascending numbers and ranges from 0 to
+// 65535; none when the text is anything else.
+std::optional<std::vector<std::int32_t>> codes_of_ranges(const std::string &text)
+{
+    std::vector<std::int32_t> codes;
+    std::size_t at = 0;
+    std::int64_t after = 0;  // the lowest code the next range may start at
+    while (at < text.size()) {
+        if (text[at] == ' ') {
+            ++at;
+            continue;
+        }
+        std::int64_t low = 0, high = 0;
+        const char *end = text.data() + text.size();
+        auto [stop, ec] = std::from_chars(text.data() + at, end, low);
+        if (ec != std::errc{})
+            return std::nullopt;
+        high = low;
+        if (stop != end && *stop == '-') {
+            const auto [stop2, ec2] = std::from_chars(stop + 1, end, high);
+            if (ec2 != std::errc{})
+                return std::nullopt;
+            stop = stop2;
+        }
+        if ((stop != end && *stop != ' ') || low < after || high < low || high > 0xFFFF)
+            return std::nullopt;
+        for (std::int64_t c = low; c <= high; ++c)
+            codes.push_back(static_cast<std::int32_t>(c));
+        after = high + 1;
+        at = static_cast<std::size_t>(stop - text.data());
+    }
+    return codes;
+}
+
+// "0-31 127 160-255" of ascending codes.
+std::string ranges_of_codes(const std::vector<std::int64_t> &codes)
+{
+    std::string text;
+    for (std::size_t i = 0; i < codes.size();) {
+        std::size_t k = i;
+        while (k + 1 < codes.size() && codes[k + 1] == codes[k] + 1)
+            ++k;
+        text += (text.empty() ? "" : " ") + std::to_string(codes[i]) + (k > i ? "-" + std::to_string(codes[k]) : "");
+        i = k + 1;
+    }
+    return text;
+}
 
 class line_reader {
 public:
@@ -249,7 +297,7 @@ glyph read_glyph(line_reader &r, std::optional<std::int32_t> default_advance, st
 
 }  // namespace
 
-bitmap_font read_bdf(std::span<const std::uint8_t> bytes, const std::string &in)
+bitmap_font read_bdf(std::span<const std::uint8_t> bytes, const std::string &in, notes &out_notes)
 {
     line_reader r(bytes, in);
     if (!r.next_statement() || r.keyword() != "STARTFONT")
@@ -258,6 +306,7 @@ bitmap_font read_bdf(std::span<const std::uint8_t> bytes, const std::string &in)
     bitmap_font font;
     std::optional<std::int32_t> ascent, descent, default_advance;
     std::optional<std::int64_t> box_h, box_y;
+    std::optional<property> empty;
     std::optional<std::int64_t> chars;
     std::string registry, encoding;
     std::uint64_t image_bytes = 0;
@@ -305,6 +354,8 @@ bitmap_font read_bdf(std::span<const std::uint8_t> bytes, const std::string &in)
                     encoding = p.value;
                 else if (p.name == "SPACING")
                     font.monospaced = p.value == "C" || p.value == "M" || p.value == "c" || p.value == "m";
+                else if (p.name == "ATARI_GEM_EMPTY")
+                    empty = std::move(p);
                 else if (!model_properties.count(p.name))
                     font.properties.push_back(std::move(p));
             }
@@ -336,8 +387,33 @@ bitmap_font read_bdf(std::span<const std::uint8_t> bytes, const std::string &in)
                " make no character cell");
     font.ascent = *ascent;
     font.descent = *descent;
+    if (empty) {
+        const auto codes = codes_of_ranges(empty->value);
+        if (!codes) {
+            out_notes.push_back("ATARI_GEM_EMPTY \"" + empty->value.substr(0, 40) +
+                                "\" is no list of codes and is ignored");
+        } else {
+            std::set<std::int32_t> present;
+            for (const glyph &g : font.glyphs)
+                present.insert(g.code);
+            for (std::int32_t code : *codes)
+                if (!present.count(code)) {
+                    glyph g;
+                    g.code = code;
+                    font.glyphs.push_back(std::move(g));
+                }
+            std::stable_sort(font.glyphs.begin(), font.glyphs.end(),
+                             [](const glyph &a, const glyph &b) { return a.code < b.code; });
+        }
+    }
     set_characters(font, registry, encoding);
     return font;
+}
+
+bitmap_font read_bdf(std::span<const std::uint8_t> bytes, const std::string &in)
+{
+    notes ignored;
+    return read_bdf(bytes, in, ignored);
 }
 
 namespace {
@@ -385,11 +461,18 @@ std::string write_bdf(const bitmap_font &font, const std::string &in)
             ? std::max(1, static_cast<std::int32_t>(std::lround(722.7 * pixel_size / font.point_size)))
             : 72;
 
+    // The glyphs written, and the encodings of those left out.
+    std::vector<const glyph *> written;
+    std::vector<std::int64_t> empty;
+
     // Bounding box of all glyphs; the cell when there are none.
     std::int64_t x0 = 0, y0 = -font.descent, x1 = 0, y1 = font.ascent;
     bool any = false;
     std::int64_t advance_sum = 0;
     for (const glyph &g : font.glyphs) {
+        if (is_absent(g))
+            continue;
+        written.push_back(&g);
         advance_sum += g.advance;
         if (g.width == 0 || g.height == 0)
             continue;
@@ -400,8 +483,11 @@ std::string write_bdf(const bitmap_font &font, const std::string &in)
         y1 = any ? std::max(y1, gy1) : gy1;
         any = true;
     }
-    const std::int64_t average = font.glyphs.empty() ? 0 : advance_sum * 10 / static_cast<std::int64_t>(font.glyphs.size());
-    const char *spacing = font.monospaced ? "C" : "P";
+    const std::int64_t average = written.empty() ? 0 : advance_sum * 10 / static_cast<std::int64_t>(written.size());
+    // Character cells only when the glyphs written are all as wide.
+    const bool one_advance = std::all_of(written.begin(), written.end(),
+                                         [&](const glyph *g) { return g->advance == written.front()->advance; });
+    const char *spacing = font.monospaced && one_advance ? "C" : "P";
     // Glyphs that know their characters are written by character, in
     // Unicode; without any, codes stay numbers.
     const bool unicode = has_characters(font);
@@ -437,6 +523,13 @@ std::string write_bdf(const bitmap_font &font, const std::string &in)
         prop("CAP_HEIGHT", std::to_string(*font.cap_height));
     if (font.x_height)
         prop("X_HEIGHT", std::to_string(*font.x_height));
+    for (const glyph &g : font.glyphs)
+        if (is_absent(g))
+            empty.push_back(encoding_of(g));
+    std::sort(empty.begin(), empty.end());
+    empty.erase(std::unique(empty.begin(), empty.end()), empty.end());
+    if (!empty.empty())
+        prop("ATARI_GEM_EMPTY", quoted(ranges_of_codes(empty)));
     for (const property &p : font.properties)
         if (!model_properties.count(p.name))
             prop(p.name, p.is_string ? quoted(p.value) : p.value);
@@ -449,9 +542,10 @@ std::string write_bdf(const bitmap_font &font, const std::string &in)
     out += "FONTBOUNDINGBOX " + std::to_string(x1 - x0) + " " + std::to_string(y1 - y0) + " " + std::to_string(x0) +
            " " + std::to_string(y0) + "\n";
     out += "STARTPROPERTIES " + std::to_string(prop_count) + "\n" + props + "ENDPROPERTIES\n";
-    out += "CHARS " + std::to_string(font.glyphs.size()) + "\n";
+    out += "CHARS " + std::to_string(written.size()) + "\n";
     static const char digits[] = "0123456789ABCDEF";
-    for (const glyph &g : font.glyphs) {
+    for (const glyph *written_glyph : written) {
+        const glyph &g = *written_glyph;
         const bool empty = g.width == 0 || g.height == 0;
         // Scalable width in thousandths of the point size.
         const long swidth = std::lround(g.advance * 72000.0 / (point * static_cast<double>(resolution)));

@@ -1,6 +1,9 @@
 #include "bitmap_font.h"
 
+#include <algorithm>
 #include <charconv>
+#include <limits>
+#include <utility>
 
 namespace interchange {
 
@@ -32,6 +35,50 @@ const property *bitmap_font::find(const std::string &name) const
     return nullptr;
 }
 
+bool is_absent(const glyph &g)
+{
+    return g.advance == 0 && std::all_of(g.bits.begin(), g.bits.end(), [](std::uint8_t b) { return b == 0; });
+}
+
+void clip_tally::add(const glyph &g, const clipped_ink &lost)
+{
+    if (lost.total())
+        lost_.push_back({g.code, g.unicode, lost});
+}
+
+void clip_tally::note(notes &out_notes) const
+{
+    // The first characters are named; a font that loses pixels in many is
+    // told by their number.
+    constexpr std::size_t NAMED = 12;
+    std::size_t total = 0;
+    std::string named;
+    for (std::size_t i = 0; i < lost_.size(); ++i) {
+        const auto &[code, unicode, lost] = lost_[i];
+        total += lost.total();
+        if (i >= NAMED)
+            continue;
+        std::string sides;
+        for (const auto &[n, side] : {std::pair{lost.above, " above"}, std::pair{lost.below, " below"},
+                                      std::pair{lost.left, " on the left"}, std::pair{lost.right, " on the right"}})
+            if (n)
+                sides += (sides.empty() ? " " : ", ") + std::to_string(n) + side;
+        std::string character;
+        if (unicode) {
+            static const char digits[] = "0123456789ABCDEF";
+            character = " (U+";
+            for (int shift = *unicode > 0xFFFF ? 20 : 12; shift >= 0; shift -= 4)
+                character += digits[(*unicode >> shift) & 15];
+            character += ")";
+        }
+        named += (named.empty() ? ": code " : "; code ") + std::to_string(code) + character + ":" + sides;
+    }
+    if (lost_.size() > NAMED)
+        named += "; and " + count_of(lost_.size() - NAMED, "character", "characters") + " more";
+    if (total)
+        out_notes.push_back(count_of(total, "pixel", "pixels") + " outside the character cells clipped" + named);
+}
+
 std::optional<std::int32_t> common_advance(const bitmap_font &font)
 {
     std::optional<std::int32_t> one;
@@ -43,6 +90,41 @@ std::optional<std::int32_t> common_advance(const bitmap_font &font)
         one = g.advance;
     }
     return one;
+}
+
+namespace {
+
+// The rows above and below the baseline that the cell and every glyph's box
+// take together.
+std::pair<std::int64_t, std::int64_t> rows_taken(const bitmap_font &font)
+{
+    std::int64_t above = font.ascent, below = font.descent;
+    for (const glyph &g : font.glyphs)
+        if (g.width && g.height) {
+            above = std::max(above, std::int64_t{g.y_off} + g.height);
+            below = std::max(below, -std::int64_t{g.y_off});
+        }
+    return {above, below};
+}
+
+}  // namespace
+
+bool cell_holds_glyphs(const bitmap_font &font)
+{
+    return rows_taken(font) == std::pair<std::int64_t, std::int64_t>{font.ascent, font.descent};
+}
+
+void fit_cell_to_glyphs(bitmap_font &font, notes &out_notes)
+{
+    const auto [above, below] = rows_taken(font);
+    if (above == font.ascent && below == font.descent)
+        return;
+    out_notes.push_back("the glyphs reach " + std::to_string(above) + " rows above the baseline and " +
+                        std::to_string(below) + " below, beyond the font's ascent of " + std::to_string(font.ascent) +
+                        " and descent of " + std::to_string(font.descent) + "; the cell is made to hold them");
+    // Glyph boxes are at most 65535 rows from the baseline either way.
+    font.ascent = static_cast<std::int32_t>(std::min<std::int64_t>(above, std::numeric_limits<std::int32_t>::max()));
+    font.descent = static_cast<std::int32_t>(std::min<std::int64_t>(below, std::numeric_limits<std::int32_t>::max()));
 }
 
 std::string count_of(std::size_t n, const char *one, const char *many)

@@ -73,6 +73,11 @@ std::optional<std::int32_t> common_advance(const bitmap_font &font);
 
 // Codes for a note: "65, 70, 102" and, past `most`, "and 12 more".
 std::string codes_text(const std::vector<std::int32_t> &codes, std::size_t most = 8);
+// Whether every glyph's box lies within the font's cell rows.
+bool cell_holds_glyphs(const bitmap_font &font);
+// Grows the font's cell to hold every glyph's box (accents above a BDF
+// font's FONT_ASCENT, say), with a note when it grows.
+void fit_cell_to_glyphs(bitmap_font &font, notes &out_notes);
 
 // "1 character" / "3 characters".
 std::string count_of(std::size_t n, const char *one, const char *many);
@@ -81,15 +86,46 @@ std::string count_of(std::size_t n, const char *one, const char *many);
 // `digits` is not exactly two of them. BDF bitmaps and hex properties use it.
 std::optional<std::uint8_t> hex_byte(std::string_view digits);
 
+// Whether a glyph stands for no character: no advance and no ink, as a GEM
+// font's codes of width 0 that nothing was drawn in. Every writer leaves
+// such a glyph out of what it claims (cmap, BDF glyphs, a PSF Unicode table)
+// and out of deciding whether the font is monospaced.
+bool is_absent(const glyph &g);
+
+// The ink pixels of a glyph that fell outside a cell, by the side they
+// stick out of (a pixel beyond a corner counts once, above or below).
+struct clipped_ink {
+    std::size_t above = 0, below = 0, left = 0, right = 0;
+    std::size_t total() const { return above + below + left + right; }
+    operator std::size_t() const { return total(); }
+};
+
+// Collects what each glyph lost to its cell and tells it in one note that
+// names the characters: "5 pixels outside the character cells clipped:
+// code 106 (U+006A): 1 on the left; code 201: 4 above".
+class clip_tally {
+public:
+    void add(const glyph &g, const clipped_ink &lost);
+    void note(notes &out_notes) const;
+
+private:
+    struct loss {
+        std::int32_t code;
+        std::optional<char32_t> unicode;
+        clipped_ink lost;
+    };
+    std::vector<loss> lost_;
+};
+
 // Draws `g` into a cell of cell_w x cell_h pixels whose top `ascent` rows lie
 // above the baseline, calling set(x, row) for every ink pixel that falls in
 // the cell (row 0 at the top), moved `x_shift` pixels to the right. Returns
-// the number of ink pixels outside.
+// the ink pixels outside.
 template <class Set>
-std::size_t draw_in_cell(const glyph &g, std::int32_t ascent, std::uint32_t cell_w, std::uint32_t cell_h, Set set,
+clipped_ink draw_in_cell(const glyph &g, std::int32_t ascent, std::uint32_t cell_w, std::uint32_t cell_h, Set set,
                          std::int32_t x_shift = 0)
 {
-    std::size_t clipped = 0;
+    clipped_ink clipped;
     // Bitmap row `by` stands y_off + height - 1 - by rows above the baseline
     // row; the cell's baseline row (the last row of the ascent) is ascent - 1.
     const std::int64_t first_row = std::int64_t{ascent} - 1 - (std::int64_t{g.y_off} + g.height - 1);
@@ -99,8 +135,14 @@ std::size_t draw_in_cell(const glyph &g, std::int32_t ascent, std::uint32_t cell
             if (!g.pixel(bx, by))
                 continue;
             const std::int64_t x = std::int64_t{g.x_off} + x_shift + bx;
-            if (row < 0 || row >= cell_h || x < 0 || x >= cell_w)
-                ++clipped;
+            if (row < 0)
+                ++clipped.above;
+            else if (row >= cell_h)
+                ++clipped.below;
+            else if (x < 0)
+                ++clipped.left;
+            else if (x >= cell_w)
+                ++clipped.right;
             else
                 set(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(row));
         }

@@ -63,7 +63,7 @@ struct known_charset {
 const std::vector<known_charset> &known_charsets()
 {
     static const std::vector<known_charset> all{
-        {{"atarist", atari_st}, "ATARI", "ST"},
+        {{"atarist", atari_st, OEM_CHARSET}, "ATARI", "ST"},
 #include "charset_tables.inc"
     };
     return all;
@@ -145,6 +145,37 @@ const std::vector<std::string_view> &charset_names()
         return n;
     }();
     return names;
+}
+
+const charset *find_charset_of_gdi(std::uint8_t gdi)
+{
+    const charset *best = nullptr;
+    std::size_t most = 0;
+    for (const known_charset &k : known_charsets()) {
+        if (k.set.gdi != gdi || gdi == OEM_CHARSET)
+            continue;
+        const auto count = static_cast<std::size_t>(std::count_if(k.set.chars.begin(), k.set.chars.end(),
+                                                                  [](char32_t c) { return c != 0; }));
+        if (count > most) {
+            best = &k.set;
+            most = count;
+        }
+    }
+    return best;
+}
+
+std::string gdi_charset_name(std::uint8_t gdi)
+{
+    static const std::pair<std::uint8_t, const char *> names[] = {
+        {0, "ANSI"},        {1, "DEFAULT"},  {2, "SYMBOL"},    {77, "MAC"},     {128, "SHIFTJIS"},
+        {129, "HANGUL"},    {130, "JOHAB"},  {134, "GB2312"},  {136, "CHINESEBIG5"}, {161, "GREEK"},
+        {162, "TURKISH"},   {163, "VIETNAMESE"}, {177, "HEBREW"}, {178, "ARABIC"}, {186, "BALTIC"},
+        {204, "RUSSIAN"},   {222, "THAI"},   {238, "EASTEUROPE"}, {255, "OEM"},
+    };
+    for (const auto &[byte, name] : names)
+        if (byte == gdi)
+            return name;
+    return std::to_string(gdi);
 }
 
 const charset *find_charset_of_registry(std::string_view registry, std::string_view encoding)

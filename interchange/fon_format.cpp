@@ -118,15 +118,24 @@ bitmap_font read_fon(std::span<const std::uint8_t> bytes, const std::string &in,
         throw font_error(in + ": there is no font " + std::to_string(index + 1) + "; the file holds " +
                          count_of(fonts.size(), "font", "fonts"));
     const auto name = [&](std::size_t i) { return in + ": font " + std::to_string(i + 1); };
+    // Every font is listed; one that cannot be read is named with what is
+    // wrong with it and does not keep the others from being read.
     if (fonts.size() > 1)
         for (std::size_t i = 0; i < fonts.size(); ++i) {
-            const fnt_summary s = summarize_fnt(fonts[i], name(i));
-            out_notes.push_back("font " + std::to_string(i + 1) + " of " + std::to_string(fonts.size()) + ": \"" +
-                                s.face + "\", " + std::to_string(s.points) + " points, " +
-                                std::to_string(s.pixel_height) + " pixels high, character set " +
-                                std::to_string(s.charset) + (i == index ? " (read)" : ""));
+            const std::string which = "font " + std::to_string(i + 1) + " of " + std::to_string(fonts.size());
+            try {
+                const fnt_summary s = summarize_fnt(fonts[i], name(i));
+                out_notes.push_back(which + ": \"" + s.face + "\", " + std::to_string(s.points) + " points, " +
+                                    std::to_string(s.pixel_height) + " pixels high, character set " +
+                                    gdi_charset_name(s.charset) + (i == index ? " (read)" : ""));
+            } catch (const font_error &e) {
+                if (i == index)
+                    throw;
+                const std::string what = e.what();
+                out_notes.push_back(which + " cannot be read: " + what.substr(std::min(what.size(), name(i).size() + 2)));
+            }
         }
-    return read_fnt(fonts[index], name(index));
+    return read_fnt(fonts[index], name(index), out_notes);
 }
 
 std::vector<std::uint8_t> write_fon(std::span<const std::vector<std::uint8_t>> fnts, const std::string &in)

@@ -95,7 +95,7 @@ bitmap_font read_font(std::span<const std::uint8_t> bytes, const std::string &in
         return read_psf(bytes, in);
     if (const char *kind = sfnt_kind(bytes))
         throw font_error(in + ": " + kind + "; import reads BDF, PSF and Windows .FNT and .FON fonts");
-    return is_fnt(bytes) ? read_fnt(bytes, in) : read_bdf(bytes, in);
+    return is_fnt(bytes) ? read_fnt(bytes, in, out_notes) : read_bdf(bytes, in, out_notes);
 }
 
 bitmap_font read_font(std::span<const std::uint8_t> bytes, const std::string &in)

@@ -321,22 +321,21 @@ std::vector<std::uint8_t> one_section(const bitmap_font &font, const gem_options
                          " bytes, more than the limit of " + std::to_string(gem::MAX_IMAGE_BYTES));
 
     std::vector<std::uint8_t> form(static_cast<std::size_t>(form_bytes), 0);
-    std::size_t clipped = 0;
+    clip_tally clipped;
     for (std::uint32_t k = 0; k < n; ++k) {
         const auto it = by_code.find(static_cast<std::int32_t>(*first + k));
         if (it == by_code.end())
             continue;
         const std::uint32_t start = offsets[k];
-        clipped += draw_in_cell(
+        clipped.add(*it->second, draw_in_cell(
             *it->second, font.ascent, std::min<std::uint32_t>(cell_width(*it->second), 0xFFFF), static_cast<std::uint32_t>(height),
             [&](std::uint32_t x, std::uint32_t row) {
                 const std::uint32_t col = start + x;
                 form[std::size_t{row} * form_width + col / 8] |= static_cast<std::uint8_t>(0x80u >> (col % 8));
             },
-            entry_of(it->first).glyph_left);
+            entry_of(it->first).glyph_left));
     }
-    if (clipped)
-        out_notes.push_back(count_of(clipped, "pixel", "pixels") + " outside the character cells clipped");
+    clipped.note(out_notes);
 
     gem::header h;
     const std::int64_t point = font.point_size > 0 ? (std::int64_t{font.point_size} + 5) / 10 : height;
@@ -404,6 +403,12 @@ property as_section_property(property p, std::size_t number)
 std::vector<std::uint8_t> to_gem(const bitmap_font &font, const gem_options &options, const std::string &in,
                                  notes &out_notes)
 {
+    // The cell holds every glyph whole: a GEM font has room above and below.
+    if (!cell_holds_glyphs(font)) {
+        bitmap_font fitted = font;
+        fit_cell_to_glyphs(fitted, out_notes);
+        return to_gem(fitted, options, in, out_notes);
+    }
     // The sections behind the first, each with the codes it holds.
     struct section {
         std::int32_t first = 0, last = 0;

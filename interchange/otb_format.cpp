@@ -4,9 +4,10 @@
 
 namespace interchange {
 
-std::vector<std::uint8_t> write_otb(const bitmap_font &font, const std::string &in, notes &out_notes)
+std::vector<std::uint8_t> write_otb(const bitmap_font &font, const std::string &in, notes &out_notes,
+                                    const sfnt_options &options)
 {
-    const sfnt_font f = sfnt_layout(font, in, out_notes);
+    const sfnt_font f = sfnt_layout(font, options, in, out_notes);
     if (const std::string problem = strike_problem(f); !problem.empty())
         throw font_error(in + ": " + problem);
     std::map<std::string, sfnt_table> tables{

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "bitmap_font.h"
+#include "sfnt.h"
 
 #include <cstdint>
 #include <string>
@@ -14,6 +15,7 @@ namespace interchange {
 // The OTB file of the font; its cmap holds the glyphs' Unicode characters.
 // `in` names the source in messages. Throws font_error when a glyph or the
 // cell does not fit a strike's byte-sized metrics.
-std::vector<std::uint8_t> write_otb(const bitmap_font &font, const std::string &in, notes &out_notes);
+std::vector<std::uint8_t> write_otb(const bitmap_font &font, const std::string &in, notes &out_notes,
+                                    const sfnt_options &options = {});
 
 }  // namespace interchange

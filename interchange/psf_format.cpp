@@ -125,13 +125,6 @@ bool starts_with(std::span<const std::uint8_t> bytes, const std::array<std::uint
     return bytes.size() >= N && std::equal(magic.begin(), magic.end(), bytes.begin());
 }
 
-// An empty glyph of no width: what a GEM font made from a sparse source has
-// on the codes the source lacked. It does not count as a character.
-bool is_placeholder(const glyph &g)
-{
-    return g.advance <= 0 && std::none_of(g.bits.begin(), g.bits.end(), [](std::uint8_t b) { return b != 0; });
-}
-
 }  // namespace
 
 bool is_psf(std::span<const std::uint8_t> bytes)
@@ -238,7 +231,7 @@ std::vector<std::uint8_t> write_psf(const bitmap_font &font, const std::string &
     // that the font is not indexed that way.
     bool high = false, beyond = false;
     for (const glyph &g : font.glyphs) {
-        if (is_placeholder(g))
+        if (is_absent(g))
             continue;
         high = high || g.code > 255;
         beyond = beyond || g.code > 511;
@@ -246,7 +239,7 @@ std::vector<std::uint8_t> write_psf(const bitmap_font &font, const std::string &
     const std::uint32_t count = high && !beyond ? 512 : 256;
     std::size_t outside = 0;
     for (const glyph &g : font.glyphs)
-        outside += !is_placeholder(g) && (g.code < 0 || static_cast<std::uint32_t>(g.code) >= count);
+        outside += !is_absent(g) && (g.code < 0 || static_cast<std::uint32_t>(g.code) >= count);
     if (outside)
         out_notes.push_back(count_of(outside, "character", "characters") + " with codes outside 0 to " +
                             std::to_string(count - 1) + " left out");
@@ -275,11 +268,12 @@ std::vector<std::uint8_t> write_psf(const bitmap_font &font, const std::string &
     out.resize(data_at + count * glyph_bytes, 0);
     std::vector<bool> done(count, false);
     std::vector<std::vector<char32_t>> chars(count);
-    std::size_t clipped = 0, doubled = 0;
+    std::size_t doubled = 0;
+    clip_tally clipped;
     for (const glyph &g : font.glyphs) {
         if (g.code < 0 || static_cast<std::uint32_t>(g.code) >= count)
             continue;
-        if (g.unicode)
+        if (g.unicode && !is_absent(g))
             chars[static_cast<std::size_t>(g.code)].push_back(*g.unicode);
         if (done[static_cast<std::size_t>(g.code)]) {
             // Another glyph of one code is another character of that glyph
@@ -290,14 +284,13 @@ std::vector<std::uint8_t> write_psf(const bitmap_font &font, const std::string &
         }
         done[static_cast<std::size_t>(g.code)] = true;
         std::uint8_t *cell = out.data() + data_at + static_cast<std::size_t>(g.code) * glyph_bytes;
-        clipped += draw_in_cell(g, font.ascent, w, h, [&](std::uint32_t x, std::uint32_t row) {
+        clipped.add(g, draw_in_cell(g, font.ascent, w, h, [&](std::uint32_t x, std::uint32_t row) {
             cell[row * row_bytes + x / 8] |= static_cast<std::uint8_t>(0x80u >> (x % 8));
-        });
+        }));
     }
     if (doubled)
         out_notes.push_back(count_of(doubled, "character", "characters") + " with a code used before left out");
-    if (clipped)
-        out_notes.push_back(count_of(clipped, "pixel", "pixels") + " outside the character cells clipped");
+    clipped.note(out_notes);
     if (table) {
         for (const auto &position : chars) {
             for (char32_t c : position)

@@ -1,8 +1,11 @@
 #include "sfnt.h"
 
+#include "os2_ranges.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <optional>
+#include <set>
 #include <string_view>
 
 namespace interchange {
@@ -14,18 +17,20 @@ constexpr std::int64_t MAX_UNITS = 32767;
 // The em of most TrueType fonts; a pixel gets as many units as fit in it.
 constexpr std::int32_t EM_GOAL = 2048;
 constexpr std::size_t MAX_GLYPHS = 65535;  // .notdef included
+constexpr std::int64_t SECONDS_1904_TO_1970 = 2082844800;  // sfnt dates count from 1904
 constexpr std::uint16_t WINDOWS = 3, WINDOWS_BMP = 1, WINDOWS_FULL = 10, ENGLISH_US = 0x409;
 
 // The largest number of pixels that a coordinate, a metric or a distance
 // between two points of a glyph spans.
-std::int64_t largest_coordinate(const bitmap_font &font, const std::vector<ink_box> &ink)
+std::int64_t largest_coordinate(const sfnt_font &f)
 {
+    const bitmap_font &font = *f.font;
     std::int64_t most = std::max<std::int64_t>(std::abs(std::int64_t{font.ascent}), std::abs(std::int64_t{font.descent}));
     most = std::max(most, std::int64_t{font.ascent} + font.descent);
-    for (std::size_t i = 0; i < font.glyphs.size(); ++i) {
-        const std::int64_t advance = font.glyphs[i].advance;
+    for (std::size_t i = 0; i < f.glyphs.size(); ++i) {
+        const std::int64_t advance = f.glyphs[i]->advance;
         most = std::max(most, std::abs(advance));
-        const ink_box &b = ink[i + 1];
+        const ink_box &b = f.ink[i + 1];
         if (b.empty())
             continue;
         const std::int64_t right = std::int64_t{b.x} + b.width, top = std::int64_t{b.y} + b.height;
@@ -267,12 +272,18 @@ void sfnt_table::set_u32(std::size_t at, std::uint32_t v)
         bytes[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(v >> (24 - 8 * i));
 }
 
-sfnt_font sfnt_layout(const bitmap_font &font, const std::string &in, notes &out_notes)
+sfnt_font sfnt_layout(const bitmap_font &font, const sfnt_options &options, const std::string &in,
+                      notes &out_notes)
 {
-    if (font.glyphs.empty())
+    // Absent glyphs are no glyphs of the sfnt.
+    std::vector<const glyph *> glyphs;
+    for (const glyph &g : font.glyphs)
+        if (!is_absent(g))
+            glyphs.push_back(&g);
+    if (glyphs.empty())
         throw font_error(in + ": the font has no characters");
-    if (font.glyphs.size() >= MAX_GLYPHS)
-        throw font_error(in + ": " + count_of(font.glyphs.size(), "character", "characters") +
+    if (glyphs.size() >= MAX_GLYPHS)
+        throw font_error(in + ": " + count_of(glyphs.size(), "character", "characters") +
                          " are more than an OpenType font holds (65,534)");
     const std::int64_t cell = std::int64_t{font.ascent} + font.descent;
     if (cell <= 0)
@@ -283,13 +294,13 @@ sfnt_font sfnt_layout(const bitmap_font &font, const std::string &in, notes &out
     sfnt_font f;
     f.font = &font;
     f.ppem = static_cast<std::int32_t>(cell);
+    f.glyphs = std::move(glyphs);
     f.ink.push_back({});
     std::vector<std::int32_t> backwards;
-    for (const glyph &g : font.glyphs) {
-        f.glyphs.push_back(&g);
-        f.ink.push_back(ink_of(g));
-        if (g.advance < 0)
-            backwards.push_back(g.code);
+    for (const glyph *g : f.glyphs) {
+        f.ink.push_back(ink_of(*g));
+        if (g->advance < 0)
+            backwards.push_back(g->code);
     }
     if (!backwards.empty())
         out_notes.push_back(count_of(backwards.size(), "character", "characters") + " (" + codes_text(backwards) +
@@ -297,7 +308,7 @@ sfnt_font sfnt_layout(const bitmap_font &font, const std::string &in, notes &out
 
     // A power of two makes FreeType's scale (64 / units per pixel at the
     // font's size, 128 / ... at twice it) exact in its 16.16 arithmetic.
-    const std::int64_t largest = largest_coordinate(font, f.ink);
+    const std::int64_t largest = largest_coordinate(f);
     while (f.units_per_pixel * 2 * std::int64_t{f.ppem} <= EM_GOAL && f.units_per_pixel * 2 * largest <= MAX_UNITS)
         f.units_per_pixel *= 2;
     if (largest > MAX_UNITS || f.units_per_em() < 16 || f.units_per_em() > 16384)
@@ -305,8 +316,8 @@ sfnt_font sfnt_layout(const bitmap_font &font, const std::string &in, notes &out
                          std::to_string(largest) + " pixels cannot have an em of 16 to 16,384 units");
 
     std::size_t without = 0, doubled = 0;
-    for (std::size_t i = 0; i < font.glyphs.size(); ++i) {
-        const auto &c = font.glyphs[i].unicode;
+    for (std::size_t i = 0; i < f.glyphs.size(); ++i) {
+        const auto &c = f.glyphs[i]->unicode;
         if (!c || !is_character(*c))
             ++without;
         else if (!f.cmap.emplace(*c, static_cast<std::uint16_t>(i + 1)).second)
@@ -319,6 +330,7 @@ sfnt_font sfnt_layout(const bitmap_font &font, const std::string &in, notes &out
         out_notes.push_back(count_of(doubled, "character", "characters") +
                             " with a Unicode character that came before can be reached by no text");
     f.fixed_pitch = common_advance(font).has_value();
+    f.time = options.time;
     return f;
 }
 
@@ -345,8 +357,12 @@ sfnt_table head_table(const sfnt_font &f, bool loca_long)
     // Baseline at y 0, left side bearing point at x 0, whole ppem sizes only.
     t.u16(0x000B);
     t.u16(static_cast<std::uint32_t>(f.units_per_em()));
-    for (int i = 0; i < 4; ++i)
-        t.u32(0);  // created and modified: none, so equal fonts are equal files
+    // Created and modified, in seconds since 1904; a time before that is 1904.
+    const std::uint64_t since_1904 = static_cast<std::uint64_t>(std::max<std::int64_t>(f.time + SECONDS_1904_TO_1970, 0));
+    for (int i = 0; i < 2; ++i) {
+        t.u32(static_cast<std::uint32_t>(since_1904 >> 32));
+        t.u32(static_cast<std::uint32_t>(since_1904));
+    }
     t.s16(x_min * u);
     t.s16(y_min * u);
     t.s16(x_max * u);
@@ -437,8 +453,11 @@ sfnt_table os2_table(const sfnt_font &f)
     const std::uint8_t panose[10] = {2, 0, 0, static_cast<std::uint8_t>(f.fixed_pitch ? 9 : 0), 0, 0, 0, 0, 0, 0};
     for (std::uint8_t b : panose)
         t.u8(b);
-    for (int i = 0; i < 4; ++i)
-        t.u32(0);  // Unicode ranges: the cmap says it exactly
+    std::set<char32_t> chars;
+    for (const auto &entry : f.cmap)
+        chars.insert(entry.first);
+    for (std::uint32_t word : unicode_range_bits(chars))
+        t.u32(word);
     t.tag("    ");   // vendor
     t.u16(0x00C0);   // regular, and the typographic metrics below are the line metrics
     const char32_t first = f.cmap.empty() ? 0 : f.cmap.begin()->first;
@@ -450,8 +469,8 @@ sfnt_table os2_table(const sfnt_font &f)
     t.s16(0);
     t.u16(static_cast<std::uint32_t>(std::max(font.ascent, 0) * u));
     t.u16(static_cast<std::uint32_t>(std::max(font.descent, 0) * u));
-    t.u32(0);  // code pages
-    t.u32(0);
+    for (std::uint32_t word : code_page_bits(chars))
+        t.u32(word);
     t.s16(x_height * u);
     t.s16(cap_height * u);
     t.u16(0);     // default character: .notdef

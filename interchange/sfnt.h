@@ -37,6 +37,13 @@ struct ink_box {
     bool empty() const { return width == 0; }
 };
 
+// What an sfnt holds that the font does not know.
+struct sfnt_options {
+    // When the font was made and last changed, in seconds since 1970 (the
+    // source file's time, or SOURCE_DATE_EPOCH for reproducible builds).
+    std::int64_t time = 0;
+};
+
 // The font as an sfnt sees it. Glyph 0 is the empty .notdef; glyph i + 1 is
 // glyphs[i]. One pixel is `units_per_pixel` font units and the em is the
 // cell, so at the font's own size (ppem = cell height) every pixel edge
@@ -49,6 +56,7 @@ struct sfnt_font {
     std::int32_t ppem = 0;  // the cell height
     std::map<char32_t, std::uint16_t> cmap;  // character to glyph id
     bool fixed_pitch = false;
+    std::int64_t time = 0;  // seconds since 1970
 
     std::uint16_t glyph_count() const { return static_cast<std::uint16_t>(glyphs.size() + 1); }
     std::int32_t units_per_em() const { return ppem * units_per_pixel; }
@@ -61,7 +69,8 @@ struct sfnt_font {
 // glyph's character (a character twice, or glyphs without one, get a note),
 // and the units per pixel. Throws font_error ("IN: what") when the font
 // cannot be an sfnt.
-sfnt_font sfnt_layout(const bitmap_font &font, const std::string &in, notes &out_notes);
+sfnt_font sfnt_layout(const bitmap_font &font, const sfnt_options &options, const std::string &in,
+                      notes &out_notes);
 
 // The tables every sfnt of ours has. `head` leaves its checksum adjustment to
 // sfnt_file; `loca_long` chooses the long loca format.

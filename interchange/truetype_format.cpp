@@ -80,9 +80,10 @@ glyph_outline glyf_entry(const glyph &g, const ink_box &box, std::int32_t units,
 
 }  // namespace
 
-std::vector<std::uint8_t> write_ttf(const bitmap_font &font, const std::string &in, notes &out_notes)
+std::vector<std::uint8_t> write_ttf(const bitmap_font &font, const std::string &in, notes &out_notes,
+                                    const sfnt_options &options)
 {
-    const sfnt_font f = sfnt_layout(font, in, out_notes);
+    const sfnt_font f = sfnt_layout(font, options, in, out_notes);
     std::map<std::string, sfnt_table> tables;
 
     sfnt_table &glyf = tables["glyf"];

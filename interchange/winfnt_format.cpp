@@ -101,23 +101,6 @@ std::string string_at(std::span<const std::uint8_t> b, std::size_t at, std::size
     return s;
 }
 
-struct charset_name {
-    std::string_view name;
-    std::uint8_t gdi;
-};
-
-// GDI's character sets: ANSI 0, BALTIC 186, RUSSIAN 204 (cp1251),
-// EASTEUROPE 238, GREEK 161, TURKISH 162, HEBREW 177, ARABIC 178, THAI 222;
-// DOS code pages and sets with no GDI counterpart are OEM.
-constexpr std::array<charset_name, 24> charsets{{
-    {"atarist", OEM_CHARSET}, {"iso8859-1", 0},   {"iso8859-2", 238}, {"iso8859-3", OEM_CHARSET},
-    {"iso8859-4", 186},       {"iso8859-5", 204}, {"iso8859-6", 178}, {"iso8859-7", 161},
-    {"iso8859-8", 177},       {"iso8859-9", 162}, {"iso8859-10", OEM_CHARSET}, {"iso8859-11", 222},
-    {"iso8859-13", 186},      {"iso8859-14", OEM_CHARSET}, {"iso8859-15", 0}, {"iso8859-16", 238},
-    {"cp437", OEM_CHARSET},   {"cp850", OEM_CHARSET}, {"cp866", OEM_CHARSET}, {"cp1250", 238},
-    {"cp1251", 204},          {"cp1252", 0},      {"koi8-r", OEM_CHARSET}, {"koi8-u", OEM_CHARSET},
-}};
-
 // The header checks every reader of a .FNT needs; returns the header size.
 std::size_t checked_header(std::span<const std::uint8_t> b, const std::string &in)
 {
@@ -234,16 +217,6 @@ std::string copyright_of(const bitmap_font &font, notes &out_notes)
 
 }  // namespace
 
-std::optional<std::uint8_t> gdi_charset(std::string_view name)
-{
-    for (const charset_name &c : charsets)
-        if (c.name == name)
-            return c.gdi;
-    if (name == "none")
-        return OEM_CHARSET;
-    return std::nullopt;
-}
-
 bool is_fnt(std::span<const std::uint8_t> bytes)
 {
     // Version 1 fonts too, for a clear refusal.
@@ -257,7 +230,7 @@ fnt_summary summarize_fnt(std::span<const std::uint8_t> bytes, const std::string
             static_cast<std::uint8_t>(get(bytes, ff::charset)), get(bytes, ff::horiz_res), get(bytes, ff::vert_res)};
 }
 
-bitmap_font read_fnt(std::span<const std::uint8_t> b, const std::string &in)
+bitmap_font read_fnt(std::span<const std::uint8_t> b, const std::string &in, notes &out_notes)
 {
     const std::size_t header = checked_header(b, in);
     const bool v3 = header == V3_HEADER;
@@ -315,7 +288,26 @@ bitmap_font read_fnt(std::span<const std::uint8_t> b, const std::string &in)
                     b[offset + std::uint64_t{c} * height + r] & (c + 1 == columns ? tail : std::uint8_t{0xFF});
         font.glyphs.push_back(std::move(g));
     }
+    const auto charset_byte = static_cast<std::uint8_t>(get(b, ff::charset));
+    const std::string charset_name = gdi_charset_name(charset_byte);
+    if (const charset *set = find_charset_of_gdi(charset_byte)) {
+        apply_charset(font, *set);
+        // Codes the code page leaves empty draw no character.
+        for (glyph &g : font.glyphs)
+            if (g.code < 0 || g.code > 255 || !set->chars[static_cast<std::size_t>(g.code)])
+                g.unicode.reset();
+        out_notes.push_back("character set " + charset_name + ": the glyphs are the characters of " +
+                            std::string(set->name));
+    } else if (charset_byte != OEM_CHARSET) {
+        out_notes.push_back("character set " + charset_name + " has no table here; the glyphs keep their codes");
+    }
     return font;
+}
+
+bitmap_font read_fnt(std::span<const std::uint8_t> b, const std::string &in)
+{
+    notes ignored;
+    return read_fnt(b, in, ignored);
 }
 
 std::vector<std::uint8_t> write_fnt(const bitmap_font &font, const fnt_options &options, const std::string &in,
@@ -373,7 +365,18 @@ std::vector<std::uint8_t> write_fnt(const bitmap_font &font, const fnt_options &
             ++width_count;
         }
     }
-    const bool fixed = std::all_of(widths.begin(), widths.end(), [&](std::uint32_t w) { return w == widths[0]; });
+    // Absent glyphs keep their codes' place at width 0 but do not make a
+    // font of one width proportional.
+    std::optional<std::uint32_t> pitch;
+    bool fixed = true;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        const glyph *g = by_code[first + i];
+        if (!g || is_absent(*g))
+            continue;
+        fixed = fixed && (!pitch || *pitch == widths[i]);
+        pitch = widths[i];
+    }
+    fixed = fixed && pitch;
     // The average width is, by custom, that of the "x".
     std::uint32_t avg = width_count ? static_cast<std::uint32_t>((width_sum + width_count / 2) / width_count) : 0;
     if (first <= 'x' && 'x' <= last && widths['x' - first])
@@ -410,7 +413,7 @@ std::vector<std::uint8_t> write_fnt(const bitmap_font &font, const fnt_options &
     put(out, ff::ascent, static_cast<std::uint32_t>(std::clamp<std::int64_t>(font.ascent, 0, height)));
     put(out, ff::weight, FW_NORMAL);
     put(out, ff::charset, options.charset);
-    put(out, ff::pix_width, fixed ? widths[0] : 0);
+    put(out, ff::pix_width, fixed ? *pitch : 0);
     put(out, ff::pix_height, height);
     put(out, ff::pitch_and_family, fixed ? FF_MODERN : PITCH_VARIABLE);
     put(out, ff::avg_width, avg);
@@ -426,22 +429,22 @@ std::vector<std::uint8_t> write_fnt(const bitmap_font &font, const fnt_options &
         put(out, ff::flags, fixed ? DFF_FIXED : DFF_PROPORTIONAL);
 
     std::uint64_t at = bits_at;
-    std::size_t clipped = 0;
+    clip_tally clipped;
     for (std::uint32_t i = 0; i <= count; ++i) {
         const std::uint32_t w = i < count ? widths[i] : avg;
         put(out, header + i * entry, 2, w);
         put(out, header + i * entry + 2, entry - 2, static_cast<std::uint32_t>(at));
         if (i < count && by_code[first + i])
-            clipped += draw_in_cell(
-                *by_code[first + i], font.ascent, w, height,
-                [&](std::uint32_t x, std::uint32_t row) {
-                    out[at + std::uint64_t{x / 8} * height + row] |= static_cast<std::uint8_t>(0x80u >> (x % 8));
-                },
-                shifts[i]);
+            clipped.add(*by_code[first + i],
+                        draw_in_cell(
+                            *by_code[first + i], font.ascent, w, height,
+                            [&](std::uint32_t x, std::uint32_t row) {
+                                out[at + std::uint64_t{x / 8} * height + row] |= static_cast<std::uint8_t>(0x80u >> (x % 8));
+                            },
+                            shifts[i]));
         at += std::uint64_t{(w + 7) / 8} * height;
     }
-    if (clipped)
-        out_notes.push_back(count_of(clipped, "pixel", "pixels") + " outside the character cells clipped");
+    clipped.note(out_notes);
     if (!moved.empty())
         out_notes.push_back(count_of(moved.size(), "character", "characters") + " (" + codes_text(moved) +
                             ") stand left of their origin or past their advance, which a Windows font cannot "

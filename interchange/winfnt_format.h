@@ -5,6 +5,7 @@
 #pragma once
 
 #include "bitmap_font.h"
+#include "charset.h"
 
 #include <cstdint>
 #include <optional>
@@ -14,12 +15,6 @@
 #include <vector>
 
 namespace interchange {
-
-// The GDI character-set byte of a character-set name ("atarist",
-// "iso8859-5", "cp1252", ...); none for an unknown name. Sets with no GDI
-// counterpart are OEM_CHARSET: the font's own codes, not translated.
-std::optional<std::uint8_t> gdi_charset(std::string_view name);
-inline constexpr std::uint8_t OEM_CHARSET = 255;
 
 // Whether the bytes start like a .FNT of version 1 (refused), 2 or 3.
 bool is_fnt(std::span<const std::uint8_t> bytes);
@@ -40,12 +35,15 @@ inline constexpr std::size_t FNT_DIRECTORY_HEADER = 113;
 
 // Reads a .FNT. Its cell's top `dfAscent` rows lie above the baseline. A
 // copyright string of GEM header values (see write_fnt) comes back as the
-// ATARI_GEM_ properties, any other as the COPYRIGHT property. Throws
-// font_error on a truncated or lying file.
+// ATARI_GEM_ properties, any other as the COPYRIGHT property. The glyphs
+// are the characters of the charset of the character-set byte; an OEM font
+// (its own codes) or one of a set without a table here leaves them without,
+// the latter with a note. Throws font_error on a truncated or lying file.
+bitmap_font read_fnt(std::span<const std::uint8_t> bytes, const std::string &in, notes &out_notes);
 bitmap_font read_fnt(std::span<const std::uint8_t> bytes, const std::string &in);
 
 struct fnt_options {
-    std::uint8_t charset = OEM_CHARSET;
+    std::uint8_t charset = OEM_CHARSET;  // GDI's character-set byte (see charset::gdi)
 };
 
 // A .FNT of the model's characters 0 to 255, each in a cell of its advance:

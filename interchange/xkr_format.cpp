@@ -48,7 +48,8 @@ std::vector<std::uint8_t> write_xkr(const bitmap_font &font, const std::string &
     const std::size_t row_bytes = 32 * std::size_t{w};
     std::vector<std::uint8_t> out(row_bytes * h, 0);
     std::array<bool, 256> done{};
-    std::size_t clipped = 0, doubled = 0;
+    std::size_t doubled = 0;
+    clip_tally clipped;
     for (const glyph &g : held.glyphs) {
         if (done[static_cast<std::size_t>(g.code)]) {
             ++doubled;
@@ -56,15 +57,14 @@ std::vector<std::uint8_t> write_xkr(const bitmap_font &font, const std::string &
         }
         done[static_cast<std::size_t>(g.code)] = true;
         const std::uint32_t start = static_cast<std::uint32_t>(g.code) * w;
-        clipped += draw_in_cell(g, font.ascent, w, h, [&](std::uint32_t x, std::uint32_t row) {
+        clipped.add(g, draw_in_cell(g, font.ascent, w, h, [&](std::uint32_t x, std::uint32_t row) {
             const std::uint32_t col = start + x;
             out[row * row_bytes + col / 8] |= static_cast<std::uint8_t>(0x80u >> (col % 8));
-        });
+        }));
     }
     if (doubled)
         out_notes.push_back(count_of(doubled, "character", "characters") + " with a code used before left out");
-    if (clipped)
-        out_notes.push_back(count_of(clipped, "pixel", "pixels") + " outside the character cells clipped");
+    clipped.note(out_notes);
     out.push_back(13);
     out.push_back(10);
     return out;

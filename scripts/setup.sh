@@ -10,7 +10,7 @@ packages=(
     libcli11-dev zlib1g-dev libwoff-dev pkgconf
     libgtest-dev libgmock-dev libbenchmark-dev
     libfreetype-dev xfonts-utils fonts-wine
-    opentype-sanitizer fontconfig pango1.0-tools chromium kbd console-setup-linux
+    opentype-sanitizer fontconfig pango1.0-tools chromium kbd console-setup-linux python3-fonttools
     fonts-dejavu-core xvfb xauth libx11-dev
     dpkg-dev file help2man lintian
 )

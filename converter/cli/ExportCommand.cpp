@@ -18,7 +18,7 @@ Command ExportCommand()
             "            format follows OUT's extension unless --format says (.bdf in\n"
             "            Unicode, .psf with a Unicode table); --charset NAME says which\n"
             "            character each code is: atarist (the default), iso8859-1 ...\n"
-            "            iso8859-16, cp437, cp850, cp866, cp1250, cp1251, cp1252, koi8-r,\n"
+            "            iso8859-16, cp437, cp850, cp866, cp874, cp1250 ... cp1257, koi8-r,\n"
             "            koi8-u, or none (codes stay numbers); several fonts go into the\n"
             "            folder DIR, each named as its font with the extension of --format",
             2, {&formatOption, &charsetOption},

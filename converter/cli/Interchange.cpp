@@ -22,6 +22,9 @@
 #include "xkr_format.h"
 
 #include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
 #include <charconv>
 #include <tuple>
 
@@ -127,6 +130,30 @@ gem::byte_order OrderOf(const ImportRequest &request, const interchange::bitmap_
     return gem::byte_order::motorola;
 }
 
+// When an sfnt made of the font at `path` was made: SOURCE_DATE_EPOCH when
+// it is set, so that builds are reproducible, else the font file's time.
+// Nothing, after a message, for a SOURCE_DATE_EPOCH that is no time.
+std::optional<std::int64_t> FontTime(const std::string &path, const Environment &env)
+{
+    if (const char *epoch = std::getenv("SOURCE_DATE_EPOCH")) {
+        const std::string_view text(epoch);
+        std::int64_t seconds = 0;
+        const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), seconds);
+        if (text.empty() || ec != std::errc{} || end != text.data() + text.size() || seconds < 0) {
+            Say(env, "SOURCE_DATE_EPOCH \"" + std::string(text) + "\" is no number of seconds since 1970");
+            return std::nullopt;
+        }
+        return seconds;
+    }
+    std::error_code ec;
+    const auto written = std::filesystem::last_write_time(gem::path_from_utf8(path), ec);
+    if (ec)
+        return 0;
+    return std::chrono::duration_cast<std::chrono::seconds>(
+               std::chrono::file_clock::to_sys(written).time_since_epoch())
+        .count();
+}
+
 }  // namespace
 
 std::string FontNameOfFile(const std::string &path)
@@ -200,6 +227,11 @@ int Export(const ExportRequest &request, const Environment &env)
     if (const int status = CheckInOut(request.font, request.out, env))
         return status;
 
+    // A SOURCE_DATE_EPOCH that is no time is refused as a wrong call.
+    const std::optional<std::int64_t> time = FontTime(request.font, env);
+    if (!time)
+        return exitUsage;
+    const interchange::sfnt_options sfnt{*time};
     gem::loaded_font font;
     if (const int status = LoadFont(request.font, env, font))
         return status;
@@ -218,10 +250,10 @@ int Export(const ExportRequest &request, const Environment &env)
             break;
         }
         case file_format::psf: bytes = interchange::write_psf(model, request.font, notes); break;
-        case file_format::otb: bytes = interchange::write_otb(model, request.font, notes); break;
-        case file_format::ttf: bytes = interchange::write_ttf(model, request.font, notes); break;
+        case file_format::otb: bytes = interchange::write_otb(model, request.font, notes, sfnt); break;
+        case file_format::ttf: bytes = interchange::write_ttf(model, request.font, notes, sfnt); break;
         case file_format::woff2:
-            bytes = interchange::woff2_of(interchange::write_ttf(model, request.font, notes), request.font);
+            bytes = interchange::woff2_of(interchange::write_ttf(model, request.font, notes, sfnt), request.font);
             break;
         case file_format::fnt:
         case file_format::fon: {
@@ -232,8 +264,7 @@ int Export(const ExportRequest &request, const Environment &env)
             model.cap_height.reset();
             model.x_height.reset();
             interchange::drop_derived_gem_properties(model);
-            const interchange::fnt_options options{
-                interchange::gdi_charset(request.charset).value_or(interchange::OEM_CHARSET)};
+            const interchange::fnt_options options{charset ? charset->gdi : interchange::OEM_CHARSET};
             const auto fnt = interchange::write_fnt(model, options, request.font, notes);
             bytes = *format == file_format::fon ? interchange::write_fon(std::span(&fnt, 1), request.font) : fnt;
             break;

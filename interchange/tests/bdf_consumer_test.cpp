@@ -49,9 +49,15 @@ TEST(BdfConsumers, FreeTypeDrawsOurGlyphs)
         EXPECT_EQ(face->available_sizes[0].height, gem.font.info.cellheight);
         ASSERT_EQ(FT_Select_Size(face, 0), 0);
         EXPECT_EQ(face->size->metrics.ascender >> 6, gem.font.info.top + 1);
-        EXPECT_EQ(face->num_glyphs - 1, static_cast<long>(model.glyphs.size()));  // plus FreeType's .notdef
+        // Absent characters (no advance, no ink) are no glyphs of the font.
+        const auto absent = std::count_if(model.glyphs.begin(), model.glyphs.end(), interchange::is_absent);
+        EXPECT_EQ(face->num_glyphs - 1, static_cast<long>(model.glyphs.size()) - absent);  // plus FreeType's .notdef
         for (const auto &g : model.glyphs) {
             const FT_UInt index = FT_Get_Char_Index(face, static_cast<FT_ULong>(g.code));
+            if (interchange::is_absent(g)) {
+                EXPECT_EQ(index, 0u) << "code " << g.code;
+                continue;
+            }
             ASSERT_NE(index, 0u) << "code " << g.code;
             const FT_Error e = FT_Load_Glyph(face, index, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO);
             ASSERT_EQ(e, 0) << freetype_error(e);

@@ -107,12 +107,12 @@ TEST(BdfReader, ToleratesWhatRealFilesHold)
     EXPECT_EQ(f.glyphs[1].code, -1);
 }
 
-TEST(BdfImport, GlyphsPlacedByTheirBoxesInACellFromAscentAndDescent)
+TEST(BdfImport, GlyphsPlacedByTheirBoxesInACellThatHoldsThemAll)
 {
-    // Ascent 6, descent 2: an 8-row cell with the baseline on row 5.
-    // 'A' (65): 2 rows on the baseline. 'g' (103): a descender, 1 pixel of
-    // which falls below the cell. 'i' (105): 3 wide at x 1, advance 4, one
-    // pixel right of its advance. 66 to 102 and 104 are missing.
+    // Ascent 6, descent 2, but 'g' (103) reaches 3 rows below the baseline:
+    // a 9-row cell with the baseline on row 5. 'A' (65): 2 rows on the
+    // baseline. 'i' (105): 3 wide at x 1, advance 4, one pixel right of its
+    // advance, which a GEM cell cannot hold. 66 to 102 and 104 are missing.
     const std::string chars =
         letter +
         "STARTCHAR g\nENCODING 103\nDWIDTH 5 0\nBBX 1 4 2 -3\nBITMAP\n80\n80\n80\n80\nENDCHAR\n"
@@ -120,9 +120,12 @@ TEST(BdfImport, GlyphsPlacedByTheirBoxesInACellFromAscentAndDescent)
     write_seed("placed.bdf", bytes_of(bdf(chars, "FONT_ASCENT 6\nFONT_DESCENT 2\n", 3)));
     interchange::notes notes;
     const auto gem = interchange::to_gem(interchange::read_bdf(bytes_of(bdf(chars, "FONT_ASCENT 6\nFONT_DESCENT 2\n", 3)),
-                                                               "in.bdf"),
+                                                               "in.bdf", notes),
                                          {}, "in.bdf", notes);
-    EXPECT_EQ(notes, interchange::notes{"2 pixels outside the character cells clipped"});
+    EXPECT_EQ(notes, (interchange::notes{
+                         "the glyphs reach 6 rows above the baseline and 3 below, beyond the font's ascent of 6 and "
+                         "descent of 2; the cell is made to hold them",
+                         "1 pixel outside the character cells clipped: code 105: 1 on the right"}));
     const load_result r = load_bytes(gem);
     ASSERT_EQ(r.rc, 0);
     EXPECT_TRUE(r.warnings.empty()) << r.warnings.front();
@@ -130,19 +133,19 @@ TEST(BdfImport, GlyphsPlacedByTheirBoxesInACellFromAscentAndDescent)
     EXPECT_EQ(fi.first_ade, 65);
     EXPECT_EQ(fi.last_ade, 105);
     EXPECT_EQ(fi.top, 5);
-    EXPECT_EQ(fi.cellheight, 8);
+    EXPECT_EQ(fi.cellheight, 9);
     EXPECT_EQ(fi.monospaced, 0);
     EXPECT_EQ(fi.width, 8);
-    EXPECT_EQ(r.font.header[hf::descent], 2u);
+    EXPECT_EQ(r.font.header[hf::descent], 3u);
     // Missing codes are present characters of width 0.
     EXPECT_TRUE(r.font.has_char(66 - 65));
     EXPECT_EQ(fi.chars[66 - 65].width, 0);
     EXPECT_EQ(r.font.offsets.back(), 8 + 5 + 4);
     EXPECT_EQ(r.font.header[hf::form_width], 4u);  // 17 pixels: two words
     const std::string expected =
-        "char 65 width 8\n........\n........\n........\n........\n#......#\n.######.\n........\n........\n"
-        "char 103 width 5\n.....\n.....\n.....\n.....\n.....\n..#..\n..#..\n..#..\n"
-        "char 105 width 4\n....\n....\n.#..\n....\n....\n....\n....\n....\n";
+        "char 65 width 8\n........\n........\n........\n........\n#......#\n.######.\n........\n........\n........\n"
+        "char 103 width 5\n.....\n.....\n.....\n.....\n.....\n..#..\n..#..\n..#..\n..#..\n"
+        "char 105 width 4\n....\n....\n.#..\n....\n....\n....\n....\n....\n....\n";
     std::string picture = glyph_picture(r.font);
     // Only the characters drawn here; the empty ones in between say nothing.
     std::string drawn;

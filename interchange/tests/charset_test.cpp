@@ -41,7 +41,7 @@ TEST(Charset, NamesAndRegistries)
 {
     for (std::string_view name : charset_names())
         EXPECT_TRUE(is_charset_name(name)) << name;
-    EXPECT_EQ(charset_names().size(), 25u);  // atarist, 15 ISO 8859 parts, 8 more, none
+    EXPECT_EQ(charset_names().size(), 31u);  // atarist, 15 ISO 8859 parts, 14 more, none
     EXPECT_EQ(find_charset("none"), nullptr);
     EXPECT_TRUE(is_charset_name("NONE"));
     EXPECT_FALSE(is_charset_name("iso8859-12"));
@@ -60,6 +60,40 @@ TEST(Charset, NamesAndRegistries)
         const charset *set = find_charset_of_registry(r.registry, r.encoding);
         EXPECT_EQ(set, r.name ? find_charset(r.name) : nullptr) << r.registry << "-" << r.encoding;
     }
+}
+
+// Windows fonts name their charset by GDI's byte: each byte gives its
+// Windows code page, and a charset shares a byte only when all its
+// characters stand on the same codes there, so that Windows shows them.
+TEST(Charset, GdiBytes)
+{
+    const struct {
+        std::uint8_t gdi;
+        const char *code_page;
+    } pages[] = {
+        {0, "cp1252"},   {238, "cp1250"}, {204, "cp1251"}, {161, "cp1253"}, {162, "cp1254"}, {177, "cp1255"},
+        {178, "cp1256"}, {186, "cp1257"}, {222, "cp874"},  {255, nullptr},  {128, nullptr},  {2, nullptr},
+    };
+    for (const auto &p : pages)
+        EXPECT_EQ(find_charset_of_gdi(p.gdi), p.code_page ? find_charset(p.code_page) : nullptr) << int{p.gdi};
+    EXPECT_EQ(find_charset("CP1251")->gdi, 204);  // any case: one table for every use of a name
+    EXPECT_EQ(find_charset("Iso8859-1")->gdi, 0);
+    EXPECT_EQ(find_charset("atarist")->gdi, OEM_CHARSET);
+    EXPECT_EQ(find_charset("iso8859-5")->gdi, OEM_CHARSET);  // Cyrillic, but not on cp1251's codes
+    for (std::string_view name : charset_names()) {
+        const charset *set = find_charset(name);
+        if (!set || set->gdi == OEM_CHARSET)
+            continue;
+        const charset *page = find_charset_of_gdi(set->gdi);
+        ASSERT_NE(page, nullptr) << name;
+        for (std::size_t code = 0; code < 256; ++code) {
+            if (set->chars[code]) {
+                EXPECT_EQ(set->chars[code], page->chars[code]) << name << " code " << code << " in " << page->name;
+            }
+        }
+    }
+    EXPECT_EQ(gdi_charset_name(204), "RUSSIAN");
+    EXPECT_EQ(gdi_charset_name(3), "3");
 }
 
 // A code without a character goes to the Private Use Area and comes back

@@ -150,9 +150,12 @@ TEST(GemRoundTrip, BdfMetricsStandOnTheCellNotOnBottom)
                              "DWIDTH 20 0\n", "ATARI_GEM_NEXT_FONT 305419896\n", "ATARI_GEM_BOTTOM 17\n",
                              "ATARI_GEM_FONT_ID 65534\n", "ATARI_GEM_HOR_TABLE 100\n"})
         EXPECT_NE(bdf.find(line), std::string::npos) << line << bdf.substr(0, 1500);
-    // Characters 30, 34, 38 and 40 are absent: 7 of 11 are written.
-    EXPECT_NE(bdf.find("CHARS 7\n"), std::string::npos);
+    // Characters 30, 34, 38 and 40 are absent from the GEM font, and 33 is
+    // empty (width 0): 6 of 11 are written, and the empty one is listed.
+    EXPECT_NE(bdf.find("CHARS 6\n"), std::string::npos);
     EXPECT_EQ(bdf.find("ENCODING 30\n"), std::string::npos);
+    EXPECT_EQ(bdf.find("ENCODING 33\n"), std::string::npos);
+    EXPECT_NE(bdf.find("ATARI_GEM_EMPTY \"33\"\n"), std::string::npos);
     EXPECT_EQ(bdf.find("SPACING \"C\""), std::string::npos);
     const std::string mono = interchange::write_bdf(model_of_gem(patterned(0, 255, 8, 16).bytes()));
     EXPECT_NE(mono.find("SPACING \"C\"\n"), std::string::npos);

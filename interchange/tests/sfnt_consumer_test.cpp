@@ -4,6 +4,7 @@
 // accepts them, fontconfig names them, and pango-view and a headless
 // Chromium draw a line of text whose pixels are our glyphs. A test whose
 // program is missing is skipped and says which package brings it.
+#include "charset.h"
 #include "fixtures.h"
 #include "otb_format.h"
 #include "png_pixels.h"
@@ -142,12 +143,27 @@ ink slot_ink(const FT_GlyphSlot slot)
     return out;
 }
 
-// Loads every glyph through its character and compares it with ours.
+// The glyphs that are characters: not the absent ones (no advance, no ink),
+// which a text must get from another font.
+std::vector<glyph> present(const bitmap_font &font)
+{
+    std::vector<glyph> out;
+    std::copy_if(font.glyphs.begin(), font.glyphs.end(), std::back_inserter(out),
+                 [](const glyph &g) { return !interchange::is_absent(g); });
+    return out;
+}
+
+// Loads every glyph through its character and compares it with ours; an
+// absent glyph's character is not the font's.
 void expect_glyphs(FT_Face face, const bitmap_font &font, FT_Int32 flags, int scale)
 {
     for (const glyph &g : font.glyphs) {
         SCOPED_TRACE("code " + std::to_string(g.code) + ", " + std::to_string(scale) + "x");
         const FT_UInt index = FT_Get_Char_Index(face, *g.unicode);
+        if (interchange::is_absent(g)) {
+            EXPECT_EQ(index, 0u);
+            continue;
+        }
         ASSERT_NE(index, 0u);
         ASSERT_EQ(FT_Load_Glyph(face, index, flags | FT_LOAD_RENDER | FT_LOAD_TARGET_MONO), 0);
         EXPECT_EQ(face->glyph->advance.x, g.advance * scale * 64);
@@ -231,13 +247,13 @@ std::string utf8(char32_t c)
     return s;
 }
 
-// The ink of a line of all the font's glyphs, in code order, drawn from
+// The ink of a line of all the font's present glyphs, in code order, drawn from
 // `origin_x` on the baseline below pixel row `baseline_row - 1`.
 ink line_ink(const bitmap_font &font, int origin_x, int baseline_row)
 {
     ink out;
     int x = origin_x;
-    for (const glyph &g : font.glyphs) {
+    for (const glyph &g : present(font)) {
         add_glyph_ink(g, x, baseline_row, 1, out);
         x += g.advance;
     }
@@ -316,6 +332,53 @@ TEST(SfntConsumers, SanitizerAcceptsTrueTypeAndWoff2)
     }
 }
 
+// fontTools reads the dates in head, and its own reckoning of the Unicode
+// blocks from the cmap agrees with ulUnicodeRange.
+TEST(SfntConsumers, FontToolsReadsDatesAndRanges)
+{
+    REQUIRE_PROGRAM(DEBIAN_PYTHON3, "python3");
+    const fs::path dir = scratch("fonttools");
+    if (run(std::string(DEBIAN_PYTHON3) + " -c 'import fontTools'", dir / "log") != 0)
+        GTEST_SKIP() << "needs python3-fonttools (Debian package), which is not installed";
+    std::ofstream(dir / "read.py") << "import sys\n"
+                                      "from fontTools.ttLib import TTFont\n"
+                                      "f = TTFont(sys.argv[1])\n"
+                                      "os2 = f['OS/2']\n"
+                                      "written = sorted(os2.getUnicodeRanges())\n"
+                                      "reckoned = sorted(os2.recalcUnicodeRanges(f))\n"
+                                      "print(f['head'].created, f['head'].modified)\n"
+                                      "print(written)\n"
+                                      "print(reckoned)\n";
+    std::vector<fixture> cases = fixtures();
+    bitmap_font atari = model_of_gem(sample_font(8, 16, 13).bytes());
+    interchange::apply_charset(atari, *interchange::find_charset("atarist"));
+    cases.push_back({"Atari ST characters", atari, true});
+    bitmap_font beyond = atari;
+    beyond.glyphs.back().unicode = U'\U0001F600';
+    cases.push_back({"a character beyond the BMP", beyond, true});
+    const std::int64_t time = 1700000000;  // 2023-11-14, 3782844800 seconds after 1904
+    for (const fixture &c : cases) {
+        SCOPED_TRACE(c.what);
+        interchange::notes notes;
+        put(dir / "font.ttf", interchange::write_ttf(c.font, "in.fnt", notes, {time}));
+        put(dir / "font.otb", interchange::write_otb(c.font, "in.fnt", notes, {time}));
+        for (const char *name : {"font.ttf", "font.otb"}) {
+            ASSERT_EQ(run(std::string(DEBIAN_PYTHON3) + " " + shell_word(dir / "read.py") + " " + shell_word(dir / name),
+                          dir / "log"),
+                      0)
+                << slurp(dir / "log");
+            std::istringstream lines(slurp(dir / "log"));
+            std::string dates, written, reckoned;
+            std::getline(lines, dates);
+            std::getline(lines, written);
+            std::getline(lines, reckoned);
+            EXPECT_EQ(dates, "3782844800 3782844800") << name;
+            EXPECT_EQ(written, reckoned) << name;
+            EXPECT_NE(written, "[]") << name;
+        }
+    }
+}
+
 TEST(SfntConsumers, FontconfigNamesOurFonts)
 {
     REQUIRE_PROGRAM(FC_QUERY, "fontconfig");
@@ -373,7 +436,7 @@ TEST(SfntConsumers, PangoDrawsALineWithTheBitmapFont)
     for (const fixture &c : fixtures()) {
         SCOPED_TRACE(c.what);
         std::string text;
-        for (const glyph &g : c.font.glyphs)
+        for (const glyph &g : present(c.font))
             text += utf8(*g.unicode);
         const int margin = 10;
         const grey_image image = pango_line(otb_of(c.font), c.font.family, c.font.cell_height(), text, margin);
@@ -432,7 +495,7 @@ TEST(SfntConsumers, ChromiumShowsTheWoff2Font)
         page += "@font-face { font-family: " + name + "; src: url(" + name + ".woff2) format(\"woff2\"); font-display: block; }\n";
         page += "#" + name + " { top: " + std::to_string(top) + "px; font: " + size + "/" + size + " " + name + "; }\n";
         body += "<div id=\"" + name + "\">";
-        for (const glyph &g : font.glyphs) {
+        for (const glyph &g : present(font)) {
             std::ostringstream entity;
             entity << "&#x" << std::hex << static_cast<std::uint32_t>(*g.unicode) << ";";
             body += entity.str();

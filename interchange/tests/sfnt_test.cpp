@@ -1,6 +1,7 @@
 // The sfnt files themselves: the table directory and checksums, the units
 // per em, the refusals and notes of the OpenType bitmap and TrueType
 // writers.
+#include "charset.h"
 #include "otb_format.h"
 #include "truetype_format.h"
 
@@ -165,5 +166,76 @@ TEST(Sfnt, RefusalsAndNotes)
         }
         EXPECT_EQ(error, c.error);
         EXPECT_EQ(notes, c.notes);
+    }
+}
+
+// head's dates are the time given, counted from 1904; OS/2 names the code
+// pages whose characters the font all has, and Latin 1 when none.
+TEST(Sfnt, DatesAndCodePages)
+{
+    const auto with = [](std::u32string chars) {
+        bitmap_font font = font_of(1, 4, 6, 2);
+        font.glyphs.front().unicode.reset();
+        for (char32_t c = 0x20; c < 0x7F; ++c)
+            chars += c;
+        for (char32_t c : chars) {
+            glyph g = font.glyphs.front();
+            g.unicode = c;
+            font.glyphs.push_back(g);
+        }
+        return font;
+    };
+    const auto code_page = [](const char *name) {
+        std::u32string chars;
+        for (char32_t c : interchange::find_charset(name)->chars)
+            if (c >= 0x80)
+                chars += c;
+        return chars;
+    };
+    std::u32string most_of_1251 = code_page("cp1251");
+    most_of_1251.pop_back();
+    const struct {
+        const char *what;
+        bitmap_font font;
+        std::uint32_t range1, range2;
+    } cases[] = {
+        {"ASCII only: Latin 1 for want of any", with(U""), 1u << 0, 0},
+        {"cp1252", with(code_page("cp1252")), 1u << 0, 0},
+        {"cp1251", with(code_page("cp1251")), 1u << 2, 0},
+        {"cp1251 but one: none, so Latin 1", with(most_of_1251), 1u << 0, 0},
+        {"cp1254 and cp1252: Turkish and Latin 1", with(code_page("cp1254") + code_page("cp1252")), 1u << 0 | 1u << 4, 0},
+        {"cp437 and cp850", with(code_page("cp437") + code_page("cp850")), 0, 3u << 30},
+        {"cp866", with(code_page("cp866")), 0, 1u << 17},
+        {"no ASCII", font_of(3, 4, 6, 2), 1u << 0, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const writer &write : {otb, ttf}) {
+            interchange::notes notes;
+            const bytes file = write(c.font, notes);
+            const table_entry os2 = directory(file).at("OS/2");
+            EXPECT_EQ(be(file, os2.offset + 78, 4), c.range1);
+            EXPECT_EQ(be(file, os2.offset + 82, 4), c.range2);
+        }
+    }
+
+    const struct {
+        std::int64_t time;
+        std::uint32_t high, low;
+    } dates[] = {
+        {0, 0, 2082844800u},                      // 1970
+        {1700000000, 0, 3782844800u},             // 2023
+        {4000000000, 1, 1787877504u},             // 2096, beyond 32 bits since 1904
+        {-2082844800 - 10, 0, 0},                 // before 1904
+    };
+    for (const auto &d : dates) {
+        SCOPED_TRACE(d.time);
+        interchange::notes notes;
+        const bytes file = interchange::write_ttf(font_of(2, 4, 6, 2), "in.fnt", notes, {d.time});
+        const table_entry head = directory(file).at("head");
+        for (std::size_t at : {head.offset + 20, head.offset + 28}) {
+            EXPECT_EQ(be(file, at, 4), d.high);
+            EXPECT_EQ(be(file, at + 4, 4), d.low);
+        }
     }
 }

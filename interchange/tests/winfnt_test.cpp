@@ -256,8 +256,8 @@ TEST(WindowsFont, SeveralFontsInOneFonAreListedAndPickedByIndex)
     write_seed("two.fon", fon);
     const bitmap_font second = interchange::read_font(fon, "two.fon", 1, notes);
     EXPECT_EQ(second.cell_height(), 16);
-    EXPECT_EQ(notes, (interchange::notes{"font 1 of 2: \"Pattern\", 10 points, 8 pixels high, character set 255",
-                                         "font 2 of 2: \"Pattern\", 10 points, 16 pixels high, character set 255 (read)"}));
+    EXPECT_EQ(notes, (interchange::notes{"font 1 of 2: \"Pattern\", 10 points, 8 pixels high, character set OEM",
+                                         "font 2 of 2: \"Pattern\", 10 points, 16 pixels high, character set OEM (read)"}));
     notes.clear();
     EXPECT_EQ(interchange::read_font(fon, "two.fon", 0, notes).cell_height(), 8);
     try {
@@ -265,6 +265,19 @@ TEST(WindowsFont, SeveralFontsInOneFonAreListedAndPickedByIndex)
         ADD_FAILURE() << "font 3 read";
     } catch (const interchange::font_error &e) {
         EXPECT_STREQ(e.what(), "two.fon: there is no font 3; the file holds 2 fonts");
+    }
+
+    // A vector font among them is named, and keeps no other from being read.
+    bytes mixed = interchange::write_fon(std::vector<bytes>{fnts[0], fnts[1], fnts[0]}, "t");
+    mixed[static_cast<std::size_t>(interchange::fon_fonts(mixed, "t")[2].data() - mixed.data()) + 66] = 1;
+    notes.clear();
+    EXPECT_EQ(interchange::read_font(mixed, "three.fon", 1, notes).cell_height(), 16);
+    EXPECT_EQ(notes.back(), "font 3 of 3 cannot be read: a vector font; only raster fonts are read");
+    try {
+        interchange::read_font(mixed, "three.fon", 2, notes);
+        ADD_FAILURE() << "the vector font read";
+    } catch (const interchange::font_error &e) {
+        EXPECT_STREQ(e.what(), "three.fon: font 3: a vector font; only raster fonts are read");
     }
 }
 
@@ -344,21 +357,33 @@ TEST(WindowsFont, BrokenFilesAreRefusedWithWhatIsWrong)
     }
 }
 
-TEST(WindowsFont, CharacterSetNamesGiveGdiCharsets)
+// The character-set byte says which characters the codes are: an import
+// places them by character, an OEM font keeps its codes.
+TEST(WindowsFont, CharacterSetByteGivesTheCharacters)
 {
-    const struct {
-        const char *name;
-        std::optional<std::uint8_t> gdi;
-    } cases[] = {
-        {"atarist", 255}, {"cp1252", 0}, {"iso8859-1", 0},   {"iso8859-15", 0},  {"cp1250", 238},
-        {"iso8859-2", 238}, {"cp1251", 204}, {"iso8859-5", 204}, {"iso8859-7", 161}, {"iso8859-9", 162},
-        {"iso8859-8", 177}, {"iso8859-6", 178}, {"iso8859-13", 186}, {"iso8859-11", 222},
-        {"cp437", 255},   {"cp866", 255},  {"koi8-r", 255},   {"none", 255},      {"latin1", std::nullopt},
-    };
-    for (const auto &c : cases)
-        EXPECT_EQ(interchange::gdi_charset(c.name), c.gdi) << c.name;
-
-    interchange::notes notes;
     bitmap_font font = model_of_gem(patterned(8, 8).bytes());
-    EXPECT_EQ(interchange::write_fnt(font, {204}, "t", notes)[85], 204);
+    const struct {
+        std::uint8_t gdi;
+        std::optional<char32_t> at_e4;  // the character of code 0xE4
+        interchange::notes notes;
+    } cases[] = {
+        {0, U'ä', {"character set ANSI: the glyphs are the characters of cp1252"}},
+        {204, U'д', {"character set RUSSIAN: the glyphs are the characters of cp1251"}},
+        {161, U'δ', {"character set GREEK: the glyphs are the characters of cp1253"}},
+        {238, U'ä', {"character set EASTEUROPE: the glyphs are the characters of cp1250"}},
+        {255, std::nullopt, {}},
+        {128, std::nullopt, {"character set SHIFTJIS has no table here; the glyphs keep their codes"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.gdi);
+        interchange::notes notes;
+        const bytes fnt = interchange::write_fnt(font, {c.gdi}, "t", notes);
+        EXPECT_EQ(fnt[85], c.gdi);
+        notes.clear();
+        const bitmap_font back = interchange::read_fnt(fnt, "t", notes);
+        EXPECT_EQ(notes, c.notes);
+        EXPECT_EQ(back.glyphs[0xE4].unicode, c.at_e4);
+        // Codes the code page leaves empty stay without a character.
+        EXPECT_EQ(back.glyphs[0x05].unicode, std::nullopt);
+    }
 }

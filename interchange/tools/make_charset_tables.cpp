@@ -20,8 +20,9 @@ int main()
         std::printf("{{\"%.*s\", {{", static_cast<int>(c.name.size()), c.name.data());
         for (unsigned code = 0; code < 256; ++code)
             std::printf("%s0x%04X", code == 0 ? "\n    " : code % 8 ? ", " : ",\n    ", static_cast<unsigned>((*table)[code]));
-        std::printf("}}}, \"%.*s\", \"%.*s\"},\n", static_cast<int>(c.registry.size()), c.registry.data(),
-                    static_cast<int>(c.encoding.size()), c.encoding.data());
+        std::printf("}}, %u}, \"%.*s\", \"%.*s\"},\n", static_cast<unsigned>(c.gdi),
+                    static_cast<int>(c.registry.size()), c.registry.data(), static_cast<int>(c.encoding.size()),
+                    c.encoding.data());
     }
     return 0;
 }

@@ -390,6 +390,34 @@ TEST_F(CliTest, ExportsNameCharactersAndImportsPlaceThem)
         EXPECT_EQ(GlyphPicture(placed, 0x41), GlyphPicture(original, 0x41));
     }
 
+    // A Windows font says its charset by GDI's byte, whatever the case of the
+    // name it was made with; an import places its glyphs by character
+    // unless --charset none keeps the codes.
+    for (const auto &[name, gdi] : {std::pair{"CP1252", 0}, std::pair{"cp1252", 0}, std::pair{"Cp1251", 204},
+                                    std::pair{"ATARIST", 255}}) {
+        SCOPED_TRACE(name);
+        ASSERT_EQ(run({"export", gdos, at("win.fnt"), "--charset", name}).status, 0);
+        EXPECT_EQ(ReadFile(at("win.fnt")).at(85), gdi);
+    }
+    ASSERT_EQ(run({"export", gdos, at("ansi.fon"), "--charset", "cp1252"}).status, 0);
+    for (const char *in : {"ansi.fon", "win.fnt"}) {
+        SCOPED_TRACE(in);
+        const CliResult r = run({"import", at(in), at("from-windows.fnt")});
+        ASSERT_EQ(r.status, 0) << r.err;
+        const gem::loaded_font placed = Load(at("from-windows.fnt"));
+        if (std::string(in) == "ansi.fon") {
+            EXPECT_NE(r.err.find("note: character set ANSI: the glyphs are the characters of cp1252\n"),
+                      std::string::npos) << r.err;
+            EXPECT_EQ(GlyphPicture(placed, 0x84), GlyphPicture(original, 0xE4));  // ä
+        } else {
+            EXPECT_NE(r.err.find("note: the font does not say which characters"), std::string::npos) << r.err;
+            EXPECT_EQ(GlyphPicture(placed, 0xE4), GlyphPicture(original, 0xE4));  // OEM: its own codes
+        }
+    }
+    const CliResult own = run({"import", at("ansi.fon"), at("own.fnt"), "--charset", "none"});
+    ASSERT_EQ(own.status, 0) << own.err;
+    EXPECT_EQ(GlyphPicture(Load(at("own.fnt")), 0xE4), GlyphPicture(original, 0xE4));
+
     // Without placing, the codes stay, and a range of them can be taken.
     const CliResult kept = run({"import", at("latin1.psf.gz"), at("kept.fnt"), "--charset", "none", "--first",
                                 "0x41", "--last", "0xE4"});

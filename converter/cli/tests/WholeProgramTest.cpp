@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <fstream>
 #include <iterator>
 #include <random>
@@ -193,6 +194,50 @@ TEST_F(WholeProgram, ReadOnlyTargetIsRefusedAndKept)
     EXPECT_NE(r.err.find("Только чтение.fnt: Permission denied"), std::string::npos) << r.err;
     fs::permissions(at("Только чтение.fnt"), fs::perms::owner_write, fs::perm_options::add);
     EXPECT_EQ(Read(at("Только чтение.fnt")), (Bytes{1, 2, 3}));
+}
+
+// An exported TrueType font is dated by its source file, or by
+// SOURCE_DATE_EPOCH, which makes two builds the same file.
+TEST_F(WholeProgram, TrueTypeDatesComeFromTheSourceOrTheEpoch)
+{
+    Write(at("Шрифт.fnt"), Xkr8x16());
+    const auto head_dates = [](const Bytes &ttf) {
+        std::uint64_t created = 0, modified = 0;
+        for (std::size_t i = 12; i + 16 <= ttf.size() && i < 12 + 16 * std::size_t{ttf[5]}; i += 16)
+            if (std::string(ttf.begin() + static_cast<std::ptrdiff_t>(i),
+                                       ttf.begin() + static_cast<std::ptrdiff_t>(i + 4)) == "head") {
+                std::size_t at = 0;
+                for (std::size_t k = 8; k < 12; ++k)
+                    at = at << 8 | ttf[i + k];
+                for (std::size_t k = 0; k < 8; ++k) {
+                    created = created << 8 | ttf.at(at + 20 + k);
+                    modified = modified << 8 | ttf.at(at + 28 + k);
+                }
+            }
+        return std::pair{created, modified};
+    };
+    constexpr std::uint64_t from1904 = 2082844800;
+    const auto file_time = fs::last_write_time(at("Шрифт.fnt"));
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(
+                             std::chrono::file_clock::to_sys(file_time).time_since_epoch())
+                             .count();
+    ProgramRun r = run({"export", "Шрифт.fnt", "dated.ttf"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(head_dates(Read(at("dated.ttf"))),
+              (std::pair{static_cast<std::uint64_t>(seconds) + from1904, static_cast<std::uint64_t>(seconds) + from1904}));
+
+    r = RunProgram(program, {"export", "Шрифт.fnt", "one.ttf"}, dir, {"SOURCE_DATE_EPOCH=1700000000"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    fs::last_write_time(at("Шрифт.fnt"), file_time - std::chrono::hours(24));
+    r = RunProgram(program, {"export", "Шрифт.fnt", "two.ttf"}, dir, {"SOURCE_DATE_EPOCH=1700000000"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(head_dates(Read(at("one.ttf"))), (std::pair{1700000000 + from1904, 1700000000 + from1904}));
+    EXPECT_EQ(Read(at("one.ttf")), Read(at("two.ttf")));
+
+    r = RunProgram(program, {"export", "Шрифт.fnt", "bad.ttf"}, dir, {"SOURCE_DATE_EPOCH=yesterday"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "tessor-cli: SOURCE_DATE_EPOCH \"yesterday\" is no number of seconds since 1970\n");
+    EXPECT_FALSE(fs::exists(at("bad.ttf")));
 }
 
 }  // namespace
