@@ -233,10 +233,10 @@ TEST(GemRoundTrip, EditedHorizontalOffsetsMoveTheCells)
         // Without a table the cells are the advances: A and F lose their
         // first column (left of the pen), C and F their last (past it).
         {"not hex", "0100000ZFF01070700000201",
-         {"ATARI_GEM_HOR_OFFSETS_65 \"0100000ZFF01070700000201\"" + ignored, "18 pixels outside the character cells clipped"},
+         {"ATARI_GEM_HOR_OFFSETS_65 \"0100000ZFF01070700000201\"" + ignored, "18 pixels outside the character cells clipped: code 65: 8 on the left; code 67: 1 on the right; code 70: 8 on the left, 1 on the right"},
          {}, {0, 2, 4, 0xFFFF, 8, 10, 12}},
         {"half an entry", "010000FE0",
-         {"ATARI_GEM_HOR_OFFSETS_65 \"010000FE0\"" + ignored, "18 pixels outside the character cells clipped"}, {},
+         {"ATARI_GEM_HOR_OFFSETS_65 \"010000FE0\"" + ignored, "18 pixels outside the character cells clipped: code 65: 8 on the left; code 67: 1 on the right; code 70: 8 on the left, 1 on the right"}, {},
          {0, 2, 4, 0xFFFF, 8, 10, 12}},
     };
     for (const auto &c : cases) {
