@@ -147,8 +147,11 @@ std::int32_t font_id_of_name(const std::string &name)
 std::string gdos_file_name(const std::string &name, std::int32_t points)
 {
     std::vector<std::string> words(1);
+    // Letters beyond ASCII have no place in an 8.3 name and are left out.
     for (unsigned char c : name) {
-        if (std::isalnum(c) && c < 0x80)
+        if (c >= 0x80)
+            continue;
+        if (std::isalnum(c))
             words.back() += static_cast<char>(std::toupper(c));
         else if (!words.back().empty())
             words.emplace_back();

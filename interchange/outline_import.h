@@ -51,7 +51,8 @@ std::int32_t font_id_of_name(const std::string &name);
 // name them: six letters and digits of the name, the point size in two
 // digits (five and three from 100 points up), ".FNT". The letters are the
 // first word's first ones, then the first letter of each later word:
-// "DejaVu Sans Bold" at 10 points is DEJASB10.FNT.
+// "DejaVu Sans Bold" at 10 points is DEJASB10.FNT. Letters beyond ASCII are
+// left out; a name of none gives FONT.
 std::string gdos_file_name(const std::string &name, std::int32_t points);
 
 // "1-31, 127, 158" for sorted codes.
