@@ -81,6 +81,14 @@ int ChooseSizes(const ImportRequest &request, const Environment &env, Sizes &siz
                               importUsage);
         if (!seen.insert(*p).second)
             return UsageError(env, "--points names " + std::to_string(*p) + " twice", importUsage);
+        // The em in pixels is bounded as --height is, which bounds the
+        // rasteriser's bitmaps too.
+        const long long em = (*p * std::max(dpi.first, dpi.second) + 36) / 72;
+        if (em > maxSize)
+            return UsageError(env, std::to_string(*p) + " points at " + std::to_string(dpi.first) + "x" +
+                                       std::to_string(dpi.second) + " dpi are " + std::to_string(em) +
+                                       " pixels; a GDOS font is drawn at most 767 pixels high",
+                              importUsage);
         interchange::raster_size size;
         size.points = static_cast<int>(*p);
         size.dpi_x = dpi.first;
