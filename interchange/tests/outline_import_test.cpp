@@ -2,13 +2,18 @@
 // its character (rendered here, in the test, straight from FreeType), on the
 // baseline row `top`, with FreeType's advance; the header's vertical values
 // follow the stated rule; the family's file names follow the 8.3 scheme.
+#include "bdf_format.h"
+#include "charset.h"
 #include "fixtures.h"
+#include "font_files.h"
 #include "outline_import.h"
 #include "outline_raster.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <set>
@@ -315,4 +320,104 @@ TEST(OutlineImport, FamilyFileNamesAreEightThree)
     };
     for (const auto &c : cases)
         EXPECT_EQ(interchange::gdos_file_name(c.name, c.points), c.file) << c.name;
+}
+
+// A PCF font of Debian's xfonts-base, which FreeType reads, gives the glyphs
+// that pcf2bdf shows of it, read by our BDF reader: each code's ink on the
+// baseline and its advance.
+TEST(OutlineImport, PcfFontsGiveTheGlyphsPcf2bdfShows)
+{
+    if (std::string(PCF2BDF).empty())
+        GTEST_SKIP() << "pcf2bdf is missing (Debian's pcf2bdf)";
+    const interchange::charset &atarist = *interchange::find_charset("atarist");
+    for (const char *name : {"6x13.pcf.gz", "7x13B.pcf.gz", "10x20.pcf.gz"}) {
+        SCOPED_TRACE(name);
+        const std::string path = std::string(X11_MISC_DIR) + "/" + name;
+        const auto packed = file_bytes(path);
+        ASSERT_FALSE(packed.empty()) << path << " is missing (Debian's xfonts-base)";
+        const auto pcf = interchange::gunzip(packed, 1u << 24, path);
+        ASSERT_TRUE(interchange::is_rasterised_font(pcf));
+
+        const auto face = interchange::open_outline_face(pcf, path, path, {});
+        EXPECT_FALSE(face->info().scalable);
+        face->set_size(std::nullopt);  // its only strike
+        auto drawn = interchange::rasterise_font(*face, atarist, 0, path);
+        interchange::notes notes;
+        const load_result loaded = load_bytes(interchange::to_gem(drawn.font, {}, path, notes));
+        ASSERT_EQ(loaded.rc, 0);
+        EXPECT_TRUE(loaded.warnings.empty());
+        EXPECT_TRUE(notes.empty()) << notes.front();
+        const bitmap_font ours = interchange::from_gem(loaded.font, path, notes);
+
+        const std::filesystem::path plain = std::filesystem::path(TEST_TMP_DIR) / "xfont.pcf";
+        std::ofstream(plain, std::ios::binary).write(reinterpret_cast<const char *>(pcf.data()),
+                                                     static_cast<std::streamsize>(pcf.size()));
+        std::FILE *p = popen((std::string(PCF2BDF) + " '" + plain.string() + "'").c_str(), "r");
+        ASSERT_NE(p, nullptr);
+        std::string text;
+        char buf[4096];
+        for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;)
+            text.append(buf, n);
+        ASSERT_EQ(pclose(p), 0);
+        bitmap_font theirs = interchange::read_bdf(bytes_of(text), "pcf2bdf");
+        interchange::place_by_charset(theirs, atarist, notes);
+
+        std::size_t compared = 0;
+        for (const glyph &g : theirs.glyphs) {
+            SCOPED_TRACE("code " + std::to_string(g.code));
+            ASSERT_LT(g.code, 256);
+            const glyph &mine = ours.glyphs[static_cast<std::size_t>(g.code)];
+            EXPECT_EQ(mine.advance, g.advance);
+            EXPECT_EQ(picture(glyph_ink(mine)), picture(glyph_ink(g)));
+            ++compared;
+        }
+        EXPECT_EQ(compared + drawn.missing.size(), 256 - static_cast<std::size_t>(std::count(
+                                                              atarist.chars.begin(), atarist.chars.end(), U'\0')));
+    }
+}
+
+// Our BDF export of the imported font, read by FreeType, draws FreeType's
+// own pixels of the outline font.
+TEST(OutlineImport, ExportedToBdfFreeTypeReadsBackItsOwnPixels)
+{
+    const size_case sc{"DejaVuSansMono.ttf", 15, 0, 72, 72, {}};
+    const imported gem = import_gem(sc);
+    ASSERT_EQ(gem.loaded.rc, 0);
+    bitmap_font model = gem.model;
+    const interchange::charset &atarist = *interchange::find_charset("atarist");
+    interchange::apply_charset(model, atarist);
+    const std::string bdf = interchange::write_bdf(model);
+    const std::filesystem::path file = std::filesystem::path(TEST_TMP_DIR) / "imported.bdf";
+    std::ofstream(file, std::ios::binary) << bdf;
+
+    FT_Library library;
+    ASSERT_EQ(FT_Init_FreeType(&library), 0);
+    FT_Face face;
+    ASSERT_EQ(FT_New_Face(library, file.string().c_str(), 0, &face), 0);
+    freetype_reference ft(sc);
+    std::size_t compared = 0;
+    for (std::size_t k = 0; k < 256; ++k) {
+        const char32_t c = atarist.chars[k];
+        const auto ref = c ? ft.render(c) : std::nullopt;
+        if (!ref)
+            continue;
+        SCOPED_TRACE("code " + std::to_string(k));
+        ASSERT_NE(FT_Get_Char_Index(face, c), 0u);
+        ASSERT_EQ(FT_Load_Char(face, c, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO), 0);
+        const FT_GlyphSlot s = face->glyph;
+        ink back;
+        for (unsigned y = 0; y < s->bitmap.rows; ++y)
+            for (unsigned x = 0; x < s->bitmap.width; ++x)
+                if ((s->bitmap.buffer[static_cast<long>(y) * s->bitmap.pitch + x / 8] >> (7 - x % 8)) & 1)
+                    back.insert({s->bitmap_left + static_cast<int>(x), s->bitmap_top - static_cast<int>(y)});
+        ink expected = ref->pixels;
+        if (!gem_keeps_overhangs)
+            std::erase_if(expected, [&](const auto &p) { return p.first < 0 || p.first >= ref->advance; });
+        EXPECT_EQ(picture(back), picture(expected));
+        EXPECT_EQ((s->advance.x + 32) >> 6, ref->advance);
+        ++compared;
+    }
+    EXPECT_GT(compared, 200u);
+    FT_Done_Face(face);
+    FT_Done_FreeType(library);
 }
