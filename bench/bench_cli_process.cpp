@@ -1,6 +1,9 @@
 // tessor-cli as scripts use it: one whole process per command, started and
 // waited for, beside `cp` of the same file as the floor that any process
 // costs. The render case also reports the child's peak memory (peak_rss_kb).
+// Importing DejaVu Sans (Debian's fonts-dejavu-core) is measured at one size
+// and as a family of seven in one call, beside `cp` of the TrueType file; the
+// goal for the family is under 100 ms.
 #include "bench_files.h"
 #include "bench_fonts.h"
 #include "font_builder.h"
@@ -13,6 +16,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -46,6 +50,7 @@ struct Workspace {
     {
         write_file(at("font.gdos"), font_builder::monospaced(0, 255, 8, 16).bytes());  // 4,698 bytes
         write_file(at("large.fnt"), LargeProportionalFont());
+        std::filesystem::create_directories(at("family"));
     }
     std::string at(const char *name) const { return dir.at(name); }
 };
@@ -56,7 +61,7 @@ const Workspace &Files()
     return workspace;
 }
 
-// Starts `args` with its output to /dev/null and waits for it; returns the
+// Starts `args` with its output and notes to /dev/null and waits for it; returns the
 // child's peak resident memory in KiB, or -1 when it failed.
 long RunProcess(const std::vector<std::string> &args)
 {
@@ -67,6 +72,7 @@ long RunProcess(const std::vector<std::string> &args)
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     pid_t pid = 0;
     const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
@@ -104,12 +110,28 @@ void BM_CliRenderLargeZoom20(benchmark::State &state)
     Process(state, {cli, "render", Files().at("large.fnt"), Files().at("large.png"), "--zoom", "20"});
 }
 
+const std::string dejavuSans = std::string(DEJAVU_DIR) + "/DejaVuSans.ttf";
+
+void BM_CpDejaVuSans(benchmark::State &state) { Process(state, {"/bin/cp", dejavuSans, Files().at("copy.ttf")}); }
+void BM_CliImportDejaVuSans10(benchmark::State &state)
+{
+    Process(state, {cli, "import", dejavuSans, Files().at("sans10.fnt"), "--points", "10", "--dpi", "90"});
+}
+void BM_CliImportDejaVuSansFamily7(benchmark::State &state)
+{
+    Process(state, {cli, "import", dejavuSans, Files().at("family") + "/", "--points", "8,9,10,12,14,18,24", "--dpi",
+                    "90", "--id", "5012"});
+}
+
 }  // namespace
 
 BENCHMARK(BM_Cp)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CliVersion)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CliInfo)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CliGdos2Xkr)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CpDejaVuSans)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CliImportDejaVuSans10)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CliImportDejaVuSansFamily7)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CliRenderLargeZoom20)->UseRealTime()->Unit(benchmark::kSecond)->Iterations(2);
 
 BENCHMARK_MAIN();
