@@ -197,9 +197,9 @@ int ImportRasterised(const ImportRequest &request, std::span<const std::uint8_t>
             interchange::rasterised_font drawn =
                 interchange::rasterise_font(*face, *charset, sizes.points[i], request.in);
             interchange::bitmap_font &model = drawn.font;
-            // A bitmap strike's size: its em height at 72 dpi, a point a pixel.
+            // A bitmap font's only strike: its pixel height at 72 dpi, a point a pixel.
             if (sizes.points[i] == 0)
-                model.point_size = 10 * std::max(model.cell_height(), 1);
+                model.point_size = 10 * std::max(face->info().strikes.front(), 1);
             if (i == 0 && !drawn.missing.empty())
                 notes.push_back("the font has no glyph for " +
                                 interchange::count_of(drawn.missing.size(), "code", "codes") + " of " +

@@ -6,6 +6,7 @@
 #include "charset.h"
 #include "fixtures.h"
 #include "font_files.h"
+#include "otb_format.h"
 #include "outline_import.h"
 #include "outline_raster.h"
 
@@ -420,4 +421,43 @@ TEST(OutlineImport, ExportedToBdfFreeTypeReadsBackItsOwnPixels)
     EXPECT_GT(compared, 200u);
     FT_Done_Face(face);
     FT_Done_FreeType(library);
+}
+
+// A bitmap-only OpenType font (our own OTB export) is drawn from its one
+// strike without a size, and gives back the glyphs it was made of; a size
+// it has no strike of is refused, naming the one it has.
+TEST(OutlineImport, BitmapStrikeFontsGiveBackTheirGlyphs)
+{
+    const interchange::charset &atarist = *interchange::find_charset("atarist");
+    bitmap_font original = model_of_gem(sample_font(8, 16, 12).bytes());
+    original.family = "Strike";
+    interchange::apply_charset(original, atarist);
+    interchange::notes notes;
+    const auto otb = interchange::write_otb(original, "strike.otb", notes);
+    ASSERT_TRUE(interchange::is_rasterised_font(otb));
+
+    const auto face = interchange::open_outline_face(otb, "strike.otb", "strike.otb", {});
+    EXPECT_FALSE(face->info().scalable);
+    ASSERT_EQ(face->info().strikes, std::vector<int>{16});
+    interchange::raster_size wrong;
+    wrong.pixels = 12;
+    try {
+        face->set_size(wrong);
+        ADD_FAILURE() << "a size without a strike was taken";
+    } catch (const interchange::font_error &e) {
+        EXPECT_STREQ(e.what(), "strike.otb: a bitmap font with strikes of 16 pixels, none of 12; give --height with one of them");
+    }
+    face->set_size(std::nullopt);
+    const auto drawn = interchange::rasterise_font(*face, atarist, 16, "strike.otb");
+    std::size_t compared = 0;
+    for (const glyph &g : original.glyphs) {
+        if (!g.unicode || atarist.chars[static_cast<std::size_t>(g.code)] == 0)
+            continue;
+        SCOPED_TRACE("code " + std::to_string(g.code));
+        const glyph &back = drawn.font.glyphs[static_cast<std::size_t>(g.code)];
+        EXPECT_EQ(back.advance, g.advance);
+        EXPECT_EQ(picture(glyph_ink(back)), picture(glyph_ink(g)));
+        ++compared;
+    }
+    EXPECT_GT(compared, 200u);
 }
