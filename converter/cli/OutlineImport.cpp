@@ -222,20 +222,26 @@ int ImportRasterised(const ImportRequest &request, std::span<const std::uint8_t>
         Say(env.err, error.what());
         return exitRefused;
     }
-    for (const std::string &note : notes)
-        Say(env.err, "note: " + note);
-
     CommandFiles files;
     files.inputs = {request.in};
     files.outputs = names;
     if (const int status = CheckFiles(files, env))
         return status;
-    // Nothing is left behind when a file of the family cannot be written.
+    for (const std::string &note : notes)
+        Say(env.err, "note: " + note);
+    // When a file of the family cannot be written, the new files written
+    // before it go again (a file that was replaced cannot come back).
+    std::vector<bool> isNew;
+    for (const std::string &name : names) {
+        std::error_code ec;
+        isNew.push_back(!std::filesystem::exists(gem::path_from_utf8(name), ec));
+    }
     for (std::size_t i = 0; i < outputs.size(); ++i) {
         if (const int status = WriteOutput(names[i], outputs[i], env)) {
             for (std::size_t j = 0; j < i; ++j) {
                 std::error_code ec;
-                std::filesystem::remove(gem::path_from_utf8(names[j]), ec);
+                if (isNew[j])
+                    std::filesystem::remove(gem::path_from_utf8(names[j]), ec);
             }
             return status;
         }
