@@ -175,9 +175,13 @@ std::string code_ranges(const std::vector<std::int32_t> &codes)
         std::size_t j = i;
         while (j + 1 < codes.size() && codes[j + 1] == codes[j] + 1)
             ++j;
-        text += (text.empty() ? "" : ", ") + std::to_string(codes[i]);
-        if (j > i)
-            text += "-" + std::to_string(codes[j]);
+        if (!text.empty())
+            text += ", ";
+        text += std::to_string(codes[i]);
+        if (j > i) {
+            text += '-';
+            text += std::to_string(codes[j]);
+        }
         i = j + 1;
     }
     return text;

@@ -64,12 +64,18 @@ public:
                 if (strikes[i] == size->em_pixels())
                     pick = i;
             if (!pick) {
-                std::string list;
-                for (int s : strikes)
-                    list += (list.empty() ? "" : ", ") + std::to_string(s);
-                throw font_error(in_ + ": a bitmap font with strikes of " + list + " pixels" +
-                                 (size ? ", none of " + std::to_string(size->em_pixels()) : std::string()) +
-                                 "; give --height with one of them");
+                std::string text = in_ + ": a bitmap font with strikes of ";
+                for (std::size_t i = 0; i < strikes.size(); ++i) {
+                    if (i > 0)
+                        text += ", ";
+                    text += std::to_string(strikes[i]);
+                }
+                text += " pixels";
+                if (size) {
+                    text += ", none of ";
+                    text += std::to_string(size->em_pixels());
+                }
+                throw font_error(text + "; give --height with one of them");
             }
             err = FT_Select_Size(face_, static_cast<FT_Int>(*pick));
         }
@@ -108,7 +114,7 @@ private:
     static std::string error_text(FT_Error err)
     {
         const char *text = FT_Error_String(err);
-        return text ? text : "error " + std::to_string(err);
+        return text ? std::string(text) : std::string("error ") + std::to_string(err);
     }
 
     static std::string hex(char32_t c)

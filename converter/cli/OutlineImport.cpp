@@ -79,8 +79,11 @@ int ChooseSizes(const ImportRequest &request, const Environment &env, Sizes &siz
         if (!p || *p > maxSize)
             return UsageError(env, "--points takes point sizes from 1 to 767, separated by commas (8,10,12)",
                               importUsage);
-        if (!seen.insert(*p).second)
-            return UsageError(env, "--points names " + std::to_string(*p) + " twice", importUsage);
+        if (!seen.insert(*p).second) {
+            std::string problem = "--points names ";
+            problem += std::to_string(*p);
+            return UsageError(env, problem + " twice", importUsage);
+        }
         // The em in pixels is bounded as --height is, which bounds the
         // rasteriser's bitmaps too.
         const long long em = (*p * std::max(dpi.first, dpi.second) + 36) / 72;
@@ -187,7 +190,9 @@ int ImportRasterised(const ImportRequest &request, std::span<const std::uint8_t>
         const auto nameBytes = NameBytesOfTitle(title);
         if (!id) {
             id = interchange::font_id_of_name(name);
-            notes.push_back("font id " + std::to_string(*id) + ", from the name \"" + name + "\"; --id sets another");
+            std::string note = "font id ";
+            note += std::to_string(*id);
+            notes.push_back(note + ", from the name \"" + name + "\"; --id sets another");
         }
         for (std::size_t i = 0; i < sizes.points.size(); ++i) {
             std::optional<interchange::raster_size> size;
