@@ -3,6 +3,9 @@
 // costs. The render case also reports the child's peak memory (peak_rss_kb).
 // The batch import takes every console font Debian ships (PSF, gzipped)
 // to GDOS fonts in one call; the goal is under a second for the set.
+// Importing DejaVu Sans (Debian's fonts-dejavu-core) is measured at one size
+// and as a family of seven in one call, beside `cp` of the TrueType file; the
+// goal for the family is under 100 ms.
 #include "bench_files.h"
 #include "bench_fonts.h"
 #include "font_builder.h"
@@ -65,6 +68,7 @@ struct Workspace {
         write_file(at("large.fnt"), LargeProportionalFont());
         std::filesystem::create_directory(at("gem"));
         std::filesystem::create_directory(at("copies"));
+        std::filesystem::create_directories(at("family"));
     }
     std::string at(const char *name) const { return dir.at(name); }
 };
@@ -141,6 +145,19 @@ void ConsoleFontsInto(benchmark::State &state, std::vector<std::string> command,
 void BM_CpConsoleFonts(benchmark::State &state) { ConsoleFontsInto(state, {"/bin/cp"}, "copies"); }
 void BM_CliImportConsoleFonts(benchmark::State &state) { ConsoleFontsInto(state, {cli, "import"}, "gem"); }
 
+const std::string dejavuSans = std::string(DEJAVU_DIR) + "/DejaVuSans.ttf";
+
+void BM_CpDejaVuSans(benchmark::State &state) { Process(state, {"/bin/cp", dejavuSans, Files().at("copy.ttf")}); }
+void BM_CliImportDejaVuSans10(benchmark::State &state)
+{
+    Process(state, {cli, "import", dejavuSans, Files().at("sans10.fnt"), "--points", "10", "--dpi", "90"});
+}
+void BM_CliImportDejaVuSansFamily7(benchmark::State &state)
+{
+    Process(state, {cli, "import", dejavuSans, Files().at("family") + "/", "--points", "8,9,10,12,14,18,24", "--dpi",
+                    "90", "--id", "5012"});
+}
+
 }  // namespace
 
 BENCHMARK(BM_CpConsoleFonts)->UseRealTime()->Unit(benchmark::kMillisecond);
@@ -149,6 +166,9 @@ BENCHMARK(BM_Cp)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CliVersion)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CliInfo)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CliGdos2Xkr)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CpDejaVuSans)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CliImportDejaVuSans10)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CliImportDejaVuSansFamily7)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CliRenderLargeZoom20)->UseRealTime()->Unit(benchmark::kSecond)->Iterations(2);
 
 BENCHMARK_MAIN();

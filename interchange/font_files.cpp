@@ -18,9 +18,9 @@ namespace interchange {
 
 namespace {
 
-// OpenType, TrueType and WOFF files, by their first four bytes. Import reads
-// none of them; without this check such a file would be taken for a Windows
-// .FNT (whose first word is also a small version number) and refused as one.
+// OpenType, TrueType and WOFF files, by their first four bytes. The model's
+// readers take none of them; without this check such a file would be taken
+// for a Windows .FNT (whose first word is also a small version number).
 const char *sfnt_kind(std::span<const std::uint8_t> bytes)
 {
     if (bytes.size() < 4)
@@ -39,6 +39,12 @@ const char *sfnt_kind(std::span<const std::uint8_t> bytes)
 }
 
 }  // namespace
+
+bool is_rasterised_font(std::span<const std::uint8_t> bytes)
+{
+    static const std::uint8_t pcf_magic[4] = {1, 'f', 'c', 'p'};
+    return sfnt_kind(bytes) || (bytes.size() >= 4 && std::equal(pcf_magic, pcf_magic + 4, bytes.begin()));
+}
 
 bool is_gzip(std::span<const std::uint8_t> bytes) { return bytes.size() >= 2 && bytes[0] == 0x1F && bytes[1] == 0x8B; }
 

@@ -21,6 +21,10 @@ bitmap_font read_font(std::span<const std::uint8_t> bytes, const std::string &in
                       notes &out_notes);
 bitmap_font read_font(std::span<const std::uint8_t> bytes, const std::string &in);
 
+// Whether the bytes are a font that a rasteriser draws (outline_raster.h):
+// an OpenType, TrueType, WOFF or WOFF2 font, or an X11 PCF font.
+bool is_rasterised_font(std::span<const std::uint8_t> bytes);
+
 // Whether the bytes start like a gzip stream.
 bool is_gzip(std::span<const std::uint8_t> bytes);
 

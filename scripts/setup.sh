@@ -11,7 +11,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     libfreetype-dev xfonts-utils fonts-wine
     opentype-sanitizer fontconfig pango1.0-tools chromium kbd console-setup-linux python3-fonttools
-    fonts-dejavu-core xvfb xauth libx11-dev
+    fonts-dejavu-core xfonts-base pcf2bdf xvfb xauth libx11-dev
     dpkg-dev file help2man lintian
 )
 if (($#)); then packages=("$@"); fi

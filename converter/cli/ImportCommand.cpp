@@ -11,6 +11,13 @@ const Option motorolaOption{"motorola", false};
 const Option firstOption{"first", true};
 const Option lastOption{"last", true};
 const Option indexOption{"index", true};
+const Option heightOption{"height", true};
+const Option pointsOption{"points", true};
+const Option dpiOption{"dpi", true};
+const Option idOption{"id", true};
+const Option assignOption{"assign", false};
+const Option hintingOption{"hinting", true};
+const Option thresholdOption{"threshold", true};
 
 }  // namespace
 
@@ -24,10 +31,18 @@ Command ImportCommand()
             "            characters in --charset NAME (atarist by default); --first and\n"
             "            --last take a range of codes; --index N picks font N of a .FON\n"
             "            (from 1); several inputs go into the folder DIR, each named as its\n"
-            "            font with the extension .fnt",
+            "            font with the extension .fnt;\n"
+            "            a TrueType, OpenType, WOFF or PCF font is drawn by FreeType (by\n"
+            "            Windows on Windows) at --height PX (the em in pixels) or --points P\n"
+            "            at --dpi H[xV] (72 unless given), monochrome with the font's own\n"
+            "            hinting unless --hinting or --threshold N (coverage of 255); a\n"
+            "            bitmap font takes its strike of that size; several --points go\n"
+            "            into folder DIR as 8.3 files of one font --id, and --assign\n"
+            "            prints the ASSIGN.SYS lines for them",
             2,
             {&toOption, &intelOption, &motorolaOption, &titleOption, &charsetOption, &firstOption, &lastOption,
-             &indexOption},
+             &indexOption, &heightOption, &pointsOption, &dpiOption, &idOption, &assignOption, &hintingOption,
+             &thresholdOption},
             [](const Parsed &args, const Environment &env) {
                 ImportRequest request;
                 request.in = args.file(0);
@@ -50,7 +65,16 @@ Command ImportCommand()
                         return UsageError(env, "--index takes a whole number of 1 or more", importUsage);
                     request.index = static_cast<std::size_t>(*index - 1);
                 }
-                const bool several = args.files.size() > 2 || IsFolderName(request.out);
+                for (const auto &[option, field] :
+                     {std::pair{&heightOption, &request.height}, std::pair{&pointsOption, &request.points},
+                      std::pair{&dpiOption, &request.dpi}, std::pair{&idOption, &request.id},
+                      std::pair{&hintingOption, &request.hinting}, std::pair{&thresholdOption, &request.threshold}})
+                    if (args.isSet(*option))
+                        *field = args.value(*option);
+                request.assign = args.isSet(assignOption);
+                // A folder after one outline font at a size is a family of it.
+                const bool family = request.height || request.points;
+                const bool several = args.files.size() > 2 || (IsFolderName(request.out) && !family);
                 if (several && !IsFolderName(request.out))
                     return UsageError(env, "to import several fonts, name a folder last", importUsage);
                 const int status = several ? ImportEach({args.files.begin(), args.files.end() - 1}, request.out,

@@ -2,6 +2,7 @@
 // .FNT and .FON, OpenType bitmap, TrueType and WOFF2 files, and BDF, PSF and
 // Windows fonts to GDOS and XKR fonts, through the interchange model.
 #include "ByteFiles.h"
+#include "Batch.h"
 #include "Checks.h"
 #include "Reasons.h"
 #include "Interchange.h"
@@ -47,41 +48,14 @@ void SayNotes(const Environment &env, const interchange::notes &notes)
         Say(env, "note: " + note);
 }
 
-// The whole input, or a message, nothing and the status in `status`: a
-// file too large to be a font is refused, one that cannot be read is an
-// I/O failure, worded as every command words it.
-std::optional<std::vector<std::uint8_t>> ReadInput(const std::string &path, const Environment &env, int &status)
-{
-    errno = 0;
-    const gem::file_handle file(gem::open_file(path, "rb"));
-    if (!file) {
-        const int err = errno ? errno : EIO;
-        Say(env, path + ": " + gem::error_text(err));
-        status = exitIoError;
-        return std::nullopt;
-    }
-    std::vector<std::uint8_t> bytes;
-    const int err = gem::read_bounded(file.get(), maxInputBytes, bytes);
-    if (err == EFBIG) {
-        Say(env, path + ": larger than " + std::to_string(maxInputBytes) + " bytes");
-        status = exitRefused;
-        return std::nullopt;
-    }
-    if (err) {
-        Say(env, path + ": " + gem::error_text(err));
-        status = exitIoError;
-        return std::nullopt;
-    }
-    return bytes;
-}
-
 // An input that must exist and an output that must not be it, checked as
 // every command checks its files.
 int CheckInOut(const std::string &in, const std::string &out, const Environment &env)
 {
     CommandFiles files;
     files.inputs = {in};
-    files.outputs = {out};
+    if (!out.empty())
+        files.outputs = {out};
     return CheckFiles(files, env);
 }
 
@@ -111,6 +85,47 @@ std::optional<std::int32_t> CodeOption(const std::string &text)
     if (digits.empty() || ec != std::errc{} || end != digits.data() + digits.size() || v < 0 || v > 65279)
         return std::nullopt;
     return static_cast<std::int32_t>(v);
+}
+
+}  // namespace
+
+// The whole input, or a message, nothing and the status in `status`: a
+// file too large to be a font is refused, one that cannot be read is an
+// I/O failure, worded as every command words it.
+std::optional<std::vector<std::uint8_t>> ReadInput(const std::string &path, const Environment &env, int &status)
+{
+    errno = 0;
+    const gem::file_handle file(gem::open_file(path, "rb"));
+    if (!file) {
+        const int err = errno ? errno : EIO;
+        Say(env, path + ": " + gem::error_text(err));
+        status = exitIoError;
+        return std::nullopt;
+    }
+    std::vector<std::uint8_t> bytes;
+    const int err = gem::read_bounded(file.get(), maxInputBytes, bytes);
+    if (err == EFBIG) {
+        Say(env, path + ": larger than " + std::to_string(maxInputBytes) + " bytes");
+        status = exitRefused;
+        return std::nullopt;
+    }
+    if (err) {
+        Say(env, path + ": " + gem::error_text(err));
+        status = exitIoError;
+        return std::nullopt;
+    }
+    return bytes;
+}
+
+int WriteOutput(const std::string &path, std::span<const std::uint8_t> bytes, const Environment &env)
+{
+    try {
+        WriteByteFile(path, bytes);
+    } catch (const CommandError &error) {
+        Say(env, path + ": " + FailureText(error));
+        return exitIoError;
+    }
+    return exitDone;
 }
 
 // The byte order a GDOS font is written in: the one asked for, else the one
@@ -310,13 +325,40 @@ int Import(const ImportRequest &request, const Environment &env)
         const auto name = NameBytesOfTitle(text);
         title = std::string(name.begin(), name.end());
     }
-    if (const int status = CheckInOut(request.in, request.out, env))
+    // A folder as OUT takes a family of a rasterised font, checked there.
+    const bool toFolder = IsFolderName(request.out);
+    if (const int status = toFolder ? CheckInOut(request.in, "", env) : CheckInOut(request.in, request.out, env))
         return status;
 
     int status = exitDone;
     const auto input = ReadInput(request.in, env, status);
     if (!input)
         return status;
+    try {
+        // Fonts that FreeType draws, a PCF gzipped among them, go to the rasteriser.
+        if (interchange::is_rasterised_font(*input))
+            return ImportRasterised(request, *input, env);
+        if (interchange::is_gzip(*input)) {
+            const auto content = interchange::gunzip(*input, maxInputBytes, request.in);
+            if (interchange::is_rasterised_font(content))
+                return ImportRasterised(request, content, env);
+        }
+    } catch (const interchange::font_error &error) {
+        Say(env, error.what());
+        return exitRefused;
+    }
+    if (toFolder)
+        return UsageError(env, request.out + " is a folder: only a font that is drawn at several sizes goes into one",
+                          importUsage);
+    for (const auto &[option, value] : {std::pair{"--height", &request.height}, std::pair{"--points", &request.points},
+                                        std::pair{"--dpi", &request.dpi}, std::pair{"--hinting", &request.hinting},
+                                        std::pair{"--threshold", &request.threshold}, std::pair{"--id", &request.id}})
+        if (*value)
+            return UsageError(env, std::string(option) + " is for TrueType, OpenType, WOFF and PCF fonts; " +
+                                       request.in + " is a bitmap font of its own sizes",
+                              importUsage);
+    if (request.assign)
+        return UsageError(env, "--assign is for TrueType, OpenType, WOFF and PCF fonts", importUsage);
     interchange::notes notes;
     std::vector<std::uint8_t> bytes;
     try {

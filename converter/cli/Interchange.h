@@ -7,7 +7,9 @@
 #include "charset.h"
 #include "gem_sections.h"
 
+#include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -24,7 +26,9 @@ inline constexpr const char *exportUsage =
 inline constexpr const char *importUsage =
     "tessor-cli import IN OUT.fnt [--to gdos|xkr] [--intel|--motorola] [--title TEXT] [--charset NAME] "
     "[--first N] [--last M] [--index N]\n"
-    "       tessor-cli import IN... DIR/ [options as above]";
+    "       tessor-cli import IN... DIR/ [options as above]\n"
+    "       tessor-cli import FONT.ttf|.otf|.woff|.woff2|.pcf[.gz]|.otb OUT.fnt|DIR/ [--height PX | --points P[,P...] "
+    "[--dpi H[xV]]] [--id N] [--assign] [--hinting none|light|full] [--threshold N] [options above]";
 
 struct ExportRequest {
     std::string font;    // a GEM font of either order, plain or compressed, or an XKR font
@@ -47,6 +51,10 @@ struct ImportRequest {
     std::size_t index = 0;             // which font of a file of several, from 0
     bool notesNameTheFont = false;     // "note: IN: ...", when one call imports several fonts
     gem::safe_write_batch *batch = nullptr;  // when set, OUT joins it and is written when it commits
+    // For a font that a rasteriser draws (TrueType, OpenType, WOFF, PCF):
+    // the options' texts as given, checked by the import.
+    std::optional<std::string> height, points, dpi, id, hinting, threshold;
+    bool assign = false;  // print ASSIGN.SYS lines for the files written
 };
 
 // The charset that --charset NAME names (nullptr for "none"), for every
@@ -64,6 +72,16 @@ std::string FontNameOfFile(const std::string &path);
 // Throws interchange::font_error when they would take too much memory.
 std::vector<interchange::gem_section> FurtherSections(const std::string &path, const gem::loaded_font &font,
                                                       interchange::notes &notes);
+
+// Shared by the import paths: the whole input (nothing, after a message,
+// with the status in `status`); the GDOS byte order asked for, else the one
+// the model records, else Motorola's; an output written, or its failure told.
+std::optional<std::vector<std::uint8_t>> ReadInput(const std::string &path, const Environment &env, int &status);
+gem::byte_order OrderOf(const ImportRequest &request, const interchange::bitmap_font &model);
+int WriteOutput(const std::string &path, std::span<const std::uint8_t> bytes, const Environment &env);
+// A font that a rasteriser draws, of `bytes` (ungzipped), to a GDOS or XKR
+// font at one size, or to a GDOS font per size in a folder.
+int ImportRasterised(const ImportRequest &request, std::span<const std::uint8_t> bytes, const Environment &env);
 
 int Export(const ExportRequest &request, const Environment &env);
 int Import(const ImportRequest &request, const Environment &env);
