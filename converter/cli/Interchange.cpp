@@ -119,13 +119,7 @@ std::optional<std::vector<std::uint8_t>> ReadInput(const std::string &path, cons
 
 int WriteOutput(const std::string &path, std::span<const std::uint8_t> bytes, const Environment &env)
 {
-    try {
-        WriteByteFile(path, bytes);
-    } catch (const CommandError &error) {
-        Say(env, path + ": " + FailureText(error));
-        return exitIoError;
-    }
-    return exitDone;
+    return WriteOutput(path, bytes, nullptr, env);
 }
 
 // The byte order a GDOS font is written in: the one asked for, else the one
@@ -144,6 +138,8 @@ gem::byte_order OrderOf(const ImportRequest &request, const interchange::bitmap_
     }
     return gem::byte_order::motorola;
 }
+
+namespace {
 
 // When an sfnt made of the font at `path` was made: SOURCE_DATE_EPOCH when
 // it is set, so that builds are reproducible, else the font file's time.
