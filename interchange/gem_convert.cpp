@@ -130,6 +130,41 @@ std::map<std::int32_t, gem::hor_offset> hor_offsets_of(const bitmap_font &font, 
     return hor;
 }
 
+// Entries for glyphs whose ink stands left of their origin or past their
+// advance (an outline font's "j", an italic's overhang), for a model that
+// brings no table of its own: the glyph is moved left by what sticks out
+// on the left, and the next glyph by what its cell then holds beyond the
+// advance. Nothing when every glyph stays within its advance, so a font
+// without bearings gets no table. An entry holds at most 127 pixels a side;
+// what lies further out is clipped like any ink outside a cell.
+std::map<std::int32_t, gem::hor_offset> hor_offsets_from_bearings(const bitmap_font &font)
+{
+    std::map<std::int32_t, gem::hor_offset> hor;
+    for (const glyph &g : font.glyphs) {
+        std::optional<std::int64_t> ink_left, ink_right;
+        for (std::uint32_t y = 0; y < g.height; ++y)
+            for (std::uint32_t x = 0; x < g.width; ++x)
+                if (g.pixel(x, y)) {
+                    const std::int64_t at = std::int64_t{g.x_off} + x;
+                    ink_left = std::min(ink_left.value_or(at), at);
+                    ink_right = std::max(ink_right.value_or(at + 1), at + 1);
+                }
+        if (!ink_left || (*ink_left >= 0 && *ink_right <= std::max(g.advance, 0)))
+            continue;
+        const std::int64_t left = std::clamp<std::int64_t>(-*ink_left, 0, 127);
+        const std::int64_t cell = std::max<std::int64_t>(std::int64_t{g.advance} + left, *ink_right + left);
+        const std::int64_t next = std::clamp<std::int64_t>(cell - g.advance - left, -128, 127);
+        hor[g.code] = {static_cast<std::int8_t>(left), static_cast<std::int8_t>(next)};
+    }
+    return hor;
+}
+
+bool has_hor_properties(const bitmap_font &font)
+{
+    return std::any_of(font.properties.begin(), font.properties.end(),
+                       [](const property &p) { return p.name.rfind(HOR_PREFIX, 0) == 0; });
+}
+
 }  // namespace
 
 bitmap_font from_gem(const gem::loaded_font &font, const std::string &in, notes &out_notes)
@@ -236,7 +271,8 @@ std::vector<std::uint8_t> one_section(const bitmap_font &font, const gem_options
     // With a horizontal offset table, a character's cell in the form is its
     // advance plus both its entries, and its glyph stands glyph_left pixels
     // further right in it than at the pen.
-    std::map<std::int32_t, gem::hor_offset> hor = hor_offsets_of(font, out_notes);
+    std::map<std::int32_t, gem::hor_offset> hor =
+        has_hor_properties(font) ? hor_offsets_of(font, out_notes) : hor_offsets_from_bearings(font);
     const auto entry_of = [&](std::int32_t code) {
         const auto it = hor.find(code);
         return it == hor.end() ? gem::hor_offset{} : it->second;
@@ -304,9 +340,12 @@ std::vector<std::uint8_t> one_section(const bitmap_font &font, const gem_options
         const std::uint32_t width = it == by_code.end() ? 0 : std::min<std::uint32_t>(cell_width(*it->second), 0xFFFF);
         column += width;
         widest = std::max(widest, static_cast<std::int32_t>(width));
+        // Pitch is the pen's: a glyph that overhangs its advance has a wider
+        // cell in a monospaced font too.
         if (it != by_code.end() && width > 0) {
-            monospaced = monospaced && (!one_width || *one_width == static_cast<std::int32_t>(width));
-            one_width = static_cast<std::int32_t>(width);
+            const std::int32_t pitch = it->second->advance;
+            monospaced = monospaced && (!one_width || *one_width == pitch);
+            one_width = pitch;
         }
     }
     // 0xFFFF marks an absent character, so the last column is 65534.

@@ -112,7 +112,8 @@ TEST(BdfImport, GlyphsPlacedByTheirBoxesInACellThatHoldsThemAll)
     // Ascent 6, descent 2, but 'g' (103) reaches 3 rows below the baseline:
     // a 9-row cell with the baseline on row 5. 'A' (65): 2 rows on the
     // baseline. 'i' (105): 3 wide at x 1, advance 4, one pixel right of its
-    // advance, which a GEM cell cannot hold. 66 to 102 and 104 are missing.
+    // advance, which the horizontal offset table holds: its cell is 5 wide
+    // and the next glyph moves 1 left. 66 to 102 and 104 are missing.
     const std::string chars =
         letter +
         "STARTCHAR g\nENCODING 103\nDWIDTH 5 0\nBBX 1 4 2 -3\nBITMAP\n80\n80\n80\n80\nENDCHAR\n"
@@ -124,8 +125,7 @@ TEST(BdfImport, GlyphsPlacedByTheirBoxesInACellThatHoldsThemAll)
                                          {}, "in.bdf", notes);
     EXPECT_EQ(notes, (interchange::notes{
                          "the glyphs reach 6 rows above the baseline and 3 below, beyond the font's ascent of 6 and "
-                         "descent of 2; the cell is made to hold them",
-                         "1 pixel outside the character cells clipped: code 105: 1 on the right"}));
+                         "descent of 2; the cell is made to hold them"}));
     const load_result r = load_bytes(gem);
     ASSERT_EQ(r.rc, 0);
     EXPECT_TRUE(r.warnings.empty()) << r.warnings.front();
@@ -140,12 +140,13 @@ TEST(BdfImport, GlyphsPlacedByTheirBoxesInACellThatHoldsThemAll)
     // Missing codes are present characters of width 0.
     EXPECT_TRUE(r.font.has_char(66 - 65));
     EXPECT_EQ(fi.chars[66 - 65].width, 0);
-    EXPECT_EQ(r.font.offsets.back(), 8 + 5 + 4);
-    EXPECT_EQ(r.font.header[hf::form_width], 4u);  // 17 pixels: two words
+    EXPECT_EQ(r.font.offsets.back(), 8 + 5 + 5);
+    EXPECT_EQ(r.font.header[hf::form_width], 4u);  // 18 pixels: two words
+    EXPECT_EQ(gem::place_of(r.font, 105 - 65).advance, 4);
     const std::string expected =
         "char 65 width 8\n........\n........\n........\n........\n#......#\n.######.\n........\n........\n........\n"
         "char 103 width 5\n.....\n.....\n.....\n.....\n.....\n..#..\n..#..\n..#..\n..#..\n"
-        "char 105 width 4\n....\n....\n.#..\n....\n....\n....\n....\n....\n....\n";
+        "char 105 width 5\n.....\n.....\n.#..#\n.....\n.....\n.....\n.....\n.....\n.....\n";
     std::string picture = glyph_picture(r.font);
     // Only the characters drawn here; the empty ones in between say nothing.
     std::string drawn;

@@ -24,12 +24,9 @@ using interchange::glyph;
 
 namespace {
 
-// TODO(lead): true once to_gem writes a horizontal offset table from the
-// glyphs' bearings and advances (the offset-table branch). Until then it
-// draws each glyph into a cell of its advance and clips ink left of the
-// origin or beyond the advance, so those pixels are left out of the
-// comparison and OverhangsTravelInTheHorizontalOffsetTable is skipped.
-constexpr bool gem_keeps_overhangs = false;
+// to_gem writes a horizontal offset table from the glyphs' bearings, so
+// ink left of the origin or beyond the advance is kept and compared.
+constexpr bool gem_keeps_overhangs = true;
 
 const std::string dejavu = DEJAVU_DIR;
 
@@ -238,10 +235,11 @@ TEST(OutlineImport, MonospacedFontsStayMonospacedAndProportionalOnesDoNot)
         ASSERT_EQ(gem.loaded.rc, 0);
         const gem::loaded_font &f = gem.loaded.font;
         EXPECT_EQ((f.header[gem::hf::flags] & gem::FLAG_MONOSPACED) != 0, monospaced);
-        std::set<int> widths;
+        std::set<int> advances;
         for (std::size_t k = 0; k < 256; ++k)
-            widths.insert(static_cast<std::uint16_t>(f.info.chars[k].width));
-        EXPECT_EQ(widths.size() == 1, monospaced);
+            if (f.info.chars[k].width > 0)
+                advances.insert(gem::place_of(f, k).advance);
+        EXPECT_EQ(advances.size() == 1, monospaced);
     }
 }
 
