@@ -90,8 +90,11 @@ Command RenderCommand()
                 if (!request.charset) {
                     std::string names;
                     for (const std::string_view name : gem::charset_names())
-                        if (name != "none")
-                            names += (names.empty() ? "" : ", ") + std::string(name);
+                        if (name != "none") {
+                            if (!names.empty())
+                                names += ", ";
+                            names += name;
+                        }
                     return UsageError(env, "unknown charset \"" + charsetName + "\"; the charsets are " + names,
                                       renderUsage);
                 }

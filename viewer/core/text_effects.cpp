@@ -63,8 +63,11 @@ std::string effects_text(effect_set effects)
 {
     std::string text;
     for (const effect_name &e : EFFECT_NAMES)
-        if (effects & e.effect)
-            text += (text.empty() ? "" : ",") + std::string(e.name);
+        if (effects & e.effect) {
+            if (!text.empty())
+                text += ',';
+            text += e.name;
+        }
     return text.empty() ? "plain" : text;
 }
 
