@@ -205,7 +205,15 @@ std::string CharacterName(char32_t c)
 {
     char number[16];
     std::snprintf(number, sizeof number, "U+%04X", static_cast<unsigned>(c));
-    return (c >= 0x20 && c != 0x7F ? "'" + Utf8Of(c) + "' (" : "(") + number;
+    std::string name;
+    if (c >= 0x20 && c != 0x7F) {
+        name += '\'';
+        name += Utf8Of(c);
+        name += "' ";
+    }
+    name += '(';
+    name += number;
+    return name;
 }
 
 // The text's characters that draw as boxes in `font`, one note each.
@@ -218,12 +226,21 @@ void NoteMissingCharacters(std::u32string_view text, const gem::charset &set, co
             continue;
         noted += c;
         const auto code = set.code_of(c);
-        if (!code)
-            Say(env.err, "note: " + CharacterName(c) + ") has no code in " + std::string(set.name) +
-                             "; it is drawn as a box");
-        else if (!gem::font_has_code(font, *code))
-            Say(env.err, "note: " + CharacterName(c) + ", code " + std::to_string(*code) + ") is not in " + fontName +
-                             "; it is drawn as a box");
+        std::string note = "note: ";
+        note += CharacterName(c);
+        if (!code) {
+            note += ") has no code in ";
+            note += set.name;
+        } else if (!gem::font_has_code(font, *code)) {
+            note += ", code ";
+            note += std::to_string(*code);
+            note += ") is not in ";
+            note += fontName;
+        } else {
+            continue;
+        }
+        note += "; it is drawn as a box";
+        Say(env.err, note);
     }
 }
 
@@ -268,7 +285,9 @@ int RenderText(const std::vector<std::string> &fonts, const std::string &png, co
             // codes of the font, and its size.
             for (const char *c = font.info.name; *c; ++c)
                 codes.push_back(static_cast<unsigned char>(*c));
-            const std::string size = " " + std::to_string(font.info.point) + " pt: ";
+            std::string size = " ";
+            size += std::to_string(font.info.point);
+            size += " pt: ";
             for (const std::int32_t code : gem::codes_of_text(std::u32string(size.begin(), size.end()), set))
                 codes.push_back(code);
         }
@@ -276,8 +295,9 @@ int RenderText(const std::vector<std::string> &fonts, const std::string &png, co
             codes.push_back(code);
         picture.bands.push_back(gem::lay_out_text(font, codes, request.effects));
     }
-    const std::string what = (waterfall ? std::to_string(fonts.size()) + " fonts" : fonts[0]) + " at zoom " +
-                             std::to_string(request.zoom);
+    std::string what = waterfall ? std::to_string(fonts.size()) + " fonts" : fonts[0];
+    what += " at zoom ";
+    what += std::to_string(request.zoom);
     return WritePicture(
         png, picture.size(), what,
         [&](const gem::grid_rect &rect, std::uint8_t *rgb, std::size_t stride) { picture.render(rect, rgb, stride); },
