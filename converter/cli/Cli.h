@@ -9,12 +9,14 @@
 #include "FontMain.h"
 
 #include <cstdio>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace gem {
 struct loaded_font;
+struct charset;
 }
 
 namespace tessor::cli {
@@ -61,6 +63,21 @@ int Info(const std::string &font, const Environment &env, bool notesNameTheFont 
 // Writes the grid of `font` at `zoom`, with or without the grid bars, as a PNG
 // the size of the window's client area.
 int Render(const std::string &font, const std::string &png, int zoom, bool gridHidden, const Environment &env);
+
+// Text to render: UTF-8 made characters, each line break a '\n'.
+struct TextRequest {
+    std::u32string text;
+    std::uint32_t effects = 0;               // gem::effect_set
+    const gem::charset *charset = nullptr;   // never null
+    int zoom = 1;
+};
+
+// Writes `text` set in `font` as GEM draws it, as a PNG; with several fonts a
+// waterfall, each font's line under the one before, labelled with its name
+// and point size. A character the charset or a font lacks is drawn as a box
+// and named in a note.
+int RenderText(const std::vector<std::string> &fonts, const std::string &png, const TextRequest &text,
+               const Environment &env);
 
 // The conversions, each with the files of its command line, checked before
 // anything is read or written. An output left empty is not written.

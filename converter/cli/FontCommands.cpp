@@ -11,6 +11,7 @@
 
 #include "Platform.h"
 #include "GridPng.h"
+#include "TextPng.h"
 #include "Progress.h"
 #include "Reasons.h"
 
@@ -146,19 +147,15 @@ int Info(const std::string &font, const Environment &env, bool notesNameTheFont)
     return exitDone;
 }
 
-int Render(const std::string &font, const std::string &png, int zoom, bool gridHidden, const Environment &env)
-{
-    if (const int status = CheckFiles({{font}, {png}, {}, false}, env))
-        return status;
-    gem::loaded_font loaded;
-    if (const int status = LoadFont(font, env, loaded))
-        return status;
+namespace {
 
-    const gem::grid_view view{zoom, gridHidden};
-    const gem::grid_size size = gem::layout_size(loaded.info, view);
+// Writes a picture of `size` as the PNG `png`; `what` names it in messages
+// ("FONT at zoom 3").
+int WritePicture(const std::string &png, gem::grid_size size, const std::string &what, const PictureRenderer &render,
+                 const Environment &env)
+{
     const auto describe = [&] {
-        return font + " at zoom " + std::to_string(zoom) + " (" + std::to_string(size.width) + " x " +
-               std::to_string(size.height) + " pixels)";
+        return what + " (" + std::to_string(size.width) + " x " + std::to_string(size.height) + " pixels)";
     };
     if (size.width <= 0 || size.height <= 0) {
         Say(env.err, "cant render font " + describe() + ": the picture is empty");
@@ -177,8 +174,8 @@ int Render(const std::string &font, const std::string &png, int zoom, bool gridH
     try {
         ByteFileWriter file(png);
         Progress progress(env.err, "rendering " + png, IsTerminal(env.err));
-        WriteGridPng(
-            loaded, view, [&file](std::span<const std::uint8_t> bytes) { file.write(bytes); }, 1 << 20,
+        WritePicturePng(
+            size, render, [&file](std::span<const std::uint8_t> bytes) { file.write(bytes); }, 1 << 20,
             [&progress](std::int64_t done, std::int64_t rows) { progress.update(done, rows); });
         file.commit();
     } catch (const CommandError &error) {
@@ -186,6 +183,132 @@ int Render(const std::string &font, const std::string &png, int zoom, bool gridH
         return exitIoError;
     }
     return exitDone;
+}
+
+std::string Utf8Of(char32_t c)
+{
+    std::string s;
+    if (c < 0x80) {
+        s += static_cast<char>(c);
+    } else if (c < 0x800) {
+        s += static_cast<char>(0xC0 | (c >> 6));
+        s += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        s += static_cast<char>(0xE0 | (c >> 12));
+        s += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        s += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        s += static_cast<char>(0xF0 | (c >> 18));
+        s += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        s += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        s += static_cast<char>(0x80 | (c & 0x3F));
+    }
+    return s;
+}
+
+// "'ß' (U+00DF": a character as a note names it; control characters by
+// their number alone.
+std::string CharacterName(char32_t c)
+{
+    char number[16];
+    std::snprintf(number, sizeof number, "U+%04X", static_cast<unsigned>(c));
+    std::string name;
+    if (c >= 0x20 && c != 0x7F) {
+        name += '\'';
+        name += Utf8Of(c);
+        name += "' ";
+    }
+    name += '(';
+    name += number;
+    return name;
+}
+
+// The text's characters that draw as boxes in `font`, one note each.
+void NoteMissingCharacters(std::u32string_view text, const gem::charset &set, const std::string &fontName,
+                           const gem::loaded_font &font, const Environment &env)
+{
+    std::u32string noted;
+    for (const char32_t c : text) {
+        if (c == U'\n' || noted.find(c) != std::u32string::npos)
+            continue;
+        noted += c;
+        const auto code = set.code_of(c);
+        std::string note = "note: ";
+        note += CharacterName(c);
+        if (!code) {
+            note += ") has no code in ";
+            note += set.name;
+        } else if (!gem::font_has_code(font, *code)) {
+            note += ", code ";
+            note += std::to_string(*code);
+            note += ") is not in ";
+            note += fontName;
+        } else {
+            continue;
+        }
+        note += "; it is drawn as a box";
+        Say(env.err, note);
+    }
+}
+
+}  // namespace
+
+int Render(const std::string &font, const std::string &png, int zoom, bool gridHidden, const Environment &env)
+{
+    if (const int status = CheckFiles({{font}, {png}, {}, false}, env))
+        return status;
+    gem::loaded_font loaded;
+    if (const int status = LoadFont(font, env, loaded))
+        return status;
+    const gem::grid_view view{zoom, gridHidden};
+    return WritePicture(
+        png, gem::layout_size(loaded.info, view), font + " at zoom " + std::to_string(zoom),
+        [&](const gem::grid_rect &rect, std::uint8_t *rgb, std::size_t stride) {
+            gem::render_grid(loaded, view, rect, rgb, stride);
+        },
+        env);
+}
+
+int RenderText(const std::vector<std::string> &fonts, const std::string &png, const TextRequest &request,
+               const Environment &env)
+{
+    std::vector<std::string> inputs = fonts;
+    if (const int status = CheckFiles({inputs, {png}, {}, false}, env))
+        return status;
+    const gem::charset &set = *request.charset;
+    const bool waterfall = fonts.size() > 1;
+    TextPicture picture;
+    picture.zoom = request.zoom;
+    // A waterfall's fonts stand a few pixels apart.
+    picture.gap = waterfall ? 4 : 0;
+    for (const std::string &path : fonts) {
+        gem::loaded_font font;
+        if (const int status = LoadFont(path, env, font))
+            return status;
+        NoteMissingCharacters(request.text, set, path, font, env);
+        std::vector<std::int32_t> codes;
+        if (waterfall) {
+            // The label, set in the font itself: its name, whose bytes are
+            // codes of the font, and its size.
+            for (const char *c = font.info.name; *c; ++c)
+                codes.push_back(static_cast<unsigned char>(*c));
+            std::string size = " ";
+            size += std::to_string(font.info.point);
+            size += " pt: ";
+            for (const std::int32_t code : gem::codes_of_text(std::u32string(size.begin(), size.end()), set))
+                codes.push_back(code);
+        }
+        for (const std::int32_t code : gem::codes_of_text(request.text, set))
+            codes.push_back(code);
+        picture.bands.push_back(gem::lay_out_text(font, codes, request.effects));
+    }
+    std::string what = waterfall ? std::to_string(fonts.size()) + " fonts" : fonts[0];
+    what += " at zoom ";
+    what += std::to_string(request.zoom);
+    return WritePicture(
+        png, picture.size(), what,
+        [&](const gem::grid_rect &rect, std::uint8_t *rgb, std::size_t stride) { picture.render(rect, rgb, stride); },
+        env);
 }
 
 }  // namespace tessor::cli

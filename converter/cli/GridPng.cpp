@@ -23,7 +23,17 @@ std::uint8_t PaletteIndex(const std::uint8_t *rgb)
 void WriteGridPng(const gem::loaded_font &font, const gem::grid_view &view, const IndexedPngWriter::Sink &sink,
                   std::int64_t bufferPixels, const RowProgress &progress)
 {
-    const gem::grid_size size = gem::layout_size(font.info, view);
+    WritePicturePng(
+        gem::layout_size(font.info, view),
+        [&](const gem::grid_rect &rect, std::uint8_t *rgb, std::size_t stride) {
+            gem::render_grid(font, view, rect, rgb, stride);
+        },
+        sink, bufferPixels, progress);
+}
+
+void WritePicturePng(gem::grid_size size, const PictureRenderer &render, const IndexedPngWriter::Sink &sink,
+                     std::int64_t bufferPixels, const RowProgress &progress)
+{
     IndexedPngWriter writer(sink, static_cast<std::uint32_t>(size.width), static_cast<std::uint32_t>(size.height),
                             gridPalette);
     const std::int64_t pieceWidth = std::clamp<std::int64_t>(bufferPixels, 1, size.width);
@@ -37,7 +47,7 @@ void WriteGridPng(const gem::loaded_font &font, const gem::grid_view &view, cons
         for (std::int64_t x = 0; x < size.width; x += pieceWidth) {
             const auto columns = static_cast<std::int32_t>(std::min(pieceWidth, size.width - x));
             const std::size_t stride = static_cast<std::size_t>(columns) * 3;
-            gem::render_grid(font, view, {x, y, columns, rows}, rgb.data(), stride);
+            render({x, y, columns, rows}, rgb.data(), stride);
             for (std::int32_t r = 0; r < rows; ++r) {
                 const std::uint8_t *row = rgb.data() + static_cast<std::size_t>(r) * stride;
                 for (std::int32_t c = 0; c < columns; ++c)

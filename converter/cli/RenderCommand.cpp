@@ -1,5 +1,9 @@
 #include "Command.h"
 
+#include "Title.h"
+#include "charset_table.h"
+#include "text_effects.h"
+
 #include <limits>
 
 namespace tessor::cli {
@@ -8,17 +12,47 @@ namespace {
 
 const Option zoomOption{"zoom", true};
 const Option noGridOption{"no-grid", false};
-const char *const renderUsage = "tessor-cli render FONT OUT.png [--zoom N] [--no-grid]";
+const Option textOption{"text", true};
+const Option effectsOption{"effects", true};
+const char *const renderUsage =
+    "tessor-cli render FONT OUT.png [--zoom N] [--no-grid]\n"
+    "       tessor-cli render FONT... OUT.png --text TEXT [--effects bold,light,italic,underline,outline,shadow]\n"
+    "                         [--zoom N] [--charset NAME]";
+
+// The text as characters: UTF-8, where a line feed or the two characters
+// \n start a new line and \\ stands for one backslash.
+std::optional<std::u32string> TextOf(const std::string &utf8)
+{
+    const std::optional<std::u16string> utf16 = Utf16OfUtf8(utf8);
+    if (!utf16)
+        return std::nullopt;
+    std::u32string text;
+    for (std::size_t i = 0; i < utf16->size(); ++i) {
+        const char16_t c = (*utf16)[i];
+        if (c >= 0xD800 && c < 0xDC00 && i + 1 < utf16->size()) {
+            text += static_cast<char32_t>(0x10000 + ((c - 0xD800) << 10) + ((*utf16)[++i] - 0xDC00));
+        } else if (c == u'\\' && i + 1 < utf16->size() && ((*utf16)[i + 1] == u'n' || (*utf16)[i + 1] == u'\\')) {
+            text += (*utf16)[++i] == u'n' ? U'\n' : U'\\';
+        } else {
+            text += c;
+        }
+    }
+    return text;
+}
 
 }  // namespace
 
 Command RenderCommand()
 {
-    return {"render", renderUsage,
+    Command command{"render", renderUsage,
             "write the font's character grid as the viewer shows it, as a PNG\n"
-            "            (zoom 3 and the grid on unless told otherwise)",
-            2, {&zoomOption, &noGridOption},
+            "            (zoom 3 and the grid on unless told otherwise); with --text, the text\n"
+            "            set in the font as GEM draws it, with GEM's text effects, through the\n"
+            "            Atari ST charset unless told otherwise; with several fonts a\n"
+            "            waterfall, one labelled line per font",
+            2, {&zoomOption, &noGridOption, &textOption, &effectsOption, &charsetOption},
             [](const Parsed &args, const Environment &env) {
+                const bool text = args.isSet(textOption);
                 long long zoom = 3;
                 if (args.isSet(zoomOption)) {
                     const auto value = WholeNumber(args.value(zoomOption), 1);
@@ -26,9 +60,49 @@ Command RenderCommand()
                         return UsageError(env, "--zoom takes a whole number of 1 or more", renderUsage);
                     zoom = *value;
                 }
-                return Render(args.file(0), args.file(1), static_cast<int>(zoom), args.isSet(noGridOption), env);
+                const std::vector<std::string> fonts(args.files.begin(), args.files.end() - 1);
+                const std::string &png = args.files.back();
+                if (!text) {
+                    if (fonts.size() > 1)
+                        return UsageError(env, "several fonts make a waterfall of text, which needs --text",
+                                          renderUsage);
+                    if (args.isSet(effectsOption) || args.isSet(charsetOption))
+                        return UsageError(env, "--effects and --charset go with --text", renderUsage);
+                    return Render(fonts[0], png, static_cast<int>(zoom), args.isSet(noGridOption), env);
+                }
+                if (args.isSet(noGridOption))
+                    return UsageError(env, "--no-grid is for the grid, not for --text", renderUsage);
+                TextRequest request;
+                request.zoom = static_cast<int>(zoom);
+                const auto characters = TextOf(args.value(textOption));
+                if (!characters)
+                    return UsageError(env, "--text is not valid UTF-8", renderUsage);
+                request.text = *characters;
+                std::string bad;
+                const auto effects = gem::parse_effects(args.value(effectsOption), bad);
+                if (!effects)
+                    return UsageError(env, "unknown effect \"" + bad +
+                                               "\"; the effects are bold, light, italic, underline, outline, shadow",
+                                      renderUsage);
+                request.effects = *effects;
+                const std::string charsetName = args.isSet(charsetOption) ? args.value(charsetOption) : "atarist";
+                request.charset = gem::find_charset(charsetName);
+                if (!request.charset) {
+                    std::string names;
+                    for (const std::string_view name : gem::charset_names())
+                        if (name != "none") {
+                            if (!names.empty())
+                                names += ", ";
+                            names += name;
+                        }
+                    return UsageError(env, "unknown charset \"" + charsetName + "\"; the charsets are " + names,
+                                      renderUsage);
+                }
+                return RenderText(fonts, png, request, env);
             },
             FontHint("render")};
+    command.severalFiles = true;
+    return command;
 }
 
 }  // namespace tessor::cli

@@ -10,6 +10,10 @@
 #include "png_pixels.h"
 #include "truetype_format.h"
 #include "woff2_format.h"
+#include "charset.h"
+#include "fon_format.h"
+#include "gem_convert.h"
+#include "text_layout.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -17,6 +21,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <set>
 #include <sstream>
 
@@ -472,6 +477,100 @@ TEST(SfntConsumers, PangoPlacesGemGlyphsWhereTheOffsetTablePutsThem)
     ASSERT_EQ(text, "ABCEF");
     const grey_image image = pango_line(otb_of(model), model.family, model.cell_height(), text, margin);
     EXPECT_EQ(picture(image_ink(image, 0, image.height)), picture(expected));
+}
+
+// A line of text set by the GEM text layout and by pango-view from the OTB
+// export of the same font, named `family`: the same pixels.
+void expect_pango_sets_text_as_gem_does(const std::vector<std::uint8_t> &gem_file, const std::string &family,
+                                        const std::vector<std::int32_t> &codes)
+{
+    const load_result loaded = load_bytes(gem_file);
+    ASSERT_EQ(loaded.rc, 0);
+    const gem::loaded_font &font = loaded.font;
+    interchange::notes notes;
+    bitmap_font model = interchange::from_gem(font, "in.fnt", notes);
+    model.family = family;
+    interchange::apply_charset(model, *interchange::find_charset("atarist"));
+
+    const fs::path dir = scratch("pango-text");
+    put(dir / "font.otb", otb_of(model));
+    std::ofstream(dir / "fonts.conf") << "<?xml version=\"1.0\"?>\n<fontconfig><dir>" << dir.string()
+                                      << "</dir><cachedir>" << (dir / "cache").string() << "</cachedir></fontconfig>\n";
+    std::string text;
+    for (const std::int32_t code : codes)
+        text += utf8(interchange::find_charset("atarist")->unicode_of(code));
+    std::ofstream(dir / "text.txt", std::ios::binary) << text;
+    const int margin = 10;
+    const std::string command = "FONTCONFIG_FILE=" + shell_word(dir / "fonts.conf") + " " + PANGO_VIEW +
+                                " --no-display --dpi=72 --margin=" + std::to_string(margin) +
+                                " --antialias=none --hinting=none --font='" + family + " " +
+                                std::to_string(model.cell_height()) + "' --output=" + shell_word(dir / "line.png") +
+                                " " + shell_word(dir / "text.txt");
+    ASSERT_EQ(run(command, dir / "log"), 0) << command << "\n" << slurp(dir / "log");
+    grey_image image;
+    std::string why;
+    ASSERT_TRUE(read_png((dir / "line.png").string(), image, why)) << why;
+
+    // Ours, with the pen's start and the cell's top row where pango-view
+    // puts them: at the margin.
+    const gem::text_layout layout = gem::lay_out_text(font, codes, 0);
+    const auto w = static_cast<std::int32_t>(layout.width), h = static_cast<std::int32_t>(layout.height);
+    std::vector<std::uint8_t> rgb(static_cast<std::size_t>(w) * h * 3);
+    gem::render_text(layout, 1, {0, 0, w, h}, rgb.data(), static_cast<std::size_t>(w) * 3);
+    ink ours;
+    const std::int64_t origin_x = layout.glyphs.empty() ? 0 : layout.glyphs[0].line_x;
+    const std::int64_t origin_y = layout.glyphs.empty() ? 0 : layout.glyphs[0].line_y;
+    for (std::int32_t y = 0; y < h; ++y)
+        for (std::int32_t x = 0; x < w; ++x)
+            if (rgb[(static_cast<std::size_t>(y) * w + x) * 3] == 0)
+                ours.insert({static_cast<int>(x - origin_x) + margin, static_cast<int>(y - origin_y) + margin});
+    EXPECT_FALSE(ours.empty());
+    EXPECT_EQ(picture(image_ink(image, 0, image.height)), picture(ours));
+}
+
+std::vector<std::int32_t> codes_of(const std::string &ascii) { return {ascii.begin(), ascii.end()}; }
+
+TEST(SfntConsumers, PangoSetsTextAsTheGemLayoutDoes)
+{
+    REQUIRE_PROGRAM(PANGO_VIEW, "pango1.0-tools");
+    // Real fonts made by others: Wine's Courier (monospaced) and MS Sans
+    // Serif (proportional), brought into GEM fonts by the import.
+    for (const char *name : {"coure.fon", "sserife.fon"}) {
+        SCOPED_TRACE(name);
+        const fs::path path = fs::path("/usr/share/wine/fonts") / name;
+        if (!fs::exists(path))
+            GTEST_SKIP() << "needs " << path << " (Debian's fonts-wine)";
+        std::ifstream in(path, std::ios::binary);
+        const std::vector<std::uint8_t> fon{std::istreambuf_iterator<char>(in), {}};
+        interchange::notes notes;
+        const bitmap_font real = interchange::read_fon(fon, path.string(), 0, notes);
+        const std::vector<std::uint8_t> gem_file = interchange::to_gem(real, {}, path.string(), notes);
+        expect_pango_sets_text_as_gem_does(gem_file, std::string("Tessor Text ") + name,
+                                           codes_of("Hello, World! AVAWAV 0123 {jig}"));
+    }
+    {
+        SCOPED_TRACE("proportional fixture with an empty character");
+        expect_pango_sets_text_as_gem_does(uneven_font().bytes(), "Tessor Uneven Text", codes_of(" #$#\"$ #"));
+    }
+}
+
+// A font with a horizontal offset table, in both byte orders: each entry is
+// two signed bytes, the pixels the glyph moves left and the pixels the next
+// one moves left.
+TEST(SfntConsumers, PangoSetsTextWithTheHorizontalOffsetTableAsTheGemLayoutDoes)
+{
+    REQUIRE_PROGRAM(PANGO_VIEW, "pango1.0-tools");
+    for (const gem::byte_order order : {gem::byte_order::motorola, gem::byte_order::intel}) {
+        SCOPED_TRACE(order == gem::byte_order::motorola ? "Motorola" : "Intel");
+        font_builder b = sample_font(8, 12, 9);
+        b.order = order;
+        b.h[gem::hf::flags] = (order == gem::byte_order::motorola ? gem::FLAG_MOTOROLA : 0) | gem::FLAG_HOR_TABLE;
+        b.hor.assign(256, {});
+        b.hor['A'] = {2, 0};   // drawn 2 left, the pen 2 less on
+        b.hor['V'] = {1, 1};   // 1 left, the pen 2 less on
+        b.hor['W'] = {-1, 0};  // 1 right, the pen 1 further
+        expect_pango_sets_text_as_gem_does(b.bytes(), "Tessor Kerned Text", codes_of("AVAWAV"));
+    }
 }
 
 TEST(SfntConsumers, ChromiumShowsTheWoff2Font)

@@ -31,6 +31,12 @@ gem::grid_key key_of(int key)
     case Qt::Key_Home: return gem::grid_key::home;
     case Qt::Key_End: return gem::grid_key::end;
     case Qt::Key_Escape: return gem::grid_key::escape;
+    case Qt::Key_F1: return gem::grid_key::f1;
+    case Qt::Key_F2: return gem::grid_key::f2;
+    case Qt::Key_F3: return gem::grid_key::f3;
+    case Qt::Key_F4: return gem::grid_key::f4;
+    case Qt::Key_F5: return gem::grid_key::f5;
+    case Qt::Key_F6: return gem::grid_key::f6;
     default: return gem::grid_key::other;
     }
 }
@@ -201,9 +207,8 @@ void grid_window::paintEvent(QPaintEvent *event)
         const std::int64_t x1 = static_cast<std::int64_t>(std::ceil((logical.x() + logical.width()) * r));
         const std::int64_t y1 = static_cast<std::int64_t>(std::ceil((logical.y() + logical.height()) * r));
         QImage image(static_cast<int>(x1 - x0), static_cast<int>(y1 - y0), QImage::Format_RGB888);
-        gem::render_grid(pane_.font(), pane_.view(),
-                    {origin.x + x0, origin.y + y0, static_cast<std::int32_t>(x1 - x0), static_cast<std::int32_t>(y1 - y0)},
-                    image.bits(), static_cast<std::size_t>(image.bytesPerLine()));
+        pane_.render({origin.x + x0, origin.y + y0, static_cast<std::int32_t>(x1 - x0), static_cast<std::int32_t>(y1 - y0)},
+                     image.bits(), static_cast<std::size_t>(image.bytesPerLine()));
         image.setDevicePixelRatio(r);
         painter.drawImage(QPointF(static_cast<double>(x0) / r, static_cast<double>(y0) / r), image);
     }
@@ -233,9 +238,9 @@ void grid_window::keyPressEvent(QKeyEvent *event)
 {
     gem::key_press key;
     key.key = key_of(event->key());
-    const QString typed = event->text();
+    const std::u32string typed = event->text().toStdU32String();
     if (typed.size() == 1)
-        key.typed = typed.at(0).unicode();
+        key.typed = typed[0];
     key.shift = event->modifiers() & Qt::ShiftModifier;
     key.command = event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
     switch (pane_.press(key)) {

@@ -1,7 +1,9 @@
 // The viewer's one window: the 16 x 16 character grid of a loaded font,
 // zoomed with Up and Down, the grid switched with G, closed with Esc or q.
 // A grid larger than the screen scrolls (scroll bars, wheel, Page Up/Down,
-// Home/End); hovering over a cell tells which code it shows. What all that
+// Home/End); hovering over a cell tells which code it shows. T shows the
+// font's text view at the same zoom, where the user types, F1 to F6 switch
+// GEM's text effects and Esc returns to the grid. What all that
 // means lives in gem::grid_pane; this class turns Qt's events into its calls
 // and paints what the renderer draws, one font pixel to `zoom` device pixels
 // at any display scale.

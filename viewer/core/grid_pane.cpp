@@ -91,6 +91,8 @@ grid_action action_for(const key_press &key)
         return grid_action::toggle_grid;
     if (key.typed == U'q')
         return grid_action::close;
+    if (key.typed == U't' || key.typed == U'T')
+        return grid_action::show_text;
     return grid_action::none;
 }
 
@@ -130,6 +132,19 @@ grid_pane::grid_pane(const loaded_font &font, std::int32_t zoom, bar_sizes bars)
     : font_(font), bar_(bars)
 {
     view_.zoom = std::max(zoom, 1);
+}
+
+grid_size grid_pane::layout() const
+{
+    return text_shown_ ? text_size(text_->layout(), view_.zoom) : layout_size(font_.info, view_);
+}
+
+void grid_pane::render(const grid_rect &rect, std::uint8_t *rgb, std::size_t stride, pixel_order order) const
+{
+    if (text_shown_)
+        render_text(text_->layout(), view_.zoom, rect, rgb, stride, order);
+    else
+        render_grid(font_, view_, rect, rgb, stride, order);
 }
 
 scroll_bars grid_pane::bars_for(grid_size inner) const
@@ -200,6 +215,12 @@ void grid_pane::wheel(std::int64_t x, std::int64_t y, std::int64_t lines, bool s
 void grid_pane::change_view(const grid_view &next)
 {
     const grid_point centre{pos_.x + port_.width / 2, pos_.y + port_.height / 2};
+    if (text_shown_) {
+        // The text has no cells: the same point of it stays at the centre.
+        centre_ = grid_point{centre.x * next.zoom / view_.zoom, centre.y * next.zoom / view_.zoom};
+        view_ = next;
+        return;
+    }
     const grid_size cell = cell_size(font_.info, view_);
     const grid_size new_cell = cell_size(font_.info, next);
     const std::int64_t lw = line_width(view_);
@@ -211,6 +232,20 @@ void grid_pane::change_view(const grid_view &next)
 
 grid_pane::outcome grid_pane::press(const key_press &key)
 {
+    if (!text_shown_)
+        return act(action_for(key));
+    const text_key k = text_action_for(key);
+    if (k.action == text_action::leave) {
+        text_shown_ = false;
+        pos_ = {};
+        centre_.reset();
+        return outcome::new_view;
+    }
+    if (k.action != text_action::none)
+        return text_->apply(k) ? outcome::new_view : outcome::nothing;
+    // A typed letter is text here, never a grid key.
+    if (key.key == grid_key::other)
+        return outcome::nothing;
     return act(action_for(key));
 }
 
@@ -230,7 +265,9 @@ grid_pane::outcome grid_pane::act(grid_action action)
         // the grid past the limit either.
         ++next.zoom;
         const grid_size size = layout_size(font_.info, {next.zoom, false});
-        if (next.zoom == INT32_MAX || size.width > MAX_LAYOUT || size.height > MAX_LAYOUT)
+        const grid_size text = text_shown_ ? text_size(text_->layout(), next.zoom) : grid_size{};
+        if (next.zoom == INT32_MAX || size.width > MAX_LAYOUT || size.height > MAX_LAYOUT ||
+            text.width > MAX_LAYOUT || text.height > MAX_LAYOUT)
             return outcome::nothing;
         change_view(next);
         return outcome::new_view;
@@ -240,6 +277,14 @@ grid_pane::outcome grid_pane::act(grid_action action)
             return outcome::nothing;
         --next.zoom;
         change_view(next);
+        return outcome::new_view;
+    case grid_action::show_text:
+        // The Atari's own character set: what GEM on the machine types with.
+        if (!text_)
+            text_.emplace(font_, *find_charset("atarist"));
+        text_shown_ = true;
+        pos_ = {};
+        centre_.reset();
         return outcome::new_view;
     case grid_action::toggle_grid:
         next.grid_hidden = !next.grid_hidden;
@@ -259,6 +304,8 @@ grid_pane::outcome grid_pane::act(grid_action action)
 
 int grid_pane::code_at(std::int64_t x, std::int64_t y) const
 {
+    if (text_shown_)
+        return -1;
     return cell_at(font_.info, view_, x + pos_.x, y + pos_.y);
 }
 

@@ -2,9 +2,11 @@
 // view state and its zoom steps, the size the window asks for, which scroll
 // bars it needs and how far they reach, scrolling, keeping the centre cell in
 // place when the view changes, what each key means, the cell under the
-// pointer and its tooltip text. The Qt window and the Win32 window both hold
-// a grid_pane, feed it their events and paint what grid_render draws at its
-// scroll position.
+// pointer and its tooltip text. T switches to a text view of the same font
+// at the same zoom (text_pane), Esc back to the grid; the pane then sizes,
+// scrolls and paints the text instead. The Qt window and the Win32 window
+// both hold a grid_pane, feed it their events and paint what its render
+// draws at its scroll position.
 //
 // Every size and position here counts device pixels: one font pixel is
 // exactly `zoom` of them at any display scale.
@@ -12,6 +14,7 @@
 
 #include "gem_loader.h"
 #include "grid_render.h"
+#include "text_pane.h"
 
 #include <climits>
 #include <cstdint>
@@ -67,7 +70,7 @@ struct grid_point {
 
 // A key as the window system reports it: a key that acts by itself (arrows,
 // paging keys, Esc) or a typed character, with the modifiers held.
-enum class grid_key { other, up, down, left, right, page_up, page_down, home, end, escape };
+enum class grid_key { other, up, down, left, right, page_up, page_down, home, end, escape, f1, f2, f3, f4, f5, f6 };
 
 struct key_press {
     grid_key key = grid_key::other;
@@ -90,12 +93,14 @@ enum class grid_action {
     page_right,
     home,
     end,
+    show_text,
 };
 
 // The key map. Up and Down zoom; G or g toggles the grid; Esc or a typed q
 // closes (Q, or q with Caps Lock, does not); Page Up/Down page vertically, with
 // Shift sideways; Left/Right step sideways; Home and End go to the first and
-// the last cell. With Ctrl or Alt held only Esc acts.
+// the last cell; T or t shows the text view. With Ctrl or Alt held only Esc
+// acts.
 grid_action action_for(const key_press &key);
 
 // The code of the cell under point (x, y) of the whole grid, or -1 on a bar
@@ -118,9 +123,16 @@ public:
     // The scroll bars' thickness changed (the window moved to a display of
     // another scale); takes effect at the next resize.
     void set_bar_sizes(bar_sizes bars) { bar_ = bars; }
-    // The area the whole grid needs. Painting always follows it; a smaller
-    // view shows part of it.
-    grid_size layout() const { return layout_size(font_.info, view_); }
+    // Whether the text view is shown instead of the grid, and its state.
+    bool text_shown() const { return text_shown_; }
+    // The text view's state; made when T first shows it.
+    const text_pane *text() const { return text_ ? &*text_ : nullptr; }
+    // The area the whole grid, or the whole text, needs. Painting always
+    // follows it; a smaller view shows part of it.
+    grid_size layout() const;
+    // Paints `rect` of the layout (the grid or the text) as render_grid does.
+    void render(const grid_rect &rect, std::uint8_t *rgb, std::size_t stride,
+                pixel_order order = pixel_order::rgb) const;
 
     // The inner area the window should take: the layout when it fits into
     // `largest` (what the screen offers), else as much of `largest` as the
@@ -148,12 +160,14 @@ public:
     void wheel(std::int64_t x, std::int64_t y, std::int64_t lines, bool shift = false);
 
     // What a key did: nothing, a scroll, a new view (the window must fit
-    // and resize again, then repaint) or closing the window.
+    // and resize again, then repaint; also after typing in the text view)
+    // or closing the window. In the text view the text view's key map
+    // (text_action_for) comes first.
     enum class outcome { nothing, scrolled, new_view, close };
     outcome press(const key_press &key);
     outcome act(grid_action action);
 
-    // The code under point (x, y) of the view, or -1.
+    // The code under point (x, y) of the view, or -1 (always in the text view).
     int code_at(std::int64_t x, std::int64_t y) const;
     // A cell's rectangle in the view's coordinates (it may reach past the view).
     grid_rect cell_in_view(int code) const;
@@ -164,6 +178,8 @@ private:
 
     const loaded_font &font_;
     grid_view view_;
+    std::optional<text_pane> text_;
+    bool text_shown_ = false;
     bar_sizes bar_;
     grid_size inner_;
     grid_size port_;

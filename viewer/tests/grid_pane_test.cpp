@@ -48,6 +48,10 @@ TEST(GridPane, KeyMap)
         {{grid_key::right}, grid_action::step_right},
         {{grid_key::home}, grid_action::home},
         {{grid_key::end}, grid_action::end},
+        {{grid_key::other, U't'}, grid_action::show_text},
+        {{grid_key::other, U'T', true}, grid_action::show_text},
+        {{grid_key::other, U't', false, true}, grid_action::none},
+        {{grid_key::f1}, grid_action::none},  // effect keys act in the text view only
         {{grid_key::other, U'x'}, grid_action::none},
         {{grid_key::other, 0}, grid_action::none},
     };

@@ -1,7 +1,8 @@
 // glyphvue for Windows: the viewer's start-up and its grid window on the
 // Win32 API. What the window does (sizes, scrolling, keys, tooltips) is
-// gem::grid_pane's; this file turns window messages into its calls and
-// blits what the renderer draws, one font pixel to `zoom` device pixels.
+// gem::grid_pane's, its text view (T) included; this file turns window
+// messages into its calls and blits what the pane paints, one font pixel
+// to `zoom` device pixels.
 #include "file_system.h"
 #include "font_choice.h"
 #include "font_report.h"
@@ -132,6 +133,7 @@ struct viewer {
     gem::scroll_bars shown;
     bool syncing = false;
     std::vector<std::uint8_t> pixels;
+    wchar_t high_surrogate = 0;  // the first half of a character typed in two messages
 };
 
 viewer *the_viewer = nullptr;
@@ -302,8 +304,8 @@ void paint(viewer &v)
         const std::size_t stride = (static_cast<std::size_t>(width) * 3 + 3) & ~std::size_t{3};
         v.pixels.resize(stride * static_cast<std::size_t>(height));
         const gem::grid_point at = v.pane.position();
-        render_grid(v.pane.font(), v.pane.view(), {at.x + ps.rcPaint.left, at.y + ps.rcPaint.top, width, height},
-                    v.pixels.data(), stride, pixel_order::bgr);
+        v.pane.render({at.x + ps.rcPaint.left, at.y + ps.rcPaint.top, width, height}, v.pixels.data(), stride,
+                      pixel_order::bgr);
         BITMAPINFO bmi{};
         bmi.bmiHeader.biSize = sizeof bmi.bmiHeader;
         bmi.bmiHeader.biWidth = width;
@@ -369,6 +371,12 @@ gem::grid_key key_of(WPARAM vk)
     case VK_NEXT: return gem::grid_key::page_down;
     case VK_HOME: return gem::grid_key::home;
     case VK_END: return gem::grid_key::end;
+    case VK_F1: return gem::grid_key::f1;
+    case VK_F2: return gem::grid_key::f2;
+    case VK_F3: return gem::grid_key::f3;
+    case VK_F4: return gem::grid_key::f4;
+    case VK_F5: return gem::grid_key::f5;
+    case VK_F6: return gem::grid_key::f6;
     default: return gem::grid_key::other;  // Esc arrives as the typed character 27
     }
 }
@@ -405,8 +413,17 @@ LRESULT CALLBACK window_proc(HWND hwnd, UINT message, WPARAM wp, LPARAM lp)
         return 0;
     }
     case WM_CHAR: {
+        // A character beyond 16 bits comes as two halves, one a message.
+        const auto unit = static_cast<wchar_t>(wp);
+        if (unit >= 0xD800 && unit < 0xDC00) {
+            v->high_surrogate = unit;
+            return 0;
+        }
         gem::key_press key;
-        key.typed = static_cast<char32_t>(wp);
+        key.typed = static_cast<char32_t>(unit);
+        if (unit >= 0xDC00 && unit < 0xE000 && v->high_surrogate)
+            key.typed = 0x10000 + ((static_cast<char32_t>(v->high_surrogate) - 0xD800) << 10) + (unit - 0xDC00);
+        v->high_surrogate = 0;
         act(*v, key);
         return 0;
     }

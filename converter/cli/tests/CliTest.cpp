@@ -600,7 +600,10 @@ TEST_F(CliTest, WrongUsageExitsWith2AndAUsageLine)
         std::vector<std::string> args;
         std::string err;  // the whole error stream
     };
-    const std::string renderUsage = "Usage: tessor-cli render FONT OUT.png [--zoom N] [--no-grid]\n";
+    const std::string renderUsage =
+        "Usage: tessor-cli render FONT OUT.png [--zoom N] [--no-grid]\n"
+        "       tessor-cli render FONT... OUT.png --text TEXT [--effects bold,light,italic,underline,outline,shadow]\n"
+        "                         [--zoom N] [--charset NAME]\n";
     const std::string xkr2gdosUsage = "Usage: tessor-cli xkr2gdos XKR OUT [--title TEXT] [--template FILE]\n";
     const Case cases[] = {
         {{"info"}, "tessor-cli: missing arguments\nUsage: tessor-cli info FONT [FONT...]\n"},
@@ -614,6 +617,19 @@ TEST_F(CliTest, WrongUsageExitsWith2AndAUsageLine)
         {{"render", "f", "o", "--zoom", "0"}, "tessor-cli: --zoom takes a whole number of 1 or more\n" + renderUsage},
         {{"render", "f", "o", "--zoom", "2x"}, "tessor-cli: --zoom takes a whole number of 1 or more\n" + renderUsage},
         {{"render", "f", "o", "--zoom"}, "tessor-cli: Missing value after '--zoom'.\n" + renderUsage},
+        // Text: several fonts make a waterfall of it; its options go with it.
+        {{"render", "f", "g", "o"}, "tessor-cli: several fonts make a waterfall of text, which needs --text\n" + renderUsage},
+        {{"render", "f", "o", "--effects", "bold"}, "tessor-cli: --effects and --charset go with --text\n" + renderUsage},
+        {{"render", "f", "o", "--text", "x", "--no-grid"}, "tessor-cli: --no-grid is for the grid, not for --text\n" + renderUsage},
+        {{"render", "f", "o", "--text", "x", "--effects", "bold,wavy"},
+         "tessor-cli: unknown effect \"wavy\"; the effects are bold, light, italic, underline, outline, shadow\n" +
+             renderUsage},
+        {{"render", "f", "o", "--text", "x", "--charset", "ebcdic"},
+         "tessor-cli: unknown charset \"ebcdic\"; the charsets are atarist, iso8859-1, iso8859-2, iso8859-3, "
+         "iso8859-4, iso8859-5, iso8859-6, iso8859-7, iso8859-8, iso8859-9, iso8859-10, iso8859-11, iso8859-13, "
+         "iso8859-14, iso8859-15, iso8859-16, cp437, cp850, cp866, cp1250, cp1251, cp1252, koi8-r, koi8-u\n" +
+             renderUsage},
+        {{"render", "f", "o", "--text", "\xC3("}, "tessor-cli: --text is not valid UTF-8\n" + renderUsage},
         // Options belong to their command.
         {{"gdos2xkr", "a", "b", "--title", "x"}, "tessor-cli: Unknown option 'title'.\nUsage: tessor-cli gdos2xkr GDOS OUT\n"},
         {{"gdos2xkr", "a", "b", "--title=x", "-q"}, "tessor-cli: Unknown options: title, q.\nUsage: tessor-cli gdos2xkr GDOS OUT\n"},
@@ -657,7 +673,8 @@ TEST_F(CliTest, HelpAndVersionGoToTheStandardOutput)
     const CliResult r = run({"render", "--help"});
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err, "");
-    EXPECT_EQ(r.out.rfind("Usage: tessor-cli render FONT OUT.png [--zoom N] [--no-grid]\n\n  render write", 0), 0u) << r.out;
+    EXPECT_EQ(r.out.rfind("Usage: tessor-cli render FONT OUT.png [--zoom N] [--no-grid]\n", 0), 0u) << r.out;
+    EXPECT_NE(r.out.find("[--charset NAME]\n\n  render write"), std::string::npos) << r.out;
     EXPECT_EQ(r.out.find("tessor-cli info FONT"), std::string::npos) << r.out;
     EXPECT_EQ(run({"kbd2tbl", "-h"}).out.rfind("Usage: tessor-cli kbd2tbl KBD [--english OUT.tbl] [--russian OUT.tbl]\n", 0), 0u);
 

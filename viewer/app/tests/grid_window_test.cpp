@@ -5,7 +5,9 @@
 #include <QHelpEvent>
 #include <QImage>
 #include <QScreen>
+#include <QProcess>
 #include <QScrollBar>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolTip>
 #include <QWheelEvent>
@@ -443,6 +445,78 @@ TEST(GridWindow, TooltipTellsTheCode)
     QHelpEvent help(QEvent::ToolTip, QPoint(26, 60), w.viewport()->mapToGlobal(QPoint(26, 60)));
     QApplication::sendEvent(w.viewport(), &help);
     EXPECT_FALSE(QToolTip::isVisible());
+    w.close();
+}
+
+}  // namespace
+
+namespace {
+
+void expect_client(const grid_window &w, grid_size want)
+{
+    EXPECT_EQ(w.size(), QSize(static_cast<int>(want.width), static_cast<int>(want.height)));
+}
+
+// The text view: T shows it, typing and Backspace edit the sample, F-keys
+// switch effects, Esc goes back; and what it paints is, pixel for pixel,
+// what tessor-cli render --text writes at the same zoom.
+TEST(GridWindow, TextViewIsTypedInAndPaintsWhatTheCliRenders)
+{
+    font_builder b = pattern_builder(0, 255, 6, 9);
+    b.h[gem::hf::thicken] = 1;
+    b.h[gem::hf::ul_size] = 1;
+    b.h[gem::hf::skew] = 0x5555;
+    b.h[gem::hf::left_offset] = 1;
+    b.h[gem::hf::right_offset] = 3;
+    const std::vector<std::uint8_t> bytes = b.bytes();
+    const loaded_font f = load_fixture(bytes);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString font_path = dir.filePath("font.fnt");
+    write_file(font_path.toStdString(), bytes);
+
+    grid_window w(f, ROOMY);
+    w.layout_window();
+    QTest::keyClick(&w, Qt::Key_T);
+    ASSERT_TRUE(w.pane().text_shown());
+    const std::u32string pangram = w.pane().text()->sample();
+    QTest::keyClicks(&w, "qg");  // grid keys are letters here
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(w.pane().text()->sample(), pangram + U"qg");
+    QTest::keyClick(&w, Qt::Key_Backspace);
+    QTest::keyClick(&w, Qt::Key_F1);
+    QTest::keyClick(&w, Qt::Key_F3);
+    QTest::keyClick(&w, Qt::Key_F4);
+    QTest::keyClick(&w, Qt::Key_Up);
+    EXPECT_EQ(w.pane().text()->sample(), pangram + U"q");
+    EXPECT_EQ(w.pane().text()->effects(), EFFECT_BOLD | EFFECT_ITALIC | EFFECT_UNDERLINE);
+    EXPECT_EQ(w.view().zoom, 4);
+    expect_client(w, text_size(w.pane().text()->layout(), 4));
+
+    QProcess cli;
+    cli.start(TESSOR_CLI_EXE, {"render", font_path, dir.filePath("text.png"), "--text",
+                               QString::fromStdU32String(w.pane().text()->sample()), "--effects",
+                               "bold,italic,underline", "--zoom", "4"});
+    ASSERT_TRUE(cli.waitForFinished(60000));
+    ASSERT_EQ(cli.exitCode(), 0) << cli.readAllStandardError().toStdString();
+    const QImage png = QImage(dir.filePath("text.png")).convertToFormat(QImage::Format_RGB888);
+    ASSERT_FALSE(png.isNull());
+    const picture p = grab(w);
+    ASSERT_GE(p.width, png.width());
+    ASSERT_GE(p.height, png.height());
+    int wrong = 0;
+    for (int y = 0; y < p.height; ++y)
+        for (int x = 0; x < p.width; ++x) {
+            const bool in_png = x < png.width() && y < png.height();
+            const char want = in_png ? (qRed(png.pixel(x, y)) == 0 ? 'K' : 'W') : 'W';
+            wrong += p.at(x, y) != want;
+        }
+    EXPECT_EQ(wrong, 0);
+
+    QTest::keyClick(&w, Qt::Key_Escape);
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_FALSE(w.pane().text_shown());
+    expect_client(w, layout_size(f.info, {4, false}));
     w.close();
 }
 

@@ -6,6 +6,7 @@
 #include "font_report.h"
 #include "grid_pane.h"
 #include "grid_render.h"
+#include "PngReader.h"
 #include "test_fonts.h"
 
 #include <windows.h>
@@ -214,7 +215,21 @@ struct model {
         RECT rc{};
         GetClientRect(window, &rc);
         const gem::grid_point at = pane.position();
-        return render_rect(pane.font(), pane.view(), {at.x, at.y, rc.right, rc.bottom});
+        picture p{rc.right, rc.bottom, {}};
+        p.rgb.assign(static_cast<std::size_t>(rc.right) * rc.bottom * 3, 0x55);  // neither colour
+        pane.render({at.x, at.y, rc.right, rc.bottom}, p.rgb.data(), static_cast<std::size_t>(rc.right) * 3);
+        return p;
+    }
+
+    // A key as the window gets it, given to the model too.
+    void press(HWND window, gem::key_press key, WPARAM vk = 0)
+    {
+        if (vk)
+            SendMessageW(window, WM_KEYDOWN, vk, 1);
+        else
+            SendMessageW(window, WM_CHAR, static_cast<WPARAM>(key.typed), 1);
+        if (pane.press(key) == gem::grid_pane::outcome::new_view)
+            follow(window);
     }
 };
 
@@ -300,6 +315,92 @@ TEST(GlyphvueExe, ShowsTheRenderersPixels)
         EXPECT_EQ(slurp(run.out), metrics_report(utf8_from_path(file), font.info));
         EXPECT_EQ(slurp(run.err), "");
     }
+}
+
+// Runs tessor-cli.exe with `args`; its exit status, or -1.
+int run_cli(const std::wstring &args, const fs::path &dir)
+{
+    std::wstring command = L"\"" + fs::path(TESSOR_CLI_EXE).wstring() + L"\" " + args;
+    STARTUPINFOW si{};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi{};
+    if (!CreateProcessW(fs::path(TESSOR_CLI_EXE).c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                        dir.c_str(), &si, &pi))
+        return -1;
+    DWORD code = 1;
+    if (WaitForSingleObject(pi.hProcess, 60000) == WAIT_OBJECT_0)
+        GetExitCodeProcess(pi.hProcess, &code);
+    else
+        code = static_cast<DWORD>(-1);
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
+    return static_cast<int>(code);
+}
+
+// T shows the text view; typing, Backspace and the effect keys change what
+// it paints, which is what tessor-cli render --text writes at that zoom;
+// Esc returns to the grid, and a second Esc ends the program.
+TEST(GlyphvueExe, TextViewPaintsWhatTheCliRenders)
+{
+    font_builder b = pattern_builder(0, 255, 6, 9);
+    b.h[gem::hf::thicken] = 1;
+    b.h[gem::hf::ul_size] = 1;
+    b.h[gem::hf::skew] = 0x5555;
+    b.h[gem::hf::left_offset] = 1;
+    b.h[gem::hf::right_offset] = 3;
+    const std::vector<std::uint8_t> bytes = b.bytes();
+    scratch s;
+    const fs::path file = s.dir / "font.fnt";
+    write_file(utf8_from_path(file), bytes);
+    const loaded_font font = load_fixture(bytes);
+    viewer_process run(s.dir, file.wstring());
+    ASSERT_TRUE(run.started);
+    const HWND window = run.wait_for(L"bla");
+    ASSERT_TRUE(window);
+    model m(font, GetDpiForSystem());
+    m.follow(window);
+
+    m.press(window, {gem::grid_key::other, U't'});
+    ASSERT_TRUE(m.pane.text_shown());
+    EXPECT_TRUE(shows(window, m)) << "after T";
+    m.press(window, {gem::grid_key::other, U'q'});
+    m.press(window, {gem::grid_key::other, U'g'});
+    m.press(window, {gem::grid_key::other, 8});
+    m.press(window, {gem::grid_key::f1}, VK_F1);
+    m.press(window, {gem::grid_key::f4}, VK_F4);
+    m.press(window, {gem::grid_key::down}, VK_DOWN);  // zoom 2: the line fits the screen
+    EXPECT_EQ(m.pane.text()->effects(), gem::EFFECT_BOLD | gem::EFFECT_UNDERLINE);
+    EXPECT_EQ(m.pane.text()->sample().back(), U'q');
+    EXPECT_TRUE(shows(window, m)) << "after typing, F1, F4 and Down";
+
+    // The CLI's picture of the same text: the client area's top-left part,
+    // white around it.
+    std::wstring text;
+    for (const char32_t c : m.pane.text()->sample())
+        text += static_cast<wchar_t>(c);  // all within 16 bits
+    const int zoom = m.pane.view().zoom;
+    ASSERT_EQ(run_cli(L"render font.fnt text.png --text \"" + text + L"\" --effects bold,underline --zoom " +
+                          std::to_wstring(zoom),
+                      s.dir),
+              0);
+    const RgbImage png = ReadPng(s.dir / "text.png");
+    ASSERT_FALSE(png.isNull()) << png.error;
+    const picture shown = client_pixels(window);
+    ASSERT_GE(shown.width, png.width);
+    ASSERT_GE(shown.height, png.height);
+    std::int64_t wrong = 0;
+    for (int y = 0; y < shown.height; ++y)
+        for (int x = 0; x < shown.width; ++x) {
+            const bool ink = x < png.width && y < png.height && png.rgb(x, y) == 0;
+            wrong += shown.at(x, y) != (ink ? 'K' : 'W');
+        }
+    EXPECT_EQ(wrong, 0);
+
+    m.press(window, {gem::grid_key::other, 27});
+    EXPECT_FALSE(m.pane.text_shown());
+    EXPECT_TRUE(shows(window, m)) << "back in the grid";
+    typed(window, 27);
+    EXPECT_EQ(run.status(), 0);
 }
 
 // A font that cannot be loaded from the command line is reported on the
