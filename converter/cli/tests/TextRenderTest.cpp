@@ -36,8 +36,8 @@ TEST_F(CliTest, TextIsDrawnAsTheLayoutSaysWithItsEffects)
     // A proportional font with a horizontal offset table.
     font_builder b = pattern_builder(32, 127, 6, 9);
     b.h[gem::hf::flags] = gem::FLAG_MOTOROLA | gem::FLAG_HOR_TABLE;
-    b.hor.assign(96, 0);
-    b.hor['A' - 32] = 0x01FE;  // moved 1 left, the next 2 right
+    b.hor.assign(96, {});
+    b.hor['A' - 32] = {1, -2};  // moved 1 left, the next 2 right
     b.h[gem::hf::thicken] = 2;
     b.h[gem::hf::ul_size] = 1;
     b.h[gem::hf::skew] = 0x5555;
