@@ -49,6 +49,7 @@ const std::vector<Command> &Commands()
     static const std::vector<Command> commands{
         InfoCommand(),     RenderCommand(), Xkr2GdosCommand(), Gdos2XkrCommand(),
         Kbd2TblCommand(),  Tbl2KbdCommand(), ExportCommand(),  ImportCommand(),
+        CheckCommand(),    SetCommand(),     AssignCommand(),
     };
     return commands;
 }

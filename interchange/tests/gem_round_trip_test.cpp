@@ -246,23 +246,6 @@ TEST(GemRoundTrip, EditedHorizontalOffsetsMoveTheCells)
 
 namespace {
 
-// `second` chained behind `first` in one file: first's next_font points at
-// it, and its table offsets count from the start of the file.
-std::vector<std::uint8_t> chained(font_builder first, font_builder second)
-{
-    std::vector<std::uint8_t> file = first.bytes();
-    const auto at = static_cast<std::uint32_t>(file.size());
-    gem::put_uint(file, 84, 4, at, first.order);
-    const std::vector<std::uint8_t> more = second.bytes();
-    file.insert(file.end(), more.begin(), more.end());
-    for (const hf field : {hf::hor_table, hf::off_table, hf::dat_table}) {
-        const std::size_t where = at + gem::desc(field).offset;
-        if (const std::uint32_t v = gem::get_uint(file, where, 4, second.order))
-            gem::put_uint(file, where, 4, v + at, second.order);
-    }
-    return file;
-}
-
 // The model of every section of a chained file, as export reads it.
 bitmap_font model_of_chain(const std::vector<std::uint8_t> &file)
 {

@@ -176,6 +176,21 @@ std::vector<std::uint8_t> compress_form(const std::vector<std::uint8_t> &form, s
     return w.out;
 }
 
+std::vector<std::uint8_t> chained(font_builder first, font_builder second)
+{
+    std::vector<std::uint8_t> file = first.bytes();
+    const auto at = static_cast<std::uint32_t>(file.size());
+    gem::put_uint(file, gem::desc(hf::next_font).offset, 4, at, first.order);
+    const std::vector<std::uint8_t> more = second.bytes();
+    file.insert(file.end(), more.begin(), more.end());
+    for (const hf field : {hf::hor_table, hf::off_table, hf::dat_table}) {
+        const std::size_t where = at + gem::desc(field).offset;
+        if (const std::uint32_t v = gem::get_uint(file, where, 4, second.order))
+            gem::put_uint(file, where, 4, v + at, second.order);
+    }
+    return file;
+}
+
 void write_file(const std::string &path, const std::vector<std::uint8_t> &bytes)
 {
     std::ofstream f(gem::path_from_utf8(path), std::ios::binary | std::ios::trunc);

@@ -36,5 +36,9 @@ struct font_builder {
 std::vector<std::uint8_t> compress_form(const std::vector<std::uint8_t> &form,
                                         std::uint32_t form_width, std::uint32_t form_height);
 
+// `second` chained behind `first` in one file: first's next_font points at
+// it, and its table offsets count from the start of the file.
+std::vector<std::uint8_t> chained(font_builder first, font_builder second);
+
 // Writes bytes to a file (for seeds and file-based tests).
 void write_file(const std::string &path, const std::vector<std::uint8_t> &bytes);
