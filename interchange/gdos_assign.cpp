@@ -169,7 +169,8 @@ assign_sys parse_assign(std::string_view text)
             continue;
         }
         const std::string_view file = w.back();
-        if (file.find_first_of("=\"*?<>|") != std::string_view::npos) {
+        // A name such as "12" or "12pt" would read as a device line when written alone.
+        if (file.find_first_of("=\"*?<>|") != std::string_view::npos || is_device_word(file)) {
             skip("\"" + std::string(file) + "\" is no file name");
             continue;
         }

@@ -280,6 +280,9 @@ int read_assign(const std::string &assign_path, const failure_reason &reason, co
         if (const int err = gem::read_bounded(file.get(), MAX_ASSIGN_BYTES, bytes))
             return err;
     }
+    // A text file has no NUL byte; a font or a driver named here has many.
+    if (std::find(bytes.begin(), bytes.end(), std::uint8_t{0}) != bytes.end())
+        return EINVAL;
     out.assign = assign_path;
     out.listing = parse_assign(std::string_view(reinterpret_cast<const char *>(bytes.data()), bytes.size()));
     const assign_sys &listing = *out.listing;

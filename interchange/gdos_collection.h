@@ -66,7 +66,8 @@ int read_folder(const std::string &folder, const failure_reason &reason, collect
 // Reads an ASSIGN.SYS and the fonts it lists, from its PATH when that is a
 // folder here (as written, then without its drive letter beside the
 // ASSIGN.SYS, its last folder name beside it), else from the ASSIGN.SYS's own
-// folder. Returns 0 or the errno when the file or the folder cannot be read.
+// folder. Returns 0, EINVAL when the file is no text (it holds a NUL byte),
+// or the errno when the file or the folder cannot be read.
 int read_assign(const std::string &assign_path, const failure_reason &reason, collection &out);
 
 // A face's name with its size words set aside ("8x16", "10", "12pt", "pt",

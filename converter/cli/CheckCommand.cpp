@@ -4,6 +4,7 @@
 #include "file_system.h"
 #include "gdos_collection.h"
 
+#include <cerrno>
 #include <filesystem>
 
 namespace tessor::cli {
@@ -20,6 +21,10 @@ int Check(const std::string &where, std::optional<interchange::resolution> dpi, 
     const bool folder = std::filesystem::is_directory(gem::path_from_utf8(where), ec);
     if (const int err = folder ? interchange::read_folder(where, LoadFailureReason, collection)
                                : interchange::read_assign(where, LoadFailureReason, collection)) {
+        if (err == EINVAL) {
+            Say(env.err, where + ": not an ASSIGN.SYS: it is no text; check takes a folder of fonts or an ASSIGN.SYS");
+            return exitRefused;
+        }
         Say(env.err, where + ": " + gem::error_text(err));
         return exitIoError;
     }

@@ -76,6 +76,7 @@ TEST(AssignSys, ReadsLinesLenientlyAndKeepsWhatItSkips)
         "11 a.sys b.sys\r\n"                // 16
         "Font=\"x\"\r\n"                    // 17
         "12pt.fnt\r\n"                      // 18
+        "r 12pt\r\n"                        // 19
         "\x1A";
     const interchange::assign_sys a = interchange::parse_assign(text);
     EXPECT_EQ(a.path, "C:\\GEMSYS\\");
@@ -108,6 +109,7 @@ TEST(AssignSys, ReadsLinesLenientlyAndKeepsWhatItSkips)
                            "15 Path=: PATH names no folder",
                            "16 11 a.sys b.sys: more than a driver after the device number",
                            "17 Font=\"x\": \"Font=\"x\"\" is no file name",
+                           "19 r 12pt: \"12pt\" is no file name",
                        }));
 }
 

@@ -95,11 +95,14 @@ TEST_F(CliTest, CheckNamesEachFaultOnceAndPassesTheMendedCollection)
 
 TEST_F(CliTest, CheckRefusesWhatItCannotRead)
 {
+    const std::string font = put("font.fnt", GdosFont(2, 10, "Swiss", 12));
     const struct {
         std::vector<std::string> args;
         int status;
         std::string err;
     } cases[] = {
+        {{"check", font}, 1,
+         "tessor-cli: " + font + ": not an ASSIGN.SYS: it is no text; check takes a folder of fonts or an ASSIGN.SYS\n"},
         {{"check", at("missing")}, 3, "tessor-cli: " + at("missing") + ": No such file or directory\n"},
         {{"check", at(""), "--dpi", "ninety"}, 2,
          "tessor-cli: --dpi takes a resolution such as 90 or 90x45\nUsage: tessor-cli check DIR|ASSIGN.SYS [--dpi H[xV]]\n"},
