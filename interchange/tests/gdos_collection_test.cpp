@@ -158,8 +158,9 @@ TEST(GdosCollection, ResolutionsAndTheCellHeightsThatFitThem)
     for (const auto &c : dpis) {
         const auto r = interchange::parse_dpi(c.text);
         EXPECT_EQ(r.has_value(), c.h != 0) << c.text;
-        if (r)
+        if (r) {
             EXPECT_EQ(std::pair(r->horizontal, r->vertical), std::pair(c.h, c.v)) << c.text;
+        }
     }
     // point x dpi / 72 is the em; a cell holds 2/3 to 3/2 of it, a pixel more each way.
     const struct {
@@ -247,8 +248,9 @@ TEST(GdosCollection, AssignSysListsFontsPerDevice)
         interchange::collection col;
         ASSERT_EQ(interchange::read_assign(assign, reason, col), 0);
         ASSERT_EQ(col.notes.size(), c.notes.size());
-        if (!c.notes.empty())
+        if (!c.notes.empty()) {
             EXPECT_EQ(col.notes[0].rfind(c.notes[0], 0), 0u) << col.notes[0];
+        }
         const std::string where = gem::utf8_from_path(dir.tmp.path() / gem::path_from_utf8(c.fonts_in));
         EXPECT_TRUE(std::filesystem::equivalent(gem::path_from_utf8(col.folder), gem::path_from_utf8(where)));
         const auto line = [&c](int n) { return ":" + std::to_string(n + (c.path_line.empty() ? 0 : 1)) + ": "; };
@@ -314,8 +316,9 @@ TEST(GemHeaderEdit, ChangesOnlyTheAskedBytesInEverySection)
                 const bool may = std::any_of(c.headers.begin(), c.headers.end(), [&](std::size_t at) {
                     return i >= at && std::find(e.bytes.begin(), e.bytes.end(), i - at) != e.bytes.end();
                 });
-                if (!may)
+                if (!may) {
                     ASSERT_EQ(file[i], c.file[i]) << "byte " << i;
+                }
             }
             for (const std::size_t at : c.headers) {
                 const gem::header h = gem::read_header(std::span(file).subspan(at), c.order);
@@ -326,8 +329,9 @@ TEST(GemHeaderEdit, ChangesOnlyTheAskedBytesInEverySection)
             ASSERT_EQ(after.rc, 0);
             EXPECT_TRUE(after.warnings.empty());
             EXPECT_EQ(glyph_picture(after.font), glyph_picture(before.font));
-            if (e.edit.name)
+            if (e.edit.name) {
                 EXPECT_EQ(std::string(after.font.info.name), *e.edit.name);
+            }
         }
 }
 
