@@ -1,5 +1,6 @@
-// Feeds arbitrary bytes to the GEM font loader and what it loads through the
-// model to every writer (with the Atari ST charset, as export does), and
+// Feeds arbitrary bytes to the GEM font loader, edits the header of every
+// section of what it loads, and sends what it loads through the model to
+// every writer (with the Atari ST charset, as export does), and
 // each written file back to its reader; refusals are expected, running out
 // of memory is not (libFuzzer's memory limit catches it).
 #include "bdf_format.h"
@@ -7,11 +8,14 @@
 #include "every_writer.h"
 #include "font_files.h"
 #include "gem_convert.h"
+#include "gem_header_edit.h"
 #include "gem_loader.h"
 #include "psf_format.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
@@ -19,6 +23,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     gem::loaded_font loaded;
     if (gem::load_font({data, size}, "fuzz.fnt", quiet, loaded) != 0)
         return 0;
+    std::vector<std::uint8_t> edited(data, data + size);
+    std::string problem;
+    interchange::edit_headers(edited, loaded, {5012, 10, "Fuzz"}, problem);
     interchange::notes notes;
     interchange::bitmap_font font;
     try {

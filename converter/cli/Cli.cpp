@@ -21,7 +21,8 @@ const char *const helpEnd =
     "Exit status, the same for every command:\n"
     "  0  done\n"
     "  1  the content of a file was refused (not a font or table of the kind the\n"
-    "     command takes, a template that cannot serve, a title too long)\n"
+    "     command takes, a template that cannot serve, a title too long), or\n"
+    "     check found a fault in the collection\n"
     "  2  wrong usage (unknown option, missing argument, an output that is an input)\n"
     "  3  a file could not be opened, read or written (a missing file too)\n"
     "Use tessor-cli COMMAND --help for one command's usage and options.\n";
@@ -49,6 +50,7 @@ const std::vector<Command> &Commands()
     static const std::vector<Command> commands{
         InfoCommand(),     RenderCommand(), Xkr2GdosCommand(), Gdos2XkrCommand(),
         Kbd2TblCommand(),  Tbl2KbdCommand(), ExportCommand(),  ImportCommand(),
+        CheckCommand(),    SetCommand(),     AssignCommand(),
     };
     return commands;
 }

@@ -63,6 +63,9 @@ Command Kbd2TblCommand();
 Command Tbl2KbdCommand();
 Command ExportCommand();
 Command ImportCommand();
+Command CheckCommand();
+Command SetCommand();
+Command AssignCommand();
 
 // Helpers the commands share.
 

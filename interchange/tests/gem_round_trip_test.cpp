@@ -256,20 +256,6 @@ TEST(GemRoundTrip, EditedHorizontalOffsetsMoveTheCells)
 
 namespace {
 
-// `second` chained behind `first` in one file: first's next_font, or the
-// link at byte 88 of its PC-GEM extended header, points at it; its table
-// offsets count from its own header.
-enum class link { next_font, extended_header };
-std::vector<std::uint8_t> chained(font_builder first, font_builder second, link how = link::next_font)
-{
-    std::vector<std::uint8_t> file = first.bytes();
-    const auto at = static_cast<std::uint32_t>(file.size());
-    gem::put_uint(file, how == link::next_font ? 84 : gem::NEXT_SECTION_LINK, 4, at, first.order);
-    const std::vector<std::uint8_t> more = second.bytes();
-    file.insert(file.end(), more.begin(), more.end());
-    return file;
-}
-
 // The font compressed behind a PC-GEM extended header, as real PC-GEM fonts
 // are: its tables from byte 152 and at byte 150 the word W that makes
 // T + W - dat_table the compressed length (T the first table).

@@ -185,6 +185,17 @@ std::vector<std::uint8_t> compress_form(const std::vector<std::uint8_t> &form, s
     return w.out;
 }
 
+std::vector<std::uint8_t> chained(font_builder first, font_builder second, section_link how)
+{
+    std::vector<std::uint8_t> file = first.bytes();
+    const auto at = static_cast<std::uint32_t>(file.size());
+    gem::put_uint(file, how == section_link::next_font ? gem::desc(hf::next_font).offset : gem::NEXT_SECTION_LINK, 4,
+                  at, first.order);
+    const std::vector<std::uint8_t> more = second.bytes();
+    file.insert(file.end(), more.begin(), more.end());
+    return file;
+}
+
 void write_file(const std::string &path, const std::vector<std::uint8_t> &bytes)
 {
     std::ofstream f(gem::path_from_utf8(path), std::ios::binary | std::ios::trunc);

@@ -36,5 +36,12 @@ struct font_builder {
 std::vector<std::uint8_t> compress_form(const std::vector<std::uint8_t> &form,
                                         std::uint32_t form_width, std::uint32_t form_height);
 
+// `second` chained behind `first` in one file: first's next_font, or the
+// link at byte 88 of its PC-GEM extended header, points at it; its table
+// offsets count from its own header.
+enum class section_link { next_font, extended_header };
+std::vector<std::uint8_t> chained(font_builder first, font_builder second,
+                                  section_link how = section_link::next_font);
+
 // Writes bytes to a file (for seeds and file-based tests).
 void write_file(const std::string &path, const std::vector<std::uint8_t> &bytes);
