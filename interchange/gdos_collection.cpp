@@ -135,7 +135,7 @@ collection_file read_font(const std::string &name, const fs::path &path, const f
     };
     f.faces.push_back(face_of_font(font));
     notes section_notes;
-    for (const gem_section &s : further_sections(bytes, font, section_notes)) {
+    for (const gem_section &s : further_sections(bytes, font, "the font", section_notes)) {
         const collection_face face = face_of_font(s.font);
         const bool known = std::any_of(f.faces.begin(), f.faces.end(), [&](const collection_face &g) {
             return g.id == face.id && g.point == face.point && face_of(g.name) == face_of(face.name);
