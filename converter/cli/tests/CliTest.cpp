@@ -627,7 +627,7 @@ TEST_F(CliTest, WrongUsageExitsWith2AndAUsageLine)
         {{"render", "f", "o", "--text", "x", "--charset", "ebcdic"},
          "tessor-cli: unknown charset \"ebcdic\"; the charsets are atarist, iso8859-1, iso8859-2, iso8859-3, "
          "iso8859-4, iso8859-5, iso8859-6, iso8859-7, iso8859-8, iso8859-9, iso8859-10, iso8859-11, iso8859-13, "
-         "iso8859-14, iso8859-15, iso8859-16, cp437, cp850, cp866, cp1250, cp1251, cp1252, koi8-r, koi8-u\n" +
+         "iso8859-14, iso8859-15, iso8859-16, cp437, cp850, cp866, cp874, cp1250, cp1251, cp1252, cp1253, cp1254, cp1255, cp1256, cp1257, koi8-r, koi8-u\n" +
              renderUsage},
         {{"render", "f", "o", "--text", "\xC3("}, "tessor-cli: --text is not valid UTF-8\n" + renderUsage},
         // Options belong to their command.
