@@ -16,18 +16,6 @@ using interchange::finding_kind;
 
 namespace {
 
-font_builder gdos_font(std::int32_t id, std::int32_t point, const std::string &name, std::uint16_t height,
-                       byte_order order = byte_order::motorola)
-{
-    auto b = font_builder::monospaced(32, 127, 8, height, order);
-    b.h[hf::font_id] = static_cast<std::uint32_t>(id);
-    b.h[hf::point] = static_cast<std::uint32_t>(point);
-    b.set_name(name);
-    for (std::uint16_t c = 32; c <= 127; ++c)
-        b.set_pixel(c, c % 8, c % height);
-    return b;
-}
-
 std::string reason(const std::string &, int err) { return "error " + std::to_string(err); }
 
 struct folder {

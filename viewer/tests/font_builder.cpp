@@ -185,6 +185,18 @@ std::vector<std::uint8_t> compress_form(const std::vector<std::uint8_t> &form, s
     return w.out;
 }
 
+font_builder gdos_font(std::int32_t id, std::int32_t point, const std::string &name, std::uint16_t height,
+                       gem::byte_order order)
+{
+    auto b = font_builder::monospaced(32, 127, 8, height, order);
+    b.h[hf::font_id] = static_cast<std::uint32_t>(id);
+    b.h[hf::point] = static_cast<std::uint32_t>(point);
+    b.set_name(name);
+    for (std::uint16_t c = 32; c <= 127; ++c)
+        b.set_pixel(c, c % 8, c % height);
+    return b;
+}
+
 std::vector<std::uint8_t> chained(font_builder first, font_builder second, section_link how)
 {
     std::vector<std::uint8_t> file = first.bytes();

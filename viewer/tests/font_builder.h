@@ -36,6 +36,11 @@ struct font_builder {
 std::vector<std::uint8_t> compress_form(const std::vector<std::uint8_t> &form,
                                         std::uint32_t form_width, std::uint32_t form_height);
 
+// A monospaced 8-pixel-wide font of codes 32 to 127 with a GDOS font id,
+// point size and name, its glyphs told apart by a diagonal pattern.
+font_builder gdos_font(std::int32_t id, std::int32_t point, const std::string &name, std::uint16_t height,
+                       gem::byte_order order = gem::byte_order::motorola);
+
 // `second` chained behind `first` in one file: first's next_font, or the
 // link at byte 88 of its PC-GEM extended header, points at it; its table
 // offsets count from its own header.

@@ -12,13 +12,7 @@ namespace {
 Bytes GdosFont(std::int32_t id, std::int32_t point, const std::string &name, std::uint16_t height,
                byte_order order = byte_order::motorola)
 {
-    auto b = font_builder::monospaced(32, 127, 8, height, order);
-    b.h[hf::font_id] = static_cast<std::uint32_t>(id);
-    b.h[hf::point] = static_cast<std::uint32_t>(point);
-    b.set_name(name);
-    for (std::uint16_t c = 32; c <= 127; ++c)
-        b.set_pixel(c, c % 8, c % height);
-    return b.bytes();
+    return gdos_font(id, point, name, height, order).bytes();
 }
 
 std::string Text(const Bytes &bytes) { return {bytes.begin(), bytes.end()}; }
