@@ -122,6 +122,8 @@ std::optional<assign_device> parse_device_line(std::string_view text)
 assign_sys parse_assign(std::string_view text)
 {
     assign_sys out;
+    // DOS editors end a file with Ctrl-Z; nothing after it is part of the file.
+    text = text.substr(0, text.find('\x1A'));
     std::size_t number = 0;
     std::size_t at = 0;
     while (at < text.size()) {
@@ -133,11 +135,7 @@ assign_sys parse_assign(std::string_view text)
         ++number;
         if (!written.empty() && written.back() == '\r')
             written.remove_suffix(1);
-        // DOS editors end a file with Ctrl-Z.
-        std::string_view line = written;
-        while (!line.empty() && line.back() == '\x1A')
-            line.remove_suffix(1);
-        line = trimmed(line.substr(0, line.find(';')));
+        const std::string_view line = trimmed(written.substr(0, written.find(';')));
         if (line.empty())
             continue;
 

@@ -65,7 +65,8 @@ TEST(AssignSys, ReadsLinesLenientlyAndKeepsWhatItSkips)
         "Font=\"x\"\r\n"                    // 17
         "12pt.fnt\r\n"                      // 18
         "r 12pt\r\n"                        // 19
-        "\x1A";
+        "\x1A"
+        "after.fnt\r\n";                    // past the end-of-file mark: not read
     const interchange::assign_sys a = interchange::parse_assign(text);
     EXPECT_EQ(a.path, "C:\\GEMSYS\\");
     ASSERT_EQ(a.loose.size(), 1u);
@@ -84,6 +85,8 @@ TEST(AssignSys, ReadsLinesLenientlyAndKeepsWhatItSkips)
     EXPECT_EQ(a.devices[1].driver, "FX80.SYS");
     ASSERT_EQ(a.devices[1].fonts.size(), 2u);
     EXPECT_EQ(a.devices[1].fonts[1].file, "12pt.fnt");
+    // A driver name that is only an end-of-file mark is no driver.
+    EXPECT_TRUE(interchange::parse_assign("05\t\x1A\t").devices.empty());
 
     std::vector<std::string> skipped;
     for (const auto &s : a.skipped)
