@@ -217,7 +217,7 @@ std::optional<resolution> parse_dpi(std::string_view text)
     const auto number = [](std::string_view s) -> std::optional<int> {
         int v = 0;
         const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-        if (s.empty() || ec != std::errc() || end != s.data() + s.size() || v < 1 || v > 10000)
+        if (s.empty() || ec != std::errc() || end != s.data() + s.size() || v < 1 || v > 9999)
             return std::nullopt;
         return v;
     };

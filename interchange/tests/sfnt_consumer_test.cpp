@@ -417,7 +417,8 @@ namespace {
 grey_image pango_line(const std::vector<std::uint8_t> &otb, const std::string &family, int size,
                       const std::string &text, int margin)
 {
-    const fs::path dir = scratch("pango");
+    // A folder of each family's own: ctest runs the tests that call this side by side.
+    const fs::path dir = scratch("pango-" + family);
     put(dir / "font.otb", otb);
     std::ofstream(dir / "fonts.conf") << "<?xml version=\"1.0\"?>\n<fontconfig><dir>" << dir.string()
                                       << "</dir><cachedir>" << (dir / "cache").string() << "</cachedir></fontconfig>\n";
@@ -492,24 +493,11 @@ void expect_pango_sets_text_as_gem_does(const std::vector<std::uint8_t> &gem_fil
     model.family = family;
     interchange::apply_charset(model, *interchange::find_charset("atarist"));
 
-    const fs::path dir = scratch("pango-text");
-    put(dir / "font.otb", otb_of(model));
-    std::ofstream(dir / "fonts.conf") << "<?xml version=\"1.0\"?>\n<fontconfig><dir>" << dir.string()
-                                      << "</dir><cachedir>" << (dir / "cache").string() << "</cachedir></fontconfig>\n";
     std::string text;
     for (const std::int32_t code : codes)
         text += utf8(interchange::find_charset("atarist")->unicode_of(code));
-    std::ofstream(dir / "text.txt", std::ios::binary) << text;
     const int margin = 10;
-    const std::string command = "FONTCONFIG_FILE=" + shell_word(dir / "fonts.conf") + " " + PANGO_VIEW +
-                                " --no-display --dpi=72 --margin=" + std::to_string(margin) +
-                                " --antialias=none --hinting=none --font='" + family + " " +
-                                std::to_string(model.cell_height()) + "' --output=" + shell_word(dir / "line.png") +
-                                " " + shell_word(dir / "text.txt");
-    ASSERT_EQ(run(command, dir / "log"), 0) << command << "\n" << slurp(dir / "log");
-    grey_image image;
-    std::string why;
-    ASSERT_TRUE(read_png((dir / "line.png").string(), image, why)) << why;
+    const grey_image image = pango_line(otb_of(model), family, model.cell_height(), text, margin);
 
     // Ours, with the pen's start and the cell's top row where pango-view
     // puts them: at the margin.

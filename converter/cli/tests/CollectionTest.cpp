@@ -99,7 +99,7 @@ TEST_F(CliTest, CheckRefusesWhatItCannotRead)
          "tessor-cli: " + font + ": not an ASSIGN.SYS: it is no text; check takes a folder of fonts or an ASSIGN.SYS\n"},
         {{"check", at("missing")}, 3, "tessor-cli: " + at("missing") + ": No such file or directory\n"},
         {{"check", at(""), "--dpi", "ninety"}, 2,
-         "tessor-cli: --dpi takes a resolution such as 90 or 90x45\nUsage: tessor-cli check DIR|ASSIGN.SYS [--dpi H[xV]]\n"},
+         "tessor-cli: --dpi takes dots per inch from 1 to 9999, as 90 or 90x45 (across x down)\nUsage: tessor-cli check DIR|ASSIGN.SYS [--dpi H[xV]]\n"},
         {{"check"}, 2, "tessor-cli: missing arguments\nUsage: tessor-cli check DIR|ASSIGN.SYS [--dpi H[xV]]\n"},
     };
     for (const auto &c : cases) {
