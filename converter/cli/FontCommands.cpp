@@ -95,7 +95,7 @@ std::string FontFacts(const std::string &path, const gem::loaded_font &font)
 
 }  // namespace
 
-int LoadFont(const std::string &path, const Environment &env, gem::loaded_font &font)
+int LoadFont(const std::string &path, const Environment &env, gem::loaded_font &font, std::vector<std::uint8_t> *gemFile)
 {
     int status = exitDone;
     const std::optional<std::vector<std::uint8_t>> xkr = XkrFontAsGem(path, env, status);
@@ -110,7 +110,12 @@ int LoadFont(const std::string &path, const Environment &env, gem::loaded_font &
     if (!xkr->empty()) {
         rc = gem::load_font(*xkr, path, warnings, font);
     } else {
-        rc = gem::load_font_path(path, warnings, font);
+        std::vector<std::uint8_t> bytes;
+        rc = gem::read_font_path(path, bytes);
+        if (rc == 0)
+            rc = gem::load_font(bytes, path, warnings, font);
+        if (rc == 0 && gemFile)
+            *gemFile = std::move(bytes);
     }
     if (rc == 0)
         return exitDone;
@@ -121,14 +126,15 @@ int LoadFont(const std::string &path, const Environment &env, gem::loaded_font &
 int Info(const std::string &font, const Environment &env, bool notesNameTheFont)
 {
     gem::loaded_font loaded;
-    if (const int status = LoadFont(font, env, loaded))
+    std::vector<std::uint8_t> gemFile;
+    if (const int status = LoadFont(font, env, loaded, &gemFile))
         return status;
     std::fputs(gem::metrics_report(font, loaded.info).c_str(), env.out);
     // A file of chained sections: each further one on a line of its own.
     interchange::notes notes;
     std::vector<interchange::gem_section> sections;
     try {
-        sections = FurtherSections(font, loaded, notes);
+        sections = FurtherSections(gemFile, loaded, font, notes);
     } catch (const interchange::font_error &error) {
         Say(env.err, error.what());
         return exitRefused;

@@ -185,22 +185,13 @@ std::string FontNameOfFile(const std::string &path)
     return name;
 }
 
-std::vector<interchange::gem_section> FurtherSections(const std::string &path, const gem::loaded_font &font,
+std::vector<interchange::gem_section> FurtherSections(const std::vector<std::uint8_t> &gemFile,
+                                                      const gem::loaded_font &font, const std::string &path,
                                                       interchange::notes &notes)
 {
-    const gem::file_handle file(gem::open_file(path, "rb"));
-    if (!file)
+    if (gemFile.empty())
         return {};
-    std::vector<std::uint8_t> bytes;
-    const int err = gem::read_bounded(file.get(), gem::MAX_IMAGE_BYTES, bytes);
-    // Only a GEM file that is the font loaded has sections (an XKR font
-    // loads through a GEM font made of it).
-    gem::loaded_font probe;
-    const gem::warning_sink quiet{"", [](const std::string &) {}};
-    if (err || gem::load_font(bytes, path, quiet, probe) != 0 || probe.offsets != font.offsets ||
-        probe.glyph_bitmap != font.glyph_bitmap)
-        return {};
-    return interchange::further_sections(bytes, font, path, notes);
+    return interchange::further_sections(gemFile, font, path, notes);
 }
 
 int ChooseCharset(const std::string &name, const char *usage, const Environment &env,
@@ -244,13 +235,15 @@ int Export(const ExportRequest &request, const Environment &env)
         return exitUsage;
     const interchange::sfnt_options sfnt{*time};
     gem::loaded_font font;
-    if (const int status = LoadFont(request.font, env, font))
+    std::vector<std::uint8_t> gemFile;
+    if (const int status = LoadFont(request.font, env, font, &gemFile))
         return status;
     interchange::notes notes;
     std::vector<std::uint8_t> bytes;
     try {
         interchange::bitmap_font model = interchange::from_gem(font, request.font, notes);
-        const auto sections = FurtherSections(request.font, font, notes);
+        const auto sections = FurtherSections(gemFile, font, request.font, notes);
+        gemFile = {};
         interchange::add_sections(model, sections, request.font, notes);
         if (charset)
             interchange::apply_charset(model, *charset);

@@ -368,7 +368,7 @@ int load_font_file(std::FILE *file, const std::string &path, const warning_sink 
     return load_font(bytes, path, warnings, out);
 }
 
-int load_font_path(const std::string &path, const warning_sink &warnings, loaded_font &out)
+int read_font_path(const std::string &path, std::vector<std::uint8_t> &bytes)
 {
     // Some systems open a directory for reading; none can read a font from it.
     std::error_code ec;
@@ -378,7 +378,15 @@ int load_font_path(const std::string &path, const warning_sink &warnings, loaded
     const file_handle file(open_file(path, "rb"));
     if (!file)
         return errno ? errno : EIO;
-    return load_font_file(file.get(), path, warnings, out);
+    return read_bounded(file.get(), MAX_IMAGE_BYTES, bytes);
+}
+
+int load_font_path(const std::string &path, const warning_sink &warnings, loaded_font &out)
+{
+    std::vector<std::uint8_t> bytes;
+    if (const int err = read_font_path(path, bytes))
+        return err;
+    return load_font(bytes, path, warnings, out);
 }
 
 }  // namespace gem
