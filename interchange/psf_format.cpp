@@ -2,6 +2,7 @@
 
 #include "charset.h"
 #include "gem_loader.h"
+#include "utf8.h"
 
 #include <algorithm>
 #include <array>
@@ -32,48 +33,6 @@ void put_le32(std::vector<std::uint8_t> &out, std::uint32_t v)
 {
     for (int i = 0; i < 4; ++i)
         out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
-}
-
-void put_utf8(std::vector<std::uint8_t> &out, char32_t c)
-{
-    if (c < 0x80) {
-        out.push_back(static_cast<std::uint8_t>(c));
-    } else if (c < 0x800) {
-        out.push_back(static_cast<std::uint8_t>(0xC0 | c >> 6));
-        out.push_back(static_cast<std::uint8_t>(0x80 | (c & 0x3F)));
-    } else if (c < 0x10000) {
-        out.push_back(static_cast<std::uint8_t>(0xE0 | c >> 12));
-        out.push_back(static_cast<std::uint8_t>(0x80 | (c >> 6 & 0x3F)));
-        out.push_back(static_cast<std::uint8_t>(0x80 | (c & 0x3F)));
-    } else {
-        out.push_back(static_cast<std::uint8_t>(0xF0 | c >> 18));
-        out.push_back(static_cast<std::uint8_t>(0x80 | (c >> 12 & 0x3F)));
-        out.push_back(static_cast<std::uint8_t>(0x80 | (c >> 6 & 0x3F)));
-        out.push_back(static_cast<std::uint8_t>(0x80 | (c & 0x3F)));
-    }
-}
-
-// The character that the UTF-8 bytes at `at` spell, moving `at` past them;
-// none for a malformed sequence (then `at` moves one byte on).
-std::optional<char32_t> utf8_at(std::span<const std::uint8_t> b, std::size_t &at)
-{
-    const std::uint8_t lead = b[at++];
-    if (lead < 0x80)
-        return lead;
-    const int more = lead >= 0xF0 && lead < 0xF5 ? 3 : lead >= 0xE0 && lead < 0xF0 ? 2 : lead >= 0xC2 && lead < 0xE0 ? 1 : -1;
-    if (more < 0 || b.size() - at < static_cast<std::size_t>(more))
-        return std::nullopt;
-    char32_t c = lead & (0x3F >> more);
-    for (int i = 0; i < more; ++i) {
-        if ((b[at + static_cast<std::size_t>(i)] & 0xC0) != 0x80)
-            return std::nullopt;
-        c = c << 6 | (b[at + static_cast<std::size_t>(i)] & 0x3F);
-    }
-    at += static_cast<std::size_t>(more);
-    const char32_t least = more == 1 ? 0x80 : more == 2 ? 0x800 : 0x10000;
-    if (c < least || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
-        return std::nullopt;
-    return c;
 }
 
 // The single characters of each glyph in a Unicode table (character
@@ -110,7 +69,9 @@ std::vector<std::vector<char32_t>> read_unicode_table(std::span<const std::uint8
                     in_sequence = true;
                     continue;
                 }
-                c = utf8_at(table, at);
+                c = gem::decode_utf8(table, at);
+                if (!c)
+                    ++at;  // a byte of a malformed sequence
             }
             if (c && !in_sequence)
                 chars[i].push_back(*c);
@@ -294,7 +255,7 @@ std::vector<std::uint8_t> write_psf(const bitmap_font &font, const std::string &
     if (table) {
         for (const auto &position : chars) {
             for (char32_t c : position)
-                put_utf8(out, c);
+                gem::append_utf8(out, c);
             out.push_back(PSF2_SEPARATOR);
         }
     }

@@ -1,6 +1,7 @@
 #include "sfnt.h"
 
 #include "os2_ranges.h"
+#include "utf8.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -68,26 +69,13 @@ std::u16string utf16_of(const std::string &text)
 {
     std::u16string out;
     for (std::size_t i = 0; i < text.size();) {
-        const auto b = static_cast<unsigned char>(text[i]);
-        std::size_t n = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
-        char32_t c = n == 1 ? b : n == 2 ? b & 0x1F : n == 3 ? b & 0x0F : b & 0x07;
-        bool valid = n != 0 && i + n <= text.size();
-        for (std::size_t k = 1; valid && k < n; ++k) {
-            const auto next = static_cast<unsigned char>(text[i + k]);
-            valid = (next & 0xC0) == 0x80;
-            c = c << 6 | (next & 0x3F);
+        const std::size_t start = i;
+        std::optional<char32_t> c = gem::decode_utf8(text, i);
+        if (!c || !is_character(*c)) {
+            c = static_cast<unsigned char>(text[start]);
+            i = start + 1;
         }
-        if (!valid || !is_character(c) || (n == 2 && c < 0x80) || (n == 3 && c < 0x800) || (n == 4 && c < 0x10000)) {
-            c = b;
-            n = 1;
-        }
-        if (c > 0xFFFF) {
-            out += static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
-            out += static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
-        } else {
-            out += static_cast<char16_t>(c);
-        }
-        i += n;
+        gem::append_utf16(out, *c);
     }
     return out;
 }
