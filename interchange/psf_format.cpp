@@ -1,6 +1,7 @@
 #include "psf_format.h"
 
 #include "charset.h"
+#include "byte_io.h"
 #include "gem_loader.h"
 #include "utf8.h"
 
@@ -24,17 +25,6 @@ constexpr std::uint64_t MAX_CELL = 65535;
 constexpr std::size_t PSF2_HEADER_SIZE = 32;
 constexpr std::uint64_t MAX_GLYPHS = 65536;
 
-std::uint32_t le32(std::span<const std::uint8_t> b, std::size_t at)
-{
-    return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | static_cast<std::uint32_t>(b[at + 3]) << 24;
-}
-
-void put_le32(std::vector<std::uint8_t> &out, std::uint32_t v)
-{
-    for (int i = 0; i < 4; ++i)
-        out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
-}
-
 // The single characters of each glyph in a Unicode table (character
 // sequences are skipped: the model has one character per glyph).
 std::vector<std::vector<char32_t>> read_unicode_table(std::span<const std::uint8_t> table, std::uint64_t count,
@@ -49,7 +39,7 @@ std::vector<std::vector<char32_t>> read_unicode_table(std::span<const std::uint8
             if (psf1) {
                 if (table.size() - at < 2)
                     return chars;
-                const std::uint16_t v = static_cast<std::uint16_t>(table[at] | table[at + 1] << 8);
+                const std::uint16_t v = gem::le16(table, at);
                 at += 2;
                 if (v == PSF1_SEPARATOR)
                     break;
@@ -100,12 +90,12 @@ bitmap_font read_psf(std::span<const std::uint8_t> bytes, const std::string &in)
     if (starts_with(bytes, PSF2_MAGIC)) {
         if (bytes.size() < PSF2_HEADER_SIZE)
             throw font_error(in + ": truncated PSF 2 header (" + std::to_string(bytes.size()) + " of 32 bytes)");
-        data_at = le32(bytes, 8);
-        count = le32(bytes, 16);
-        glyph_bytes = le32(bytes, 20);
-        height = le32(bytes, 24);
-        width = le32(bytes, 28);
-        has_table = (le32(bytes, 12) & PSF2_HAS_UNICODE_TABLE) != 0;
+        data_at = gem::le32(bytes, 8);
+        count = gem::le32(bytes, 16);
+        glyph_bytes = gem::le32(bytes, 20);
+        height = gem::le32(bytes, 24);
+        width = gem::le32(bytes, 28);
+        has_table = (gem::le32(bytes, 12) & PSF2_HAS_UNICODE_TABLE) != 0;
         if (data_at < PSF2_HEADER_SIZE)
             throw font_error(in + ": PSF 2 header size " + std::to_string(data_at) + " is below 32");
         if (width > MAX_CELL || height > MAX_CELL)
@@ -223,7 +213,7 @@ std::vector<std::uint8_t> write_psf(const bitmap_font &font, const std::string &
         for (std::uint32_t v : {0u, static_cast<std::uint32_t>(PSF2_HEADER_SIZE),
                                 table ? PSF2_HAS_UNICODE_TABLE : 0u, count, static_cast<std::uint32_t>(glyph_bytes), h,
                                 w})
-            put_le32(out, v);  // version, header size, flags, glyph count and size, height, width
+            gem::append_uint(out, 4, v, gem::byte_order::intel);  // version, header size, flags, glyph count and size, height, width
     }
     const std::size_t data_at = out.size();
     out.resize(data_at + count * glyph_bytes, 0);

@@ -1,6 +1,7 @@
 #include "sfnt.h"
 
 #include "os2_ranges.h"
+#include "byte_io.h"
 #include "utf8.h"
 
 #include <algorithm>
@@ -230,17 +231,9 @@ void line_metrics(const sfnt_font &f, sfnt_table &t)
 
 }  // namespace
 
-void sfnt_table::u16(std::uint32_t v)
-{
-    u8(v >> 8);
-    u8(v);
-}
+void sfnt_table::u16(std::uint32_t v) { gem::append_uint(bytes, 2, v, gem::byte_order::motorola); }
 
-void sfnt_table::u32(std::uint32_t v)
-{
-    u16(v >> 16);
-    u16(v & 0xFFFF);
-}
+void sfnt_table::u32(std::uint32_t v) { gem::append_uint(bytes, 4, v, gem::byte_order::motorola); }
 
 void sfnt_table::tag(const char (&four)[5])
 {
@@ -254,11 +247,7 @@ void sfnt_table::pad_to(std::size_t multiple)
         bytes.push_back(0);
 }
 
-void sfnt_table::set_u32(std::size_t at, std::uint32_t v)
-{
-    for (int i = 0; i < 4; ++i)
-        bytes[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(v >> (24 - 8 * i));
-}
+void sfnt_table::set_u32(std::size_t at, std::uint32_t v) { gem::put_uint(bytes, at, 4, v, gem::byte_order::motorola); }
 
 sfnt_font sfnt_layout(const bitmap_font &font, const sfnt_options &options, const std::string &in,
                       notes &out_notes)
