@@ -210,10 +210,11 @@ std::vector<std::uint8_t> write_psf(const bitmap_font &font, const std::string &
                static_cast<std::uint8_t>(h)};
     } else {
         out.assign(PSF2_MAGIC.begin(), PSF2_MAGIC.end());
+        // Version, header size, flags, glyph count and size, height, width.
         for (std::uint32_t v : {0u, static_cast<std::uint32_t>(PSF2_HEADER_SIZE),
                                 table ? PSF2_HAS_UNICODE_TABLE : 0u, count, static_cast<std::uint32_t>(glyph_bytes), h,
                                 w})
-            gem::append_uint(out, 4, v, gem::byte_order::intel);  // version, header size, flags, glyph count and size, height, width
+            gem::append_uint(out, 4, v, gem::byte_order::intel);
     }
     const std::size_t data_at = out.size();
     out.resize(data_at + count * glyph_bytes, 0);
