@@ -47,7 +47,7 @@ std::vector<std::vector<char32_t>> read_unicode_table(std::span<const std::uint8
                     in_sequence = true;
                     continue;
                 }
-                if (v < 0xD800 || v > 0xDFFF)
+                if (gem::is_scalar_value(v))
                     c = v;
             } else {
                 if (table[at] == PSF2_SEPARATOR) {

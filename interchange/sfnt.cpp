@@ -62,7 +62,7 @@ ink_box ink_of(const glyph &g)
             right - left + 1, bottom - top + 1};
 }
 
-bool is_character(char32_t c) { return c <= 0x10FFFF && (c < 0xD800 || c > 0xDFFF) && c != 0xFFFF; }
+bool is_character(char32_t c) { return gem::is_scalar_value(c) && c != 0xFFFF; }
 
 // UTF-8 to UTF-16; a byte that does not start a valid sequence stands for
 // itself (a GEM name in the Atari character set is mostly ASCII).

@@ -80,7 +80,7 @@ std::optional<char32_t> decode_utf8(std::span<const std::uint8_t> bytes, std::si
             return std::nullopt;
         c = c << 6 | (next & 0x3F);
     }
-    if (c < least || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
+    if (c < least || !is_scalar_value(c))
         return std::nullopt;
     at += more + 1;
     return c;

@@ -28,6 +28,9 @@ std::string utf8_of(char32_t c);
 std::optional<char32_t> decode_utf8(std::string_view text, std::size_t &at);
 std::optional<char32_t> decode_utf8(std::span<const std::uint8_t> bytes, std::size_t &at);
 
+// A code point that text can hold: up to U+10FFFF and no surrogate.
+inline bool is_scalar_value(char32_t c) { return c <= 0x10FFFF && (c < 0xD800 || c > 0xDFFF); }
+
 inline bool is_high_surrogate(char32_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
 inline bool is_low_surrogate(char32_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
 // The code point that a high and a low surrogate stand for together.
