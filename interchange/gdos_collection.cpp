@@ -3,6 +3,7 @@
 #include "file_system.h"
 #include "gem_loader.h"
 #include "gem_sections.h"
+#include "utf8.h"
 
 #include <algorithm>
 #include <array>
@@ -90,15 +91,8 @@ std::string face_words(std::string_view name)
 std::string utf8_of_name(const char *name)
 {
     std::string out;
-    for (const char *c = name; *c; ++c) {
-        const auto byte = static_cast<unsigned char>(*c);
-        if (byte < 0x80) {
-            out += *c;
-        } else {
-            out += static_cast<char>(0xC0 | byte >> 6);
-            out += static_cast<char>(0x80 | (byte & 0x3F));
-        }
-    }
+    for (const char *c = name; *c; ++c)
+        gem::append_utf8(out, static_cast<unsigned char>(*c));
     return out;
 }
 

@@ -8,6 +8,7 @@
 #include "font_report.h"
 #include "gem_loader.h"
 #include "grid_render.h"
+#include "utf8.h"
 
 #include "Platform.h"
 #include "GridPng.h"
@@ -191,27 +192,6 @@ int WritePicture(const std::string &png, gem::grid_size size, const std::string 
     return exitDone;
 }
 
-std::string Utf8Of(char32_t c)
-{
-    std::string s;
-    if (c < 0x80) {
-        s += static_cast<char>(c);
-    } else if (c < 0x800) {
-        s += static_cast<char>(0xC0 | (c >> 6));
-        s += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        s += static_cast<char>(0xE0 | (c >> 12));
-        s += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        s += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        s += static_cast<char>(0xF0 | (c >> 18));
-        s += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        s += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        s += static_cast<char>(0x80 | (c & 0x3F));
-    }
-    return s;
-}
-
 // "'ß' (U+00DF": a character as a note names it; control characters by
 // their number alone.
 std::string CharacterName(char32_t c)
@@ -221,7 +201,7 @@ std::string CharacterName(char32_t c)
     std::string name;
     if (c >= 0x20 && c != 0x7F) {
         name += '\'';
-        name += Utf8Of(c);
+        gem::append_utf8(name, c);
         name += "' ";
     }
     name += '(';

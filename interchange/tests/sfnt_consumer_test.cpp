@@ -14,6 +14,7 @@
 #include "fon_format.h"
 #include "gem_convert.h"
 #include "text_layout.h"
+#include "utf8.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -230,28 +231,6 @@ std::vector<std::uint8_t> ttf_of(const bitmap_font &font)
     return interchange::write_ttf(font, "in.fnt", notes);
 }
 
-// UTF-8 of one character.
-std::string utf8(char32_t c)
-{
-    std::string s;
-    if (c < 0x80) {
-        s += static_cast<char>(c);
-    } else if (c < 0x800) {
-        s += static_cast<char>(0xC0 | c >> 6);
-        s += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        s += static_cast<char>(0xE0 | c >> 12);
-        s += static_cast<char>(0x80 | (c >> 6 & 0x3F));
-        s += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        s += static_cast<char>(0xF0 | c >> 18);
-        s += static_cast<char>(0x80 | (c >> 12 & 0x3F));
-        s += static_cast<char>(0x80 | (c >> 6 & 0x3F));
-        s += static_cast<char>(0x80 | (c & 0x3F));
-    }
-    return s;
-}
-
 // The ink of a line of all the font's present glyphs, in code order, drawn from
 // `origin_x` on the baseline below pixel row `baseline_row - 1`.
 ink line_ink(const bitmap_font &font, int origin_x, int baseline_row)
@@ -443,7 +422,7 @@ TEST(SfntConsumers, PangoDrawsALineWithTheBitmapFont)
         SCOPED_TRACE(c.what);
         std::string text;
         for (const glyph &g : present(c.font))
-            text += utf8(*g.unicode);
+            gem::append_utf8(text, *g.unicode);
         const int margin = 10;
         const grey_image image = pango_line(otb_of(c.font), c.font.family, c.font.cell_height(), text, margin);
         EXPECT_EQ(picture(image_ink(image, 0, image.height)), picture(line_ink(c.font, margin, margin + c.font.ascent)));
@@ -495,7 +474,7 @@ void expect_pango_sets_text_as_gem_does(const std::vector<std::uint8_t> &gem_fil
 
     std::string text;
     for (const std::int32_t code : codes)
-        text += utf8(interchange::find_charset("atarist")->unicode_of(code));
+        gem::append_utf8(text, interchange::find_charset("atarist")->unicode_of(code));
     const int margin = 10;
     const grey_image image = pango_line(otb_of(model), family, model.cell_height(), text, margin);
 

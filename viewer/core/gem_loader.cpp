@@ -324,10 +324,8 @@ int load_font(std::span<const std::uint8_t> file, const std::string &path, const
     // checks keep it inside the file, and the image is never shorter.
     const std::uint64_t off = h[hf::off_table];
     font.offsets.resize(std::size_t{n} + 1);
-    const std::uint8_t *entry = image.data() + off;
-    const int hi = order == byte_order::motorola ? 0 : 1;
-    for (std::uint32_t i = 0; i <= n; ++i, entry += 2)
-        font.offsets[i] = static_cast<std::uint16_t>(entry[hi] << 8 | entry[1 - hi]);
+    for (std::uint32_t i = 0; i <= n; ++i)
+        font.offsets[i] = static_cast<std::uint16_t>(get_uint(image, static_cast<std::size_t>(off) + 2 * i, 2, order));
     const std::uint32_t final_entry = font.offsets[n];
     if ((final_entry + 15) / 16 * 2 != form_width)
         warn(warnings, "%s: warning: %s: offset of last character %u does not match form_width %u\n", prog, name,
