@@ -25,6 +25,147 @@ const std::set<std::string> model_properties{"FAMILY_NAME", "FONT_ASCENT", "FONT
                                              "RESOLUTION_X", "RESOLUTION_Y", "AVERAGE_WIDTH",
                                              "CHARSET_REGISTRY", "CHARSET_ENCODING", "ATARI_GEM_EMPTY"};
 
+// A GEM font's horizontal offset table and its further sections, which the
+// model holds as members of its own, travel as properties. The table goes
+// raw, two bytes per entry in 4 hex digits, in properties of at most
+// HOR_CHUNK entries each (X's BDF reader takes lines of up to 1024 bytes),
+// named by the code of their first entry: ATARI_GEM_HOR_OFFSETS_32
+// "0001FF00..." holds the entries of codes 32, 33, ... Section <n> of the
+// chain keeps its header values under ATARI_GEM_SECTION<n>_ instead of
+// ATARI_GEM_, each after the first section's values and table entries.
+constexpr std::string_view GEM_PREFIX = "ATARI_GEM_";
+constexpr std::string_view HOR_PREFIX = "ATARI_GEM_HOR_OFFSETS_";
+constexpr std::size_t HOR_CHUNK = 128;
+
+std::string section_prefix(std::size_t number)
+{
+    return std::string(GEM_PREFIX) + "SECTION" + std::to_string(number) + "_";
+}
+
+// The properties of the font's horizontal offsets and further sections.
+std::vector<property> gem_table_properties(const bitmap_font &font)
+{
+    std::vector<property> out;
+    // 0 for a code of the first section, i + 1 for one of font.sections[i].
+    const auto section_of = [&](std::int32_t code) {
+        for (std::size_t i = 0; i < font.sections.size(); ++i)
+            if (code >= font.sections[i].first && code <= font.sections[i].last)
+                return i + 1;
+        return std::size_t{0};
+    };
+    // A section's entries, a property for each run of consecutive codes.
+    const auto add_offsets = [&](std::size_t section) {
+        if (!font.hor_offsets)
+            return;
+        static const char digits[] = "0123456789ABCDEF";
+        std::string hex;
+        std::int32_t first = 0, next = 0;
+        const auto flush = [&] {
+            if (!hex.empty())
+                out.push_back({std::string(HOR_PREFIX) + std::to_string(first), hex, true});
+            hex.clear();
+        };
+        for (const auto &[code, entry] : *font.hor_offsets) {
+            if (section_of(code) != section)
+                continue;
+            if (code != next || hex.size() == 4 * HOR_CHUNK)
+                flush();
+            if (hex.empty())
+                first = code;
+            for (const std::int8_t side : {entry.glyph_left, entry.next_left}) {
+                const auto b = static_cast<std::uint8_t>(side);
+                hex += digits[b >> 4];
+                hex += digits[b & 15];
+            }
+            next = code + 1;
+        }
+        flush();
+    };
+    add_offsets(0);
+    for (std::size_t i = 0; i < font.sections.size(); ++i) {
+        const chained_section &s = font.sections[i];
+        const std::string prefix = section_prefix(s.number);
+        const auto add = [&](const property &p) {
+            const bool gem = p.name.rfind(GEM_PREFIX, 0) == 0;
+            out.push_back({prefix + p.name.substr(gem ? GEM_PREFIX.size() : 0), p.value, p.is_string});
+        };
+        // The codes stand where the header has them: after the name.
+        const auto codes_at = std::find_if(s.header.begin(), s.header.end(), [](const property &p) {
+            return p.name != "ATARI_GEM_FONT_ID" && p.name != "ATARI_GEM_POINT" && p.name != "ATARI_GEM_NAME";
+        });
+        std::for_each(s.header.begin(), codes_at, add);
+        add({"ATARI_GEM_FIRST_ADE", std::to_string(s.first), false});
+        add({"ATARI_GEM_LAST_ADE", std::to_string(s.last), false});
+        std::for_each(codes_at, s.header.end(), add);
+        add_offsets(i + 1);
+    }
+    return out;
+}
+
+// Takes the properties of a GEM font's horizontal offsets and further
+// sections out of the font's into its members. A property that is no such
+// value is ignored with a note; the sections end at the first number
+// without both codes.
+void take_gem_tables(bitmap_font &font, notes &out_notes)
+{
+    const auto ignore = [&](const property &p) {
+        out_notes.push_back(p.name + " \"" + p.value.substr(0, 40) + (p.value.size() > 40 ? "..." : "") +
+                            "\" is no value for it and is ignored");
+    };
+    std::erase_if(font.properties, [&](const property &p) {
+        if (p.name.rfind(HOR_PREFIX, 0) != 0)
+            return false;
+        if (!font.hor_offsets)
+            font.hor_offsets.emplace();
+        std::int32_t first = 0;
+        const char *digits = p.name.data() + HOR_PREFIX.size(), *end = p.name.data() + p.name.size();
+        const auto [stop, ec] = std::from_chars(digits, end, first);
+        std::vector<gem::hor_offset> entries;
+        bool valid = ec == std::errc{} && stop == end && digits != end && first >= 0 && p.value.size() % 4 == 0 &&
+                     std::int64_t{first} + static_cast<std::int64_t>(p.value.size() / 4) <= 65280;
+        for (std::size_t i = 0; valid && i < p.value.size(); i += 4) {
+            const auto left = hex_byte(std::string_view(p.value).substr(i, 2));
+            const auto next = hex_byte(std::string_view(p.value).substr(i + 2, 2));
+            valid = left && next;
+            if (valid)
+                entries.push_back({static_cast<std::int8_t>(*left), static_cast<std::int8_t>(*next)});
+        }
+        if (!valid)
+            ignore(p);
+        for (std::size_t i = 0; valid && i < entries.size(); ++i)
+            (*font.hor_offsets)[first + static_cast<std::int32_t>(i)] = entries[i];
+        return true;
+    });
+    for (std::size_t number = 2; number <= gem::MAX_SECTIONS + 1; ++number) {
+        const std::string prefix = section_prefix(number);
+        const property *first = font.find(prefix + "FIRST_ADE"), *last = font.find(prefix + "LAST_ADE");
+        if (!first || !last)
+            break;
+        chained_section s;
+        s.number = number;
+        const auto code = [](const property &p, std::int32_t &v) {
+            const auto [end, ec] = std::from_chars(p.value.data(), p.value.data() + p.value.size(), v);
+            return ec == std::errc{} && end == p.value.data() + p.value.size() && v >= 0 && v <= 65279;
+        };
+        if (!code(*first, s.first) || !code(*last, s.last) || s.first > s.last) {
+            out_notes.push_back(prefix + "FIRST_ADE and _LAST_ADE give no codes; the section is not written");
+            break;
+        }
+        std::vector<property> rest;
+        for (property &p : font.properties) {
+            if (p.name.rfind(prefix, 0) != 0) {
+                rest.push_back(std::move(p));
+                continue;
+            }
+            p.name = std::string(GEM_PREFIX) + p.name.substr(prefix.size());
+            if (p.name != "ATARI_GEM_FIRST_ADE" && p.name != "ATARI_GEM_LAST_ADE")
+                s.header.push_back(std::move(p));
+        }
+        font.properties = std::move(rest);
+        font.sections.push_back(std::move(s));
+    }
+}
+
 // The codes of "0-31 127 160-255": ascending numbers and ranges from 0 to
 // 65535; none when the text is anything else.
 std::optional<std::vector<std::int32_t>> codes_of_ranges(const std::string &text)
@@ -407,6 +548,7 @@ bitmap_font read_bdf(std::span<const std::uint8_t> bytes, const std::string &in,
                              [](const glyph &a, const glyph &b) { return a.code < b.code; });
         }
     }
+    take_gem_tables(font, out_notes);
     set_characters(font, registry, encoding);
     return font;
 }
@@ -534,6 +676,8 @@ std::string write_bdf(const bitmap_font &font, const std::string &in)
     for (const property &p : font.properties)
         if (!model_properties.count(p.name))
             prop(p.name, p.is_string ? quoted(p.value) : p.value);
+    for (const property &p : gem_table_properties(font))
+        prop(p.name, p.is_string ? quoted(p.value) : p.value);
 
     std::string out = "STARTFONT 2.1\n";
     out += "FONT -Atari-" + xlfd_field(font.family) + "-Medium-R-Normal--" + std::to_string(pixel_size) + "-" +

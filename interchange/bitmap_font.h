@@ -4,8 +4,11 @@
 // is reading A into this model and writing B from it.
 #pragma once
 
+#include "gem_format.h"
+
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -42,6 +45,15 @@ struct property {
     bool is_string = false;  // written quoted, else as a number
 };
 
+// A section of a GEM font file behind the first, when the file chains
+// several: the codes it holds and the header values it stores, named as the
+// first section's are in bitmap_font::properties (ATARI_GEM_POINT, ...).
+struct chained_section {
+    std::size_t number = 2;  // its place in the chain: 2 for the one the first links
+    std::int32_t first = 0, last = 0;  // its codes, which its FIRST_ADE and LAST_ADE store
+    std::vector<property> header;      // its other stored values
+};
+
 struct bitmap_font {
     std::string family;
     std::int32_t ascent = 0;   // cell rows above the baseline
@@ -52,6 +64,13 @@ struct bitmap_font {
     bool monospaced = false;
     std::vector<glyph> glyphs;
     std::vector<property> properties;
+    // A GEM font's horizontal offset table, when it has one: the entry of
+    // each code it covers, absent characters' too. The glyphs already stand
+    // where the entries put them; a GEM font written again keeps the entries.
+    std::optional<std::map<std::int32_t, gem::hor_offset>> hor_offsets;
+    // The sections of a GEM font file behind the first; their glyphs are
+    // among `glyphs`.
+    std::vector<chained_section> sections;
 
     std::int32_t cell_height() const { return ascent + descent; }
     const property *find(const std::string &name) const;

@@ -74,62 +74,6 @@ std::optional<std::uint32_t> field_value(const property &p, const gem::field_des
 
 std::uint32_t clamp16(std::int64_t v) { return static_cast<std::uint32_t>(std::clamp<std::int64_t>(v, 0, 0xFFFF)); }
 
-// The horizontal offset table travels raw, as its two bytes per entry in
-// 4 hex digits, in properties of at most HOR_CHUNK entries each (X's BDF
-// reader takes lines of up to 1024 bytes), named by the code of their first
-// entry: ATARI_GEM_HOR_OFFSETS_32 "0001FF00..." holds the entries of codes
-// 32, 33, ...
-constexpr const char *HOR_PREFIX = "ATARI_GEM_HOR_OFFSETS_";
-constexpr std::size_t HOR_CHUNK = 128;
-
-void add_hor_offsets(bitmap_font &f, const gem::loaded_font &font)
-{
-    const std::vector<gem::hor_offset> &hor = font.hor_offsets;
-    for (std::size_t at = 0; at < hor.size(); at += HOR_CHUNK) {
-        std::string hex;
-        for (std::size_t i = at; i < std::min(hor.size(), at + HOR_CHUNK); ++i) {
-            const std::uint8_t pair[2] = {static_cast<std::uint8_t>(hor[i].glyph_left),
-                                          static_cast<std::uint8_t>(hor[i].next_left)};
-            hex += hex_of(pair);
-        }
-        f.properties.push_back(
-            {HOR_PREFIX + std::to_string(font.info.first_ade + static_cast<std::int64_t>(at)), hex, true});
-    }
-}
-
-// The raw horizontal offsets by code, from the properties that carry them.
-// A property that is no such value is ignored with a note.
-std::map<std::int32_t, gem::hor_offset> hor_offsets_of(const bitmap_font &font, notes &out_notes)
-{
-    std::map<std::int32_t, gem::hor_offset> hor;
-    const std::string_view prefix = HOR_PREFIX;
-    for (const property &p : font.properties) {
-        if (p.name.rfind(prefix, 0) != 0)
-            continue;
-        std::int32_t first = 0;
-        const char *digits = p.name.data() + prefix.size(), *end = p.name.data() + p.name.size();
-        const auto [stop, ec] = std::from_chars(digits, end, first);
-        std::vector<gem::hor_offset> entries;
-        bool valid = ec == std::errc{} && stop == end && digits != end && first >= 0 && p.value.size() % 4 == 0 &&
-                     std::int64_t{first} + static_cast<std::int64_t>(p.value.size() / 4) <= 65280;
-        for (std::size_t i = 0; valid && i < p.value.size(); i += 4) {
-            const auto left = hex_byte(std::string_view(p.value).substr(i, 2));
-            const auto next = hex_byte(std::string_view(p.value).substr(i + 2, 2));
-            valid = left && next;
-            if (valid)
-                entries.push_back({static_cast<std::int8_t>(*left), static_cast<std::int8_t>(*next)});
-        }
-        if (!valid) {
-            out_notes.push_back(p.name + " \"" + p.value.substr(0, 40) + (p.value.size() > 40 ? "...": "") +
-                                "\" is no value for it and is ignored");
-            continue;
-        }
-        for (std::size_t i = 0; i < entries.size(); ++i)
-            hor[first + static_cast<std::int32_t>(i)] = entries[i];
-    }
-    return hor;
-}
-
 // Entries for glyphs whose ink stands left of their origin or past their
 // advance (an outline font's "j", an italic's overhang), for a model that
 // brings no table of its own: the glyph is moved left by what sticks out
@@ -159,12 +103,6 @@ std::map<std::int32_t, gem::hor_offset> hor_offsets_from_bearings(const bitmap_f
     return hor;
 }
 
-bool has_hor_properties(const bitmap_font &font)
-{
-    return std::any_of(font.properties.begin(), font.properties.end(),
-                       [](const property &p) { return p.name.rfind(HOR_PREFIX, 0) == 0; });
-}
-
 }  // namespace
 
 bitmap_font from_gem(const gem::loaded_font &font, const std::string &in, notes &out_notes)
@@ -183,7 +121,7 @@ bitmap_font from_gem(const gem::loaded_font &font, const std::string &in, notes 
     f.monospaced = (h[hf::flags] & gem::FLAG_MONOSPACED) != 0;
 
     // A horizontal offset table places each glyph (place_of): its left
-    // bearing and advance. Its raw entries travel as properties for the way
+    // bearing and advance. Its raw entries stay with the model for the way
     // back. A table that FLAG_HOR_TABLE does not claim is none.
     const bool hor_table = gem::hor_table_present(h);
     const bool hor_used = !font.hor_offsets.empty();
@@ -203,7 +141,11 @@ bitmap_font from_gem(const gem::loaded_font &font, const std::string &in, notes 
             v &= ~std::uint32_t{gem::FLAG_HOR_TABLE | gem::FLAG_COMPRESSED};
         f.properties.push_back({property_name(d), std::to_string(v), false});
     }
-    add_hor_offsets(f, font);
+    if (hor_used) {
+        f.hor_offsets.emplace();
+        for (std::size_t k = 0; k < font.hor_offsets.size(); ++k)
+            (*f.hor_offsets)[font.info.first_ade + static_cast<std::int32_t>(k)] = font.hor_offsets[k];
+    }
 
     // A damaged offset table can give characters far wider than the form:
     // their bitmaps hold only the columns the form has, and all of them
@@ -482,15 +424,15 @@ std::vector<std::uint8_t> one_section(const bitmap_font &font, const gem_options
                                       notes &out_notes)
 {
     const stored_header stored = stored_header_of(font, out_notes);
-    const hor_entries hor{has_hor_properties(font) ? hor_offsets_of(font, out_notes)
-                                                   : hor_offsets_from_bearings(font)};
+    const hor_entries hor{font.hor_offsets ? *font.hor_offsets : hor_offsets_from_bearings(font)};
     const std::map<std::int32_t, const glyph *> by_code = glyphs_by_code(font, out_notes);
     const code_range codes = section_codes(by_code, stored, in);
     const std::int64_t height = font.cell_height();
     if (height < 0 || height > 0xFFFF)
         throw font_error(in + ": a character cell of " + std::to_string(height) + " rows cannot be a GEM font");
-    const bool from_gem_font = std::any_of(font.properties.begin(), font.properties.end(),
-                                           [](const property &p) { return p.name.rfind(GEM_PREFIX, 0) == 0; });
+    const bool from_gem_font = font.hor_offsets || std::any_of(font.properties.begin(), font.properties.end(), [](const property &p) {
+                                   return p.name.rfind(GEM_PREFIX, 0) == 0;
+                               });
     const form_layout layout = lay_out_form(by_code, codes, hor, from_gem_font, in);
     const std::vector<std::uint8_t> form =
         draw_form(font, by_code, codes, hor, layout, static_cast<std::uint32_t>(height), in, out_notes);
@@ -508,19 +450,7 @@ std::vector<std::uint8_t> one_section(const bitmap_font &font, const gem_options
     return gem::write_font(h, layout.offsets, form, options.order, hor_table);
 }
 
-std::string section_prefix(std::size_t number)
-{
-    return std::string(GEM_PREFIX) + "SECTION" + std::to_string(number) + "_";
-}
-
 }  // namespace
-
-property as_section_property(property p, std::size_t number)
-{
-    if (p.name.rfind(GEM_PREFIX, 0) == 0 && p.name.rfind(HOR_PREFIX, 0) != 0)
-        p.name = section_prefix(number) + p.name.substr(std::string_view(GEM_PREFIX).size());
-    return p;
-}
 
 std::vector<std::uint8_t> to_gem(const bitmap_font &font, const gem_options &options, const std::string &in,
                                  notes &out_notes)
@@ -531,57 +461,33 @@ std::vector<std::uint8_t> to_gem(const bitmap_font &font, const gem_options &opt
         fit_cell_to_glyphs(fitted, out_notes);
         return to_gem(fitted, options, in, out_notes);
     }
-    // The sections behind the first, each with the codes it holds.
-    struct section {
-        std::int32_t first = 0, last = 0;
-        bitmap_font font;
-    };
-    std::vector<section> more;
-    for (std::size_t number = 2; number <= gem::MAX_SECTIONS + 1; ++number) {
-        const std::string prefix = section_prefix(number);
-        const property *first = font.find(prefix + "FIRST_ADE"), *last = font.find(prefix + "LAST_ADE");
-        if (!first || !last)
-            break;
-        section s;
-        const auto code = [](const property &p, std::int32_t &v) {
-            const auto [end, ec] = std::from_chars(p.value.data(), p.value.data() + p.value.size(), v);
-            return ec == std::errc{} && end == p.value.data() + p.value.size() && v >= 0 && v <= 65279;
-        };
-        if (!code(*first, s.first) || !code(*last, s.last) || s.first > s.last) {
-            out_notes.push_back(prefix + "FIRST_ADE and _LAST_ADE give no codes; the section is not written");
-            break;
-        }
-        s.font = font;
-        s.font.glyphs.clear();
-        s.font.properties.clear();
-        for (const property &p : font.properties) {
-            if (p.name.rfind(prefix, 0) == 0)
-                s.font.properties.push_back({GEM_PREFIX + p.name.substr(prefix.size()), p.value, p.is_string});
-            else if (p.name.rfind(HOR_PREFIX, 0) == 0)
-                s.font.properties.push_back(p);
-        }
-        more.push_back(std::move(s));
-    }
-    if (more.empty())
+    if (font.sections.empty())
         return one_section(font, options, in, out_notes);
 
-    // Each glyph goes to the first section whose codes hold it, else to the
-    // first section of all.
+    // Each section a font of its own: the first with the font's header
+    // values, each further one with its own. Each glyph goes to the first
+    // further section whose codes hold it, else to the first section.
     bitmap_font head = font;
     head.glyphs.clear();
-    std::erase_if(head.properties,
-                  [](const property &p) { return p.name.rfind(std::string(GEM_PREFIX) + "SECTION", 0) == 0; });
+    head.sections.clear();
+    std::vector<bitmap_font> more(font.sections.size(), head);
+    for (std::size_t i = 0; i < more.size(); ++i) {
+        const chained_section &s = font.sections[i];
+        more[i].properties = s.header;
+        more[i].properties.push_back({"ATARI_GEM_FIRST_ADE", std::to_string(s.first), false});
+        more[i].properties.push_back({"ATARI_GEM_LAST_ADE", std::to_string(s.last), false});
+    }
     for (const glyph &g : font.glyphs) {
-        const auto it = std::find_if(more.begin(), more.end(),
-                                     [&](const section &s) { return g.code >= s.first && g.code <= s.last; });
-        (it == more.end() ? head : it->font).glyphs.push_back(g);
+        const auto it = std::find_if(font.sections.begin(), font.sections.end(),
+                                     [&](const chained_section &s) { return g.code >= s.first && g.code <= s.last; });
+        (it == font.sections.end() ? head : more[static_cast<std::size_t>(it - font.sections.begin())]).glyphs.push_back(g);
     }
     std::vector<std::uint8_t> file = one_section(head, options, in, out_notes);
     // The sections one after another; a section's table offsets count from
     // its own header, and each next_font points at the next header.
     std::size_t previous = 0;
-    for (section &s : more) {
-        const std::vector<std::uint8_t> bytes = one_section(s.font, options, in, out_notes);
+    for (const bitmap_font &section : more) {
+        const std::vector<std::uint8_t> bytes = one_section(section, options, in, out_notes);
         const std::uint64_t at = file.size();
         if (at + bytes.size() > gem::MAX_IMAGE_BYTES)
             throw font_error(in + ": the sections would take more than " + std::to_string(gem::MAX_IMAGE_BYTES) +
@@ -596,10 +502,9 @@ std::vector<std::uint8_t> to_gem(const bitmap_font &font, const gem_options &opt
 
 void drop_derived_gem_properties(bitmap_font &font)
 {
-    std::erase_if(font.properties, [](const property &p) {
-        return p.name.rfind(HOR_PREFIX, 0) == 0 || p.name.rfind(std::string(GEM_PREFIX) + "SECTION", 0) == 0;
-    });
     bitmap_font plain = font;
+    plain.hor_offsets.reset();
+    plain.sections.clear();
     std::erase_if(plain.properties, [](const property &p) { return p.name.rfind(GEM_PREFIX, 0) == 0; });
     notes ignored;
     std::vector<std::uint8_t> bytes;

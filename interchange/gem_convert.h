@@ -1,6 +1,7 @@
 // GEM fonts to and from the bitmap-font model. Header values the glyphs do
-// not determine travel as ATARI_GEM_... properties, so a font laid out the
-// usual way comes back byte for byte.
+// not determine travel as ATARI_GEM_... properties, the horizontal offset
+// table and further sections as the model's own members, so a font laid out
+// the usual way comes back byte for byte.
 #pragma once
 
 #include "bitmap_font.h"
@@ -15,15 +16,10 @@ namespace interchange {
 
 // The model of a loaded GEM font. Its baseline is row `top` of the cell.
 // A horizontal offset table gives each glyph its left bearing and adds to
-// its advance; its raw entries travel as ATARI_GEM_HOR_OFFSETS_ properties.
+// its advance; its raw entries become the model's hor_offsets.
 // `in` names the source in messages. Throws font_error when the characters' bitmaps would exceed
 // the image limit (a damaged offset table).
 bitmap_font from_gem(const gem::loaded_font &font, const std::string &in, notes &out_notes);
-
-// Section `number` (2, 3, ...) of a file of chained sections keeps its
-// header values under ATARI_GEM_SECTION<number>_ instead of ATARI_GEM_; its
-// horizontal offsets, named by code, stay as they are.
-property as_section_property(property p, std::size_t number);
 
 struct gem_options {
     gem::byte_order order = gem::byte_order::motorola;
@@ -31,9 +27,11 @@ struct gem_options {
 };
 
 // A GEM font file of the model: the ATARI_GEM_ properties first, then what
-// the glyphs give. With ATARI_GEM_SECTION<n>_FIRST_ADE and _LAST_ADE, the
-// glyphs of those codes form chained sections behind the first, laid out one
-// after another and linked by next_font. `in` names the source in messages. Throws font_error when
+// the glyphs give. The glyphs of the codes of the model's further sections
+// form chained sections behind the first, each with its own header values,
+// laid out one after another and linked by next_font. The horizontal offset
+// table holds the model's entries, else, when glyphs stand out of their
+// advance, entries that make room for them. `in` names the source in messages. Throws font_error when
 // the font cannot be a GEM font (too wide, too large, no characters).
 std::vector<std::uint8_t> to_gem(const bitmap_font &font, const gem_options &options, const std::string &in,
                                  notes &out_notes);
@@ -41,9 +39,10 @@ std::vector<std::uint8_t> to_gem(const bitmap_font &font, const gem_options &opt
 // Drops the ATARI_GEM_ properties whose values to_gem would rebuild the
 // same from the rest of the model: what is left is what a format with little room for them
 // must carry for the way back; the flags stay for an Intel font, as they
-// hold its byte order. The horizontal offsets go too (the glyphs' places in
-// their cells show them), and the headers of further sections (whose glyphs
-// stay, in one font). Clear first what that format does not keep.
+// hold its byte order. The values are those of a GEM font of the glyphs
+// alone: without the horizontal offsets (the glyphs' places in their cells
+// show them) and further sections (whose glyphs stay, in one font). Clear
+// first what that format does not keep.
 void drop_derived_gem_properties(bitmap_font &font);
 
 }  // namespace interchange

@@ -90,9 +90,19 @@ void add_sections(bitmap_font &font, const std::vector<gem_section> &sections, c
         const bool own = std::none_of(ranges.begin(), ranges.end(),
                                       [&](const auto &r) { return lo <= r.second && r.first <= hi; });
         ranges.emplace_back(lo, hi);
-        if (own)
+        if (own) {
+            chained_section section{number, static_cast<std::int32_t>(lo), static_cast<std::int32_t>(hi), {}};
             for (property &p : more.properties)
-                font.properties.push_back(as_section_property(std::move(p), number));
+                if (p.name != "ATARI_GEM_FIRST_ADE" && p.name != "ATARI_GEM_LAST_ADE")
+                    section.header.push_back(std::move(p));
+            font.sections.push_back(std::move(section));
+            if (more.hor_offsets) {
+                if (!font.hor_offsets)
+                    font.hor_offsets.emplace();
+                for (const auto &[code, entry] : *more.hor_offsets)
+                    (*font.hor_offsets)[code] = entry;
+            }
+        }
         for (glyph &g : more.glyphs) {
             if (codes.insert(g.code).second)
                 font.glyphs.push_back(std::move(g));
@@ -101,13 +111,16 @@ void add_sections(bitmap_font &font, const std::vector<gem_section> &sections, c
         }
     }
     // A link the chain followed is the layout's, which to_gem writes anew.
-    for (std::size_t linking = 1; linking <= sections.size(); ++linking) {
-        const std::string name = linking == 1 ? "ATARI_GEM_NEXT_FONT"
-                                              : "ATARI_GEM_SECTION" + std::to_string(linking) + "_NEXT_FONT";
-        for (property &p : font.properties)
-            if (p.name == name)
+    const auto unlink = [](std::vector<property> &header) {
+        for (property &p : header)
+            if (p.name == "ATARI_GEM_NEXT_FONT")
                 p.value = "0";
-    }
+    };
+    if (!sections.empty())
+        unlink(font.properties);
+    for (chained_section &s : font.sections)
+        if (s.number <= sections.size())
+            unlink(s.header);
     std::stable_sort(font.glyphs.begin(), font.glyphs.end(),
                      [](const glyph &a, const glyph &b) { return a.code < b.code; });
     if (doubled)

@@ -31,8 +31,8 @@ std::vector<gem_section> further_sections(std::span<const std::uint8_t> file, co
 
 // Adds the glyphs of further sections to the model of the first: each code
 // the model lacks; codes it has are kept as the earlier section has them.
-// A section whose code range no earlier one shares keeps its header values
-// as ATARI_GEM_SECTION2_... properties (3, 4, ... for later ones), so that
+// A section whose code range no earlier one shares becomes one of the
+// model's sections, with its header values and horizontal offsets, so that
 // to_gem writes the sections again.
 void add_sections(bitmap_font &font, const std::vector<gem_section> &sections, const std::string &in,
                   notes &out_notes);

@@ -219,7 +219,8 @@ TEST(GemRoundTrip, UnclaimedHorizontalTableIsLeftOutWithANote)
 // and the cells follow, a damaged property is ignored with a note.
 TEST(GemRoundTrip, EditedHorizontalOffsetsMoveTheCells)
 {
-    const bitmap_font model = model_of_gem(offset_font().bytes());
+    const std::string bdf = interchange::write_bdf(model_of_gem(offset_font().bytes()));
+    const std::string property = "ATARI_GEM_HOR_OFFSETS_65 \"010000FEFF01070700000201\"";
     const std::string ignored = " is no value for it and is ignored";
     const struct {
         const char *what;
@@ -241,12 +242,12 @@ TEST(GemRoundTrip, EditedHorizontalOffsetsMoveTheCells)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        bitmap_font edited = model;
-        for (interchange::property &p : edited.properties)
-            if (p.name == "ATARI_GEM_HOR_OFFSETS_65")
-                p.value = c.value;
+        std::string edited = bdf;
+        ASSERT_NE(edited.find(property), std::string::npos) << bdf;
+        edited.replace(edited.find(property), property.size(), "ATARI_GEM_HOR_OFFSETS_65 \"" + c.value + "\"");
         interchange::notes notes;
-        const load_result r = load_bytes(interchange::to_gem(edited, {}, "t.bdf", notes));
+        const bitmap_font model = interchange::read_bdf(bytes_of(edited), "t.bdf", notes);
+        const load_result r = load_bytes(interchange::to_gem(model, {}, "t.bdf", notes));
         ASSERT_EQ(r.rc, 0);
         EXPECT_EQ(notes, c.notes);
         EXPECT_EQ(r.font.hor_offsets, c.hor);
