@@ -430,9 +430,9 @@ std::vector<std::uint8_t> one_section(const bitmap_font &font, const gem_options
     const std::int64_t height = font.cell_height();
     if (height < 0 || height > 0xFFFF)
         throw font_error(in + ": a character cell of " + std::to_string(height) + " rows cannot be a GEM font");
-    const bool from_gem_font = font.hor_offsets || std::any_of(font.properties.begin(), font.properties.end(), [](const property &p) {
-                                   return p.name.rfind(GEM_PREFIX, 0) == 0;
-                               });
+    const bool from_gem_font =
+        font.hor_offsets || std::any_of(font.properties.begin(), font.properties.end(),
+                                        [](const property &p) { return p.name.rfind(GEM_PREFIX, 0) == 0; });
     const form_layout layout = lay_out_form(by_code, codes, hor, from_gem_font, in);
     const std::vector<std::uint8_t> form =
         draw_form(font, by_code, codes, hor, layout, static_cast<std::uint32_t>(height), in, out_notes);
@@ -480,7 +480,8 @@ std::vector<std::uint8_t> to_gem(const bitmap_font &font, const gem_options &opt
     for (const glyph &g : font.glyphs) {
         const auto it = std::find_if(font.sections.begin(), font.sections.end(),
                                      [&](const chained_section &s) { return g.code >= s.first && g.code <= s.last; });
-        (it == font.sections.end() ? head : more[static_cast<std::size_t>(it - font.sections.begin())]).glyphs.push_back(g);
+        const auto i = static_cast<std::size_t>(it - font.sections.begin());
+        (it == font.sections.end() ? head : more[i]).glyphs.push_back(g);
     }
     std::vector<std::uint8_t> file = one_section(head, options, in, out_notes);
     // The sections one after another; a section's table offsets count from

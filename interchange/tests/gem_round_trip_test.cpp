@@ -354,6 +354,26 @@ TEST(GemRoundTrip, ChainedSectionsComeBackByteForByte)
     EXPECT_EQ(interchange::write_bdf(model_of_chain(written)), interchange::write_bdf(model_of_chain(plain_file)));
 }
 
+// A BDF whose codes of a further section are no range of codes gets one
+// section, with a note; the values of that section stay as they were read.
+TEST(GemRoundTrip, SectionWithoutCodesIsNotWritten)
+{
+    std::string bdf = interchange::write_bdf(
+        model_of_chain(chained(patterned(0, 200, 6, 8), patterned(201, 225, 6, 8))));
+    const std::string last = "ATARI_GEM_SECTION2_LAST_ADE 225\n";
+    ASSERT_NE(bdf.find(last), std::string::npos) << bdf.substr(0, 2000);
+    bdf.replace(bdf.find(last), last.size(), "ATARI_GEM_SECTION2_LAST_ADE 200\n");
+    interchange::notes notes;
+    const bitmap_font model = interchange::read_bdf(bytes_of(bdf), "t.bdf", notes);
+    EXPECT_EQ(notes, interchange::notes{"ATARI_GEM_SECTION2_FIRST_ADE and _LAST_ADE give no codes; "
+                                        "the section is not written"});
+    EXPECT_NE(interchange::write_bdf(model).find("ATARI_GEM_SECTION2_LAST_ADE 200\n"), std::string::npos);
+    const load_result r = load_bytes(interchange::to_gem(model, {}, "t.bdf", notes));
+    ASSERT_EQ(r.rc, 0);
+    EXPECT_EQ(r.font.header[hf::next_font], 0u);
+    EXPECT_EQ(r.font.info.last_ade, 225);
+}
+
 // A chain that leaves the file or comes back on itself ends with a note.
 TEST(GemRoundTrip, BrokenChainsEndWithANote)
 {
