@@ -167,9 +167,17 @@ bool has_hor_properties(const bitmap_font &font)
 
 }  // namespace
 
-bitmap_font from_gem(const gem::loaded_font &font, const std::string &in, notes &out_notes)
+bitmap_font from_gem(const gem::loaded_font &font, const std::string &in, notes &out_notes,
+                     gem::memory_budget *budget)
 {
     const gem::header &h = font.header;
+    if (font.form_missing > std::max(font.file_size, MAX_MISSING_FORM))
+        throw font_error(in + ": the form of " + std::to_string(h[hf::form_width]) + " x " +
+                         std::to_string(h[hf::form_height]) + " bytes reaches " + std::to_string(font.form_missing) +
+                         " bytes past the end of the file of " + std::to_string(font.file_size) + " bytes");
+    gem::memory_budget own;
+    if (!budget)
+        budget = &own;
     const std::int32_t top = static_cast<std::int32_t>(h[hf::top]);
     const std::int32_t form_height = static_cast<std::int32_t>(h[hf::form_height]);
 
@@ -207,9 +215,8 @@ bitmap_font from_gem(const gem::loaded_font &font, const std::string &in, notes 
 
     // A damaged offset table can give characters far wider than the form:
     // their bitmaps hold only the columns the form has, and all of them
-    // together stay within the image limit.
+    // together stay within the budget.
     const std::uint64_t form_columns = std::uint64_t{8} * static_cast<std::uint64_t>(font.glyph_stride);
-    std::uint64_t image_bytes = 0;
     for (std::size_t k = 0; k < font.info.chars.size(); ++k) {
         if (!font.has_char(k))
             continue;
@@ -217,10 +224,9 @@ bitmap_font from_gem(const gem::loaded_font &font, const std::string &in, notes 
         const std::uint32_t start = font.offsets[k];
         const std::uint32_t inked = static_cast<std::uint32_t>(std::min<std::uint64_t>(
             w, start < form_columns ? form_columns - start : 0));
-        image_bytes += (std::uint64_t{inked} + 7) / 8 * static_cast<std::uint64_t>(std::max(form_height, 0));
-        if (image_bytes > gem::MAX_IMAGE_BYTES)
+        if (!budget->take(glyph_memory(inked, static_cast<std::uint32_t>(std::max(form_height, 0)))))
             throw font_error(in + std::string(": the characters' bitmaps would take more than ") +
-                             std::to_string(gem::MAX_IMAGE_BYTES) + " bytes");
+                             std::to_string(budget->limit()) + " bytes");
         glyph g;
         g.code = font.info.first_ade + static_cast<std::int32_t>(k);
         const gem::char_place place = gem::place_of(font, k);
@@ -238,6 +244,15 @@ bitmap_font from_gem(const gem::loaded_font &font, const std::string &in, notes 
 }
 
 namespace {
+
+// Takes what making the GEM font needs from the operation's memory, when it
+// has a budget; else the image limits of each step hold.
+void take_for_gem(const gem_options &options, std::uint64_t bytes, const std::string &in)
+{
+    if (options.budget && !options.budget->take(bytes))
+        throw font_error(in + ": the GEM font would take more than " + std::to_string(options.budget->limit()) +
+                         " bytes");
+}
 
 // One section: a GEM font file of the model's glyphs.
 std::vector<std::uint8_t> one_section(const bitmap_font &font, const gem_options &options, const std::string &in,
@@ -358,6 +373,8 @@ std::vector<std::uint8_t> one_section(const bitmap_font &font, const gem_options
     if (form_bytes > gem::MAX_IMAGE_BYTES)
         throw font_error(in + ": the font's bitmap would take " + std::to_string(form_bytes) +
                          " bytes, more than the limit of " + std::to_string(gem::MAX_IMAGE_BYTES));
+    // The form, and the file that holds it with the header and the tables.
+    take_for_gem(options, form_bytes + gem::HEADER_SIZE + 4 * (std::uint64_t{n} + 1) + form_bytes, in);
 
     std::vector<std::uint8_t> form(static_cast<std::size_t>(form_bytes), 0);
     clip_tally clipped;
@@ -416,8 +433,7 @@ std::vector<std::uint8_t> one_section(const bitmap_font &font, const gem_options
             if (const auto it = hor.find(static_cast<std::int32_t>(*first + k)); it != hor.end())
                 hor_table[k] = it->second;
     }
-    const std::uint64_t file_size = 88 + 2 * (std::uint64_t{n} + 1 + hor_table.size()) + form_bytes;
-    if (h[hf::hor_table] >= file_size) {
+    if (h[hf::hor_table] >= 88 + 2 * (std::uint64_t{n} + 1 + hor_table.size()) + form_bytes) {
         out_notes.push_back("ATARI_GEM_HOR_TABLE " + std::to_string(h[hf::hor_table]) +
                             " lies beyond the font and is written as 0");
         h[hf::hor_table] = 0;
@@ -444,6 +460,7 @@ std::vector<std::uint8_t> to_gem(const bitmap_font &font, const gem_options &opt
 {
     // The cell holds every glyph whole: a GEM font has room above and below.
     if (!cell_holds_glyphs(font)) {
+        take_for_gem(options, glyphs_memory(font), in);
         bitmap_font fitted = font;
         fit_cell_to_glyphs(fitted, out_notes);
         return to_gem(fitted, options, in, out_notes);
@@ -468,8 +485,7 @@ std::vector<std::uint8_t> to_gem(const bitmap_font &font, const gem_options &opt
             out_notes.push_back(prefix + "FIRST_ADE and _LAST_ADE give no codes; the section is not written");
             break;
         }
-        s.font = font;
-        s.font.glyphs.clear();
+        s.font = without_glyphs(font);
         s.font.properties.clear();
         for (const property &p : font.properties) {
             if (p.name.rfind(prefix, 0) == 0)
@@ -484,8 +500,9 @@ std::vector<std::uint8_t> to_gem(const bitmap_font &font, const gem_options &opt
 
     // Each glyph goes to the first section whose codes hold it, else to the
     // first section of all.
-    bitmap_font head = font;
-    head.glyphs.clear();
+    // The glyphs are copied into the sections.
+    take_for_gem(options, glyphs_memory(font), in);
+    bitmap_font head = without_glyphs(font);
     std::erase_if(head.properties,
                   [](const property &p) { return p.name.rfind(std::string(GEM_PREFIX) + "SECTION", 0) == 0; });
     for (const glyph &g : font.glyphs) {

@@ -16,6 +16,7 @@
 
 namespace gem {
 struct loaded_font;
+class memory_budget;
 struct charset;
 }
 
@@ -46,7 +47,9 @@ int Run(const std::vector<std::string> &args, const Environment &env);
 // Opens and loads `path` as the viewer does, its warnings on the error
 // stream under our name. Returns 0, or prints the failure and returns its
 // exit status: the file cannot be read (exitIoError) or is no font (exitRefused).
-int LoadFont(const std::string &path, const Environment &env, gem::loaded_font &font);
+// With a budget, the operation's memory, the load is taken from it.
+int LoadFont(const std::string &path, const Environment &env, gem::loaded_font &font,
+             gem::memory_budget *budget = nullptr);
 
 // Prints "tessor-cli: TEXT" on `err`, each CR LF of the converter's messages
 // as a line feed.

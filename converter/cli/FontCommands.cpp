@@ -95,7 +95,7 @@ std::string FontFacts(const std::string &path, const gem::loaded_font &font)
 
 }  // namespace
 
-int LoadFont(const std::string &path, const Environment &env, gem::loaded_font &font)
+int LoadFont(const std::string &path, const Environment &env, gem::loaded_font &font, gem::memory_budget *budget)
 {
     int status = exitDone;
     const std::optional<std::vector<std::uint8_t>> xkr = XkrFontAsGem(path, env, status);
@@ -108,9 +108,9 @@ int LoadFont(const std::string &path, const Environment &env, gem::loaded_font &
                                 }};
     int rc = 0;
     if (!xkr->empty()) {
-        rc = gem::load_font(*xkr, path, warnings, font);
+        rc = gem::load_font(*xkr, path, warnings, font, budget);
     } else {
-        rc = gem::load_font_path(path, warnings, font);
+        rc = gem::load_font_path(path, warnings, font, budget);
     }
     if (rc == 0)
         return exitDone;
@@ -120,15 +120,17 @@ int LoadFont(const std::string &path, const Environment &env, gem::loaded_font &
 
 int Info(const std::string &font, const Environment &env, bool notesNameTheFont)
 {
+    // One memory budget for the font and all its sections.
+    gem::memory_budget budget;
     gem::loaded_font loaded;
-    if (const int status = LoadFont(font, env, loaded))
+    if (const int status = LoadFont(font, env, loaded, &budget))
         return status;
     std::fputs(gem::metrics_report(font, loaded.info).c_str(), env.out);
     // A file of chained sections: each further one on a line of its own.
     interchange::notes notes;
     std::vector<interchange::gem_section> sections;
     try {
-        sections = FurtherSections(font, loaded, notes);
+        sections = FurtherSections(font, loaded, notes, &budget);
     } catch (const interchange::font_error &error) {
         Say(env.err, error.what());
         return exitRefused;

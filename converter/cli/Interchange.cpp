@@ -186,21 +186,32 @@ std::string FontNameOfFile(const std::string &path)
 }
 
 std::vector<interchange::gem_section> FurtherSections(const std::string &path, const gem::loaded_font &font,
-                                                      interchange::notes &notes)
+                                                      interchange::notes &notes, gem::memory_budget *budget)
 {
     const gem::file_handle file(gem::open_file(path, "rb"));
     if (!file)
         return {};
     std::vector<std::uint8_t> bytes;
-    const int err = gem::read_bounded(file.get(), gem::MAX_IMAGE_BYTES, bytes);
-    // Only a GEM file that is the font loaded has sections (an XKR font
-    // loads through a GEM font made of it).
-    gem::loaded_font probe;
-    const gem::warning_sink quiet{"", [](const std::string &) {}};
-    if (err || gem::load_font(bytes, path, quiet, probe) != 0 || probe.offsets != font.offsets ||
-        probe.glyph_bitmap != font.glyph_bitmap)
+    if (gem::read_bounded(file.get(), gem::MAX_IMAGE_BYTES, bytes))
         return {};
-    return interchange::further_sections(bytes, font, path, notes);
+    if (budget && !budget->take(bytes.size()))
+        throw interchange::font_error(path + ": the sections would take more than " +
+                                      std::to_string(budget->limit()) + " bytes of memory");
+    // Only a GEM file that is the font loaded has sections (an XKR font
+    // loads through a GEM font made of it): its header places the tables and
+    // the form where the font has them, and its offset table is the font's.
+    const gem::header &h = font.header;
+    const std::uint64_t off = h[gem::hf::off_table];
+    if (bytes.size() < gem::HEADER_SIZE || off + 2 * std::uint64_t{font.offsets.size()} > bytes.size())
+        return {};
+    const gem::header raw = gem::read_header(bytes, font.order);
+    for (const gem::hf field : {gem::hf::off_table, gem::hf::dat_table, gem::hf::form_width, gem::hf::form_height})
+        if (raw[field] != h[field])
+            return {};
+    for (std::size_t i = 0; i < font.offsets.size(); ++i)
+        if (gem::get_uint(bytes, static_cast<std::size_t>(off + 2 * i), 2, font.order) != font.offsets[i])
+            return {};
+    return interchange::further_sections(bytes, font, path, notes, budget);
 }
 
 int ChooseCharset(const std::string &name, const char *usage, const Environment &env,
@@ -243,24 +254,27 @@ int Export(const ExportRequest &request, const Environment &env)
     if (!time)
         return exitUsage;
     const interchange::sfnt_options sfnt{*time};
+    // One memory budget for the whole export: the font, its sections, the
+    // model and the output made of it.
+    gem::memory_budget budget;
     gem::loaded_font font;
-    if (const int status = LoadFont(request.font, env, font))
+    if (const int status = LoadFont(request.font, env, font, &budget))
         return status;
     interchange::notes notes;
     std::vector<std::uint8_t> bytes;
     try {
-        interchange::bitmap_font model = interchange::from_gem(font, request.font, notes);
-        const auto sections = FurtherSections(request.font, font, notes);
-        interchange::add_sections(model, sections, request.font, notes);
+        interchange::bitmap_font model = interchange::from_gem(font, request.font, notes, &budget);
+        const auto sections = FurtherSections(request.font, font, notes, &budget);
+        interchange::add_sections(model, sections, request.font, notes, &budget);
         if (charset)
             interchange::apply_charset(model, *charset);
         switch (*format) {
         case file_format::bdf: {
-            const std::string text = interchange::write_bdf(model, request.font);
+            const std::string text = interchange::write_bdf(model, request.font, &budget);
             bytes.assign(text.begin(), text.end());
             break;
         }
-        case file_format::psf: bytes = interchange::write_psf(model, request.font, notes); break;
+        case file_format::psf: bytes = interchange::write_psf(model, request.font, notes, &budget); break;
         case file_format::otb: bytes = interchange::write_otb(model, request.font, notes, sfnt); break;
         case file_format::ttf: bytes = interchange::write_ttf(model, request.font, notes, sfnt); break;
         case file_format::woff2:
@@ -334,11 +348,12 @@ int Import(const ImportRequest &request, const Environment &env)
         // Fonts that FreeType draws, a PCF gzipped among them, go to the rasteriser.
         if (interchange::is_rasterised_font(*input))
             return ImportRasterised(request, *input, env);
-        if (interchange::is_gzip(*input)) {
-            const auto content = interchange::gunzip(*input, maxInputBytes, request.in);
-            if (interchange::is_rasterised_font(content))
-                return ImportRasterised(request, content, env);
-        }
+        // What a gzip stream holds shows in its first bytes (an sfnt's table
+        // directory of at most 65535 entries); only such a font is ungzipped
+        // here, any other by the reader, within the budget.
+        if (interchange::is_gzip(*input) &&
+            interchange::is_rasterised_font(interchange::gunzip_start(*input, 12 + 16 * 65535, request.in)))
+            return ImportRasterised(request, interchange::gunzip(*input, maxInputBytes, request.in), env);
     } catch (const interchange::font_error &error) {
         Say(env, error.what());
         return exitRefused;
@@ -357,8 +372,11 @@ int Import(const ImportRequest &request, const Environment &env)
         return UsageError(env, "--assign is for TrueType, OpenType, WOFF and PCF fonts", importUsage);
     interchange::notes notes;
     std::vector<std::uint8_t> bytes;
+    // One memory budget for what the import makes of the input (which has a
+    // limit of its own): its ungzipped content, the model and the font.
+    gem::memory_budget budget;
     try {
-        interchange::bitmap_font model = interchange::read_font(*input, request.in, request.index, notes);
+        interchange::bitmap_font model = interchange::read_font(*input, request.in, request.index, notes, &budget);
         // A font without a name (every PSF font) is named after its file.
         if (model.family.empty())
             model.family = FontNameOfFile(request.in);
@@ -388,7 +406,7 @@ int Import(const ImportRequest &request, const Environment &env)
                                 (request.intel ? "--intel" : "--motorola") + " is not used");
             bytes = interchange::write_xkr(model, request.in, notes);
         } else {
-            const interchange::gem_options options{OrderOf(request, model), title};
+            const interchange::gem_options options{OrderOf(request, model), title, &budget};
             bytes = interchange::to_gem(model, options, request.in, notes);
         }
     } catch (const interchange::font_error &error) {

@@ -69,9 +69,11 @@ std::string FontNameOfFile(const std::string &path);
 
 // The further sections chained behind the first in the GEM font file at
 // `path`, which `font` is the first section of (none for an XKR font).
-// Throws interchange::font_error when they would take too much memory.
+// The file's bytes and the sections are taken from `budget`, the one the
+// font was loaded from. Throws interchange::font_error when they would take
+// too much memory.
 std::vector<interchange::gem_section> FurtherSections(const std::string &path, const gem::loaded_font &font,
-                                                      interchange::notes &notes);
+                                                      interchange::notes &notes, gem::memory_budget *budget = nullptr);
 
 // Shared by the import paths: the whole input (nothing, after a message,
 // with the status in `status`); the GDOS byte order asked for, else the one
