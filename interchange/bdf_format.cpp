@@ -2,6 +2,7 @@
 
 #include "charset.h"
 #include "gem_loader.h"
+#include "utf8.h"
 
 #include <algorithm>
 #include <cctype>
@@ -209,7 +210,7 @@ void set_characters(bitmap_font &font, const std::string &registry, const std::s
     std::transform(r.begin(), r.end(), r.begin(), [](unsigned char c) { return std::toupper(c); });
     if (r == "ISO10646") {
         for (glyph &g : font.glyphs)
-            if (g.code >= 0 && g.code <= 0x10FFFF && (g.code < 0xD800 || g.code > 0xDFFF))
+            if (g.code >= 0 && gem::is_scalar_value(static_cast<char32_t>(g.code)))
                 g.unicode = static_cast<char32_t>(g.code);
         return;
     }

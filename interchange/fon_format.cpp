@@ -2,6 +2,8 @@
 
 #include "winfnt_format.h"
 
+#include "byte_io.h"
+
 #include <algorithm>
 #include <cctype>
 
@@ -21,12 +23,10 @@ constexpr std::size_t TABLES_SIZE = 4096;  // more than the headers and tables b
 // priority, as font files have them.
 constexpr std::uint16_t FONTDIR_FLAGS = 0x0C50, FONT_FLAGS = 0x1C30;
 
+// Numbers are little-endian.
 std::uint32_t get(std::span<const std::uint8_t> b, std::size_t at, std::size_t size)
 {
-    std::uint32_t v = 0;
-    for (std::size_t i = size; i-- > 0;)
-        v = v << 8 | b[at + i];
-    return v;
+    return gem::get_uint(b, at, size, gem::byte_order::intel);
 }
 
 // A little-endian byte builder that can go back to fill in a number.
@@ -35,17 +35,13 @@ struct builder {
 
     std::size_t at() const { return out.size(); }
     void u8(std::uint32_t v) { out.push_back(static_cast<std::uint8_t>(v)); }
-    void u16(std::uint32_t v) { u8(v), u8(v >> 8); }
-    void u32(std::uint32_t v) { u16(v), u16(v >> 16); }
+    void u16(std::uint32_t v) { gem::append_uint(out, 2, v, gem::byte_order::intel); }
+    void u32(std::uint32_t v) { gem::append_uint(out, 4, v, gem::byte_order::intel); }
     void bytes(std::span<const std::uint8_t> b) { out.insert(out.end(), b.begin(), b.end()); }
     void text(std::string_view s) { out.insert(out.end(), s.begin(), s.end()); }
     void align(std::size_t unit) { out.resize((out.size() + unit - 1) / unit * unit, 0); }
-    void set16(std::size_t where, std::uint32_t v)
-    {
-        out[where] = static_cast<std::uint8_t>(v);
-        out[where + 1] = static_cast<std::uint8_t>(v >> 8);
-    }
-    void set32(std::size_t where, std::uint32_t v) { set16(where, v), set16(where + 2, v >> 16); }
+    void set16(std::size_t where, std::uint32_t v) { gem::put_uint(out, where, 2, v, gem::byte_order::intel); }
+    void set32(std::size_t where, std::uint32_t v) { gem::put_uint(out, where, 4, v, gem::byte_order::intel); }
 };
 
 std::string too_short(const std::string &in, const char *what) { return in + ": " + what + " runs past the end"; }

@@ -5,6 +5,7 @@
 #include "psf_format.h"
 #include "winfnt_format.h"
 
+#include "byte_io.h"
 #include "gem_loader.h"
 
 #include <zlib.h>
@@ -28,7 +29,7 @@ const char *sfnt_kind(std::span<const std::uint8_t> bytes)
     const std::string tag(bytes.begin(), bytes.begin() + 4);
     if (tag == std::string("\0\1\0\0", 4) || tag == "OTTO" || tag == "true") {
         // A table directory must follow; a .FNT of version 1 can start 00 01 00 00 too.
-        const std::size_t tables = bytes.size() >= 6 ? (bytes[4] << 8 | bytes[5]) : 0;
+        const std::size_t tables = bytes.size() >= 6 ? gem::be16(bytes, 4) : 0;
         if (tables > 0 && bytes.size() >= 12 + 16 * tables)
             return "an OpenType or TrueType font";
         return nullptr;

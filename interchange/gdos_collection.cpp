@@ -3,6 +3,7 @@
 #include "file_system.h"
 #include "gem_loader.h"
 #include "gem_sections.h"
+#include "utf8.h"
 
 #include <algorithm>
 #include <array>
@@ -90,15 +91,8 @@ std::string face_words(std::string_view name)
 std::string utf8_of_name(const char *name)
 {
     std::string out;
-    for (const char *c = name; *c; ++c) {
-        const auto byte = static_cast<unsigned char>(*c);
-        if (byte < 0x80) {
-            out += *c;
-        } else {
-            out += static_cast<char>(0xC0 | byte >> 6);
-            out += static_cast<char>(0x80 | (byte & 0x3F));
-        }
-    }
+    for (const char *c = name; *c; ++c)
+        gem::append_utf8(out, static_cast<unsigned char>(*c));
     return out;
 }
 
@@ -217,7 +211,7 @@ std::optional<resolution> parse_dpi(std::string_view text)
     const auto number = [](std::string_view s) -> std::optional<int> {
         int v = 0;
         const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-        if (s.empty() || ec != std::errc() || end != s.data() + s.size() || v < 1 || v > 10000)
+        if (s.empty() || ec != std::errc() || end != s.data() + s.size() || v < 1 || v > 9999)
             return std::nullopt;
         return v;
     };

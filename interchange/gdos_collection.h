@@ -74,7 +74,8 @@ int read_assign(const std::string &assign_path, const failure_reason &reason, co
 // "point"), lower case, single-spaced: the fonts of one family have the same.
 std::string face_of(std::string_view name);
 
-// A device resolution in dots per inch, "90" or "90x45" (horizontal x vertical).
+// A device resolution in dots per inch, "90" or "90x45" (horizontal x vertical),
+// each from 1 to 9999.
 struct resolution {
     int horizontal = 0;
     int vertical = 0;

@@ -247,20 +247,28 @@ namespace {
 
 // Takes what making the GEM font needs from the operation's memory, when it
 // has a budget; else the image limits of each step hold.
-void take_for_gem(const gem_options &options, std::uint64_t bytes, const std::string &in)
+void take_for_gem(gem::memory_budget *budget, std::uint64_t bytes, const std::string &in)
 {
-    if (options.budget && !options.budget->take(bytes))
-        throw font_error(in + ": the GEM font would take more than " + std::to_string(options.budget->limit()) +
-                         " bytes");
+    if (budget && !budget->take(bytes))
+        throw font_error(in + ": the GEM font would take more than " + std::to_string(budget->limit()) + " bytes");
 }
 
-// One section: a GEM font file of the model's glyphs.
-std::vector<std::uint8_t> one_section(const bitmap_font &font, const gem_options &options, const std::string &in,
-                                      notes &out_notes)
+// Header values that the model carries as ATARI_GEM_ properties; a value
+// that is none for its field is ignored with a note.
+struct stored_header {
+    std::map<hf, std::uint32_t> fields;
+    std::optional<std::array<std::uint8_t, gem::NAME_SIZE>> name;
+
+    std::optional<std::uint32_t> field(hf f) const
+    {
+        const auto it = fields.find(f);
+        return it == fields.end() ? std::nullopt : std::optional(it->second);
+    }
+};
+
+stored_header stored_header_of(const bitmap_font &font, notes &out_notes)
 {
-    // The stored header values, read back first.
-    std::map<hf, std::uint32_t> stored;
-    std::optional<std::array<std::uint8_t, gem::NAME_SIZE>> stored_name;
+    stored_header stored;
     for (const gem::field_desc &d : gem::header_layout) {
         if (glyphs_determine(d.id))
             continue;
@@ -268,37 +276,44 @@ std::vector<std::uint8_t> one_section(const bitmap_font &font, const gem_options
         if (!p)
             continue;
         if (d.id == hf::name)
-            stored_name = name_bytes(p->value);
+            stored.name = name_bytes(p->value);
         else if (auto v = field_value(*p, d))
-            stored[d.id] = *v;
-        if (d.id == hf::name ? !stored_name : !stored.count(d.id))
+            stored.fields[d.id] = *v;
+        if (d.id == hf::name ? !stored.name : !stored.fields.count(d.id))
             out_notes.push_back(p->name + " \"" + p->value + "\" is no value for it and is ignored");
     }
-    bool from_gem_font = false;
-    for (const property &p : font.properties)
-        from_gem_font = from_gem_font || p.name.rfind(GEM_PREFIX, 0) == 0;
-    if (stored.count(hf::point) && stored[hf::point] > 767) {
-        out_notes.push_back("ATARI_GEM_POINT " + std::to_string(stored[hf::point]) + " is above 767 and is ignored");
-        stored.erase(hf::point);
+    if (const auto point = stored.field(hf::point); point && *point > 767) {
+        out_notes.push_back("ATARI_GEM_POINT " + std::to_string(*point) + " is above 767 and is ignored");
+        stored.fields.erase(hf::point);
     }
-    if (stored.count(hf::max_cell_width) && stored[hf::max_cell_width] == 0)
-        stored.erase(hf::max_cell_width);
-    // With a horizontal offset table, a character's cell in the form is its
-    // advance plus both its entries, and its glyph stands glyph_left pixels
-    // further right in it than at the pen.
-    std::map<std::int32_t, gem::hor_offset> hor =
-        has_hor_properties(font) ? hor_offsets_of(font, out_notes) : hor_offsets_from_bearings(font);
-    const auto entry_of = [&](std::int32_t code) {
-        const auto it = hor.find(code);
-        return it == hor.end() ? gem::hor_offset{} : it->second;
-    };
-    const auto cell_width = [&](const glyph &g) {
-        const gem::hor_offset e = entry_of(g.code);
-        return static_cast<std::uint32_t>(
-            std::max<std::int64_t>(std::int64_t{g.advance} + e.glyph_left + e.next_left, 0));
-    };
+    if (stored.field(hf::max_cell_width) == 0u)
+        stored.fields.erase(hf::max_cell_width);
+    return stored;
+}
 
-    // The glyphs by code; what a GEM font cannot hold is left out.
+// A section's horizontal offset entries by code. With them, a character's
+// cell in the form is its advance plus both its entries, and its glyph
+// stands glyph_left pixels further right in it than at the pen.
+struct hor_entries {
+    std::map<std::int32_t, gem::hor_offset> by_code;
+
+    gem::hor_offset of(std::int32_t code) const
+    {
+        const auto it = by_code.find(code);
+        return it == by_code.end() ? gem::hor_offset{} : it->second;
+    }
+    // The width of the glyph's cell in the form, at most what an offset holds.
+    std::uint32_t cell_width(const glyph &g) const
+    {
+        const gem::hor_offset e = of(g.code);
+        return static_cast<std::uint32_t>(
+            std::clamp<std::int64_t>(std::int64_t{g.advance} + e.glyph_left + e.next_left, 0, 0xFFFF));
+    }
+};
+
+// The glyphs by code; what a GEM font cannot hold is left out with a note.
+std::map<std::int32_t, const glyph *> glyphs_by_code(const bitmap_font &font, notes &out_notes)
+{
     std::map<std::int32_t, const glyph *> by_code;
     std::size_t out_of_range = 0, doubled = 0;
     for (const glyph &g : font.glyphs) {
@@ -312,49 +327,70 @@ std::vector<std::uint8_t> one_section(const bitmap_font &font, const gem_options
                             " with codes outside 0 to 65279 left out");
     if (doubled)
         out_notes.push_back(count_of(doubled, "character", "characters") + " with a code used before left out");
+    return by_code;
+}
 
+// The codes a section holds: its glyphs' and the stored first_ade to
+// last_ade.
+struct code_range {
+    std::uint32_t first = 0, last = 0;
+
+    std::uint32_t count() const { return last - first + 1; }
+    bool holds(std::int32_t code) const
+    {
+        return code >= static_cast<std::int32_t>(first) && code <= static_cast<std::int32_t>(last);
+    }
+};
+
+code_range section_codes(const std::map<std::int32_t, const glyph *> &by_code, const stored_header &stored,
+                         const std::string &in)
+{
     std::optional<std::uint32_t> first, last;
     if (!by_code.empty()) {
         first = static_cast<std::uint32_t>(by_code.begin()->first);
         last = static_cast<std::uint32_t>(by_code.rbegin()->first);
     }
-    if (stored.count(hf::first_ade) && stored.count(hf::last_ade) &&
-        stored[hf::first_ade] <= stored[hf::last_ade] && stored[hf::last_ade] <= 65279) {
-        first = std::min(first.value_or(0xFFFF), stored[hf::first_ade]);
-        last = std::max(last.value_or(0), stored[hf::last_ade]);
+    const auto stored_first = stored.field(hf::first_ade), stored_last = stored.field(hf::last_ade);
+    if (stored_first && stored_last && *stored_first <= *stored_last && *stored_last <= 65279) {
+        first = std::min(first.value_or(0xFFFF), *stored_first);
+        last = std::max(last.value_or(0), *stored_last);
     }
     if (!first)
         throw font_error(in + ": the font has no characters");
     // Readers refuse a first code above 8191; the codes before the font's
     // first become empty characters.
-    first = std::min<std::uint32_t>(*first, 8191);
-    const std::uint32_t n = *last - *first + 1;
-    std::erase_if(hor, [&](const auto &entry) {
-        return entry.first < static_cast<std::int32_t>(*first) || entry.first > static_cast<std::int32_t>(*last);
-    });
+    return {std::min<std::uint32_t>(*first, 8191), *last};
+}
 
-    const std::int64_t height = font.cell_height();
-    if (height < 0 || height > 0xFFFF)
-        throw font_error(in + ": a character cell of " + std::to_string(height) + " rows cannot be a GEM font");
-    const std::uint32_t top = clamp16(std::int64_t{font.ascent} - 1);
+// The characters side by side in the form.
+struct form_layout {
+    std::vector<std::uint16_t> offsets;  // one per code and one for the end; 0xFFFF for an absent character
+    std::uint32_t form_width = 0;        // bytes per row
+    std::int32_t widest = 0;             // the widest cell
+    bool monospaced = false;             // every character with a cell has one advance
+};
 
-    // Offsets: the characters side by side. A code the font lacks is absent
-    // when the font came from a GEM font, else an empty character.
-    std::vector<std::uint16_t> offsets(std::size_t{n} + 1);
+// A code the font lacks is absent when `absent_gaps` (the font came from a
+// GEM font), else an empty character.
+form_layout lay_out_form(const std::map<std::int32_t, const glyph *> &by_code, const code_range &codes,
+                         const hor_entries &hor, bool absent_gaps, const std::string &in)
+{
+    form_layout layout;
+    const std::uint32_t n = codes.count();
+    layout.offsets.resize(std::size_t{n} + 1);
     std::uint64_t column = 0;
-    std::int32_t widest = 0;
     std::optional<std::int32_t> one_width;
     bool monospaced = true;
     for (std::uint32_t k = 0; k < n; ++k) {
-        const auto it = by_code.find(static_cast<std::int32_t>(*first + k));
-        if (it == by_code.end() && from_gem_font) {
-            offsets[k] = 0xFFFF;
+        const auto it = by_code.find(static_cast<std::int32_t>(codes.first + k));
+        if (it == by_code.end() && absent_gaps) {
+            layout.offsets[k] = 0xFFFF;
             continue;
         }
-        offsets[k] = static_cast<std::uint16_t>(std::min<std::uint64_t>(column, 0xFFFF));
-        const std::uint32_t width = it == by_code.end() ? 0 : std::min<std::uint32_t>(cell_width(*it->second), 0xFFFF);
+        layout.offsets[k] = static_cast<std::uint16_t>(std::min<std::uint64_t>(column, 0xFFFF));
+        const std::uint32_t width = it == by_code.end() ? 0 : hor.cell_width(*it->second);
         column += width;
-        widest = std::max(widest, static_cast<std::int32_t>(width));
+        layout.widest = std::max(layout.widest, static_cast<std::int32_t>(width));
         // Pitch is the pen's: a glyph that overhangs its advance has a wider
         // cell in a monospaced font too.
         if (it != by_code.end() && width > 0) {
@@ -367,32 +403,49 @@ std::vector<std::uint8_t> one_section(const bitmap_font &font, const gem_options
     if (column > 0xFFFE)
         throw font_error(in + ": the characters are " + std::to_string(column) +
                          " pixels wide together; a GEM font holds at most 65534");
-    offsets[n] = static_cast<std::uint16_t>(column);
-    const std::uint32_t form_width = static_cast<std::uint32_t>((column + 15) / 16 * 2);
-    const std::uint64_t form_bytes = std::uint64_t{form_width} * static_cast<std::uint64_t>(height);
+    layout.offsets[n] = static_cast<std::uint16_t>(column);
+    layout.form_width = static_cast<std::uint32_t>((column + 15) / 16 * 2);
+    layout.monospaced = monospaced && one_width;
+    return layout;
+}
+
+// The form: each glyph drawn in its cell, `height` rows.
+std::vector<std::uint8_t> draw_form(const bitmap_font &font, const std::map<std::int32_t, const glyph *> &by_code,
+                                    const code_range &codes, const hor_entries &hor, const form_layout &layout,
+                                    std::uint32_t height, const std::string &in, notes &out_notes,
+                                    gem::memory_budget *budget)
+{
+    const std::uint64_t form_bytes = std::uint64_t{layout.form_width} * height;
     if (form_bytes > gem::MAX_IMAGE_BYTES)
         throw font_error(in + ": the font's bitmap would take " + std::to_string(form_bytes) +
                          " bytes, more than the limit of " + std::to_string(gem::MAX_IMAGE_BYTES));
     // The form, and the file that holds it with the header and the tables.
-    take_for_gem(options, form_bytes + gem::HEADER_SIZE + 4 * (std::uint64_t{n} + 1) + form_bytes, in);
-
+    take_for_gem(budget, 2 * form_bytes + gem::HEADER_SIZE + 4 * (std::uint64_t{codes.count()} + 1), in);
     std::vector<std::uint8_t> form(static_cast<std::size_t>(form_bytes), 0);
     clip_tally clipped;
-    for (std::uint32_t k = 0; k < n; ++k) {
-        const auto it = by_code.find(static_cast<std::int32_t>(*first + k));
+    for (std::uint32_t k = 0; k < codes.count(); ++k) {
+        const auto it = by_code.find(static_cast<std::int32_t>(codes.first + k));
         if (it == by_code.end())
             continue;
-        const std::uint32_t start = offsets[k];
+        const std::uint32_t start = layout.offsets[k];
         clipped.add(*it->second, draw_in_cell(
-            *it->second, font.ascent, std::min<std::uint32_t>(cell_width(*it->second), 0xFFFF), static_cast<std::uint32_t>(height),
+            *it->second, font.ascent, hor.cell_width(*it->second), height,
             [&](std::uint32_t x, std::uint32_t row) {
                 const std::uint32_t col = start + x;
-                form[std::size_t{row} * form_width + col / 8] |= static_cast<std::uint8_t>(0x80u >> (col % 8));
+                form[std::size_t{row} * layout.form_width + col / 8] |= static_cast<std::uint8_t>(0x80u >> (col % 8));
             },
-            entry_of(it->first).glyph_left));
+            hor.of(it->first).glyph_left));
     }
     clipped.note(out_notes);
+    return form;
+}
 
+// The header: the usual values for what the model does not say, the stored
+// values over them, the title over the name, then what the layout fixes.
+gem::header section_header(const bitmap_font &font, const gem_options &options, const stored_header &stored,
+                           const code_range &codes, const form_layout &layout, std::uint32_t height)
+{
+    const std::uint32_t top = clamp16(std::int64_t{font.ascent} - 1);
     gem::header h;
     const std::int64_t point = font.point_size > 0 ? (std::int64_t{font.point_size} + 5) / 10 : height;
     h[hf::point] = static_cast<std::uint32_t>(std::clamp<std::int64_t>(point, 1, 767));
@@ -400,45 +453,76 @@ std::vector<std::uint8_t> one_section(const bitmap_font &font, const gem_options
     std::copy_n(font.family.begin(), name_len, h.name.begin());
     h[hf::ascent] = clamp16(font.cap_height.value_or(static_cast<std::int32_t>(top)));
     h[hf::half] = clamp16(font.x_height.value_or(static_cast<std::int32_t>((top + 1) / 2)));
-    h[hf::descent] = clamp16(height - top - 1);
+    h[hf::descent] = clamp16(std::int64_t{height} - top - 1);
     h[hf::bottom] = h[hf::descent];
-    h[hf::max_char_width] = static_cast<std::uint32_t>(widest);
-    h[hf::max_cell_width] = static_cast<std::uint32_t>(std::max(widest, 1));
+    h[hf::max_char_width] = static_cast<std::uint32_t>(layout.widest);
+    h[hf::max_cell_width] = static_cast<std::uint32_t>(std::max(layout.widest, 1));
     // The usual GEM text-effect values: one pixel of thickening and of
     // underline, 50% grey lightening and skewing masks.
     h[hf::thicken] = 1;
     h[hf::ul_size] = 1;
     h[hf::lighten] = 0x5555;
     h[hf::skew] = 0x5555;
-    h[hf::flags] = monospaced && one_width ? gem::FLAG_MONOSPACED : 0;
-    for (const auto &[field, value] : stored)
+    h[hf::flags] = layout.monospaced ? gem::FLAG_MONOSPACED : 0;
+    for (const auto &[field, value] : stored.fields)
         h[field] = value;
-    if (stored_name)
-        h.name = *stored_name;
+    if (stored.name)
+        h.name = *stored.name;
     if (options.title) {
         h.name.fill(0);
         std::copy_n(options.title->begin(), std::min(options.title->size(), gem::NAME_SIZE), h.name.begin());
     }
-    h[hf::first_ade] = *first;
-    h[hf::last_ade] = *last;
+    h[hf::first_ade] = codes.first;
+    h[hf::last_ade] = codes.last;
     h[hf::top] = top;
-    h[hf::form_width] = form_width;
-    h[hf::form_height] = static_cast<std::uint32_t>(height);
+    h[hf::form_width] = layout.form_width;
+    h[hf::form_height] = height;
+    return h;
+}
+
+// The horizontal offset table, one entry per code; none when no code of the
+// section has an entry.
+std::vector<gem::hor_offset> hor_table_of(const hor_entries &hor, const code_range &codes)
+{
+    std::vector<gem::hor_offset> table;
+    const auto in_section = [&](const auto &entry) { return codes.holds(entry.first); };
+    if (std::none_of(hor.by_code.begin(), hor.by_code.end(), in_section))
+        return table;
+    table.resize(codes.count());
+    for (std::uint32_t k = 0; k < codes.count(); ++k)
+        table[k] = hor.of(static_cast<std::int32_t>(codes.first + k));
+    return table;
+}
+
+// One section: a GEM font file of the model's glyphs.
+std::vector<std::uint8_t> one_section(const bitmap_font &font, const gem_options &options, const std::string &in,
+                                      notes &out_notes)
+{
+    const stored_header stored = stored_header_of(font, out_notes);
+    const hor_entries hor{has_hor_properties(font) ? hor_offsets_of(font, out_notes)
+                                                   : hor_offsets_from_bearings(font)};
+    const std::map<std::int32_t, const glyph *> by_code = glyphs_by_code(font, out_notes);
+    const code_range codes = section_codes(by_code, stored, in);
+    const std::int64_t height = font.cell_height();
+    if (height < 0 || height > 0xFFFF)
+        throw font_error(in + ": a character cell of " + std::to_string(height) + " rows cannot be a GEM font");
+    const bool from_gem_font = std::any_of(font.properties.begin(), font.properties.end(),
+                                           [](const property &p) { return p.name.rfind(GEM_PREFIX, 0) == 0; });
+    const form_layout layout = lay_out_form(by_code, codes, hor, from_gem_font, in);
+    const std::vector<std::uint8_t> form =
+        draw_form(font, by_code, codes, hor, layout, static_cast<std::uint32_t>(height), in, out_notes, options.budget);
+    gem::header h = section_header(font, options, stored, codes, layout, static_cast<std::uint32_t>(height));
+    const std::vector<gem::hor_offset> hor_table = hor_table_of(hor, codes);
     // A stale table offset that lies beyond the new file would make readers
     // refuse it.
-    std::vector<gem::hor_offset> hor_table;
-    if (!hor.empty()) {
-        hor_table.resize(n);
-        for (std::uint32_t k = 0; k < n; ++k)
-            if (const auto it = hor.find(static_cast<std::int32_t>(*first + k)); it != hor.end())
-                hor_table[k] = it->second;
-    }
-    if (h[hf::hor_table] >= 88 + 2 * (std::uint64_t{n} + 1 + hor_table.size()) + form_bytes) {
+    const std::uint64_t file_size =
+        gem::HEADER_SIZE + 2 * (std::uint64_t{codes.count()} + 1 + hor_table.size()) + form.size();
+    if (h[hf::hor_table] >= file_size) {
         out_notes.push_back("ATARI_GEM_HOR_TABLE " + std::to_string(h[hf::hor_table]) +
                             " lies beyond the font and is written as 0");
         h[hf::hor_table] = 0;
     }
-    return gem::write_font(h, offsets, form, options.order, hor_table);
+    return gem::write_font(h, layout.offsets, form, options.order, hor_table);
 }
 
 std::string section_prefix(std::size_t number)
@@ -460,7 +544,7 @@ std::vector<std::uint8_t> to_gem(const bitmap_font &font, const gem_options &opt
 {
     // The cell holds every glyph whole: a GEM font has room above and below.
     if (!cell_holds_glyphs(font)) {
-        take_for_gem(options, glyphs_memory(font), in);
+        take_for_gem(options.budget, glyphs_memory(font), in);
         bitmap_font fitted = font;
         fit_cell_to_glyphs(fitted, out_notes);
         return to_gem(fitted, options, in, out_notes);
@@ -501,7 +585,7 @@ std::vector<std::uint8_t> to_gem(const bitmap_font &font, const gem_options &opt
     // Each glyph goes to the first section whose codes hold it, else to the
     // first section of all.
     // The glyphs are copied into the sections.
-    take_for_gem(options, glyphs_memory(font), in);
+    take_for_gem(options.budget, glyphs_memory(font), in);
     bitmap_font head = without_glyphs(font);
     std::erase_if(head.properties,
                   [](const property &p) { return p.name.rfind(std::string(GEM_PREFIX) + "SECTION", 0) == 0; });

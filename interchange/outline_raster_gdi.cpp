@@ -5,6 +5,7 @@
 // (GGO_GRAY8_BITMAP). GDI reads TrueType and OpenType files.
 #include "outline_raster.h"
 
+#include "byte_io.h"
 #include "file_system.h"
 
 #include <windows.h>
@@ -17,26 +18,18 @@ namespace interchange {
 
 namespace {
 
-std::uint32_t be(std::span<const std::uint8_t> b, std::size_t at, std::size_t size)
-{
-    std::uint32_t v = 0;
-    for (std::size_t i = 0; i < size; ++i)
-        v = v << 8 | b[at + i];
-    return v;
-}
-
 // The bytes of table `tag` of an sfnt; empty when it has none or it lies
 // outside the file.
 std::span<const std::uint8_t> table_of(std::span<const std::uint8_t> font, const char *tag)
 {
     if (font.size() < 12)
         return {};
-    const std::size_t tables = be(font, 4, 2);
+    const std::size_t tables = gem::be16(font, 4);
     for (std::size_t i = 0; i < tables && 12 + 16 * (i + 1) <= font.size(); ++i) {
         const std::size_t at = 12 + 16 * i;
         if (!std::equal(tag, tag + 4, font.begin() + static_cast<std::ptrdiff_t>(at)))
             continue;
-        const std::uint64_t offset = be(font, at + 8, 4), length = be(font, at + 12, 4);
+        const std::uint64_t offset = gem::be32(font, at + 8), length = gem::be32(font, at + 12);
         if (offset + length > font.size())
             return {};
         return font.subspan(static_cast<std::size_t>(offset), static_cast<std::size_t>(length));
@@ -51,19 +44,19 @@ std::wstring name_of(std::span<const std::uint8_t> font, unsigned id)
     const auto name = table_of(font, "name");
     if (name.size() < 6)
         return {};
-    const std::size_t count = be(name, 2, 2), strings = be(name, 4, 2);
+    const std::size_t count = gem::be16(name, 2), strings = gem::be16(name, 4);
     std::wstring found;
     for (std::size_t i = 0; i < count && 6 + 12 * (i + 1) <= name.size(); ++i) {
         const std::size_t at = 6 + 12 * i;
-        if (be(name, at, 2) != 3 || be(name, at + 2, 2) != 1 || be(name, at + 6, 2) != id)
+        if (gem::be16(name, at) != 3 || gem::be16(name, at + 2) != 1 || gem::be16(name, at + 6) != id)
             continue;
-        const std::size_t length = be(name, at + 8, 2), offset = strings + be(name, at + 10, 2);
+        const std::size_t length = gem::be16(name, at + 8), offset = strings + gem::be16(name, at + 10);
         if (offset + length > name.size())
             continue;
         std::wstring text;
         for (std::size_t k = 0; k + 1 < length; k += 2)
-            text += static_cast<wchar_t>(be(name, offset + k, 2));
-        if (found.empty() || be(name, at + 4, 2) == 0x409)
+            text += static_cast<wchar_t>(gem::be16(name, offset + k));
+        if (found.empty() || gem::be16(name, at + 4) == 0x409)
             found = text;
     }
     return found;
@@ -95,8 +88,8 @@ public:
             throw font_error(in + ": Windows cannot read this font");
         added_ = true;
         const auto os2 = table_of(bytes, "OS/2");
-        weight_ = os2.size() >= 6 ? static_cast<LONG>(be(os2, 4, 2)) : FW_NORMAL;
-        italic_ = os2.size() >= 64 && (be(os2, 62, 2) & 1);
+        weight_ = os2.size() >= 6 ? static_cast<LONG>(gem::be16(os2, 4)) : FW_NORMAL;
+        italic_ = os2.size() >= 64 && (gem::be16(os2, 62) & 1);
         info_.family = narrow(family_);
         info_.style = narrow(name_of(bytes, 2));
         dc_ = CreateCompatibleDC(nullptr);

@@ -1,7 +1,9 @@
 #include "psf_format.h"
 
 #include "charset.h"
+#include "byte_io.h"
 #include "gem_loader.h"
+#include "utf8.h"
 
 #include <algorithm>
 #include <array>
@@ -23,59 +25,6 @@ constexpr std::uint64_t MAX_CELL = 65535;
 constexpr std::size_t PSF2_HEADER_SIZE = 32;
 constexpr std::uint64_t MAX_GLYPHS = 65536;
 
-std::uint32_t le32(std::span<const std::uint8_t> b, std::size_t at)
-{
-    return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | static_cast<std::uint32_t>(b[at + 3]) << 24;
-}
-
-void put_le32(std::vector<std::uint8_t> &out, std::uint32_t v)
-{
-    for (int i = 0; i < 4; ++i)
-        out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
-}
-
-void put_utf8(std::vector<std::uint8_t> &out, char32_t c)
-{
-    if (c < 0x80) {
-        out.push_back(static_cast<std::uint8_t>(c));
-    } else if (c < 0x800) {
-        out.push_back(static_cast<std::uint8_t>(0xC0 | c >> 6));
-        out.push_back(static_cast<std::uint8_t>(0x80 | (c & 0x3F)));
-    } else if (c < 0x10000) {
-        out.push_back(static_cast<std::uint8_t>(0xE0 | c >> 12));
-        out.push_back(static_cast<std::uint8_t>(0x80 | (c >> 6 & 0x3F)));
-        out.push_back(static_cast<std::uint8_t>(0x80 | (c & 0x3F)));
-    } else {
-        out.push_back(static_cast<std::uint8_t>(0xF0 | c >> 18));
-        out.push_back(static_cast<std::uint8_t>(0x80 | (c >> 12 & 0x3F)));
-        out.push_back(static_cast<std::uint8_t>(0x80 | (c >> 6 & 0x3F)));
-        out.push_back(static_cast<std::uint8_t>(0x80 | (c & 0x3F)));
-    }
-}
-
-// The character that the UTF-8 bytes at `at` spell, moving `at` past them;
-// none for a malformed sequence (then `at` moves one byte on).
-std::optional<char32_t> utf8_at(std::span<const std::uint8_t> b, std::size_t &at)
-{
-    const std::uint8_t lead = b[at++];
-    if (lead < 0x80)
-        return lead;
-    const int more = lead >= 0xF0 && lead < 0xF5 ? 3 : lead >= 0xE0 && lead < 0xF0 ? 2 : lead >= 0xC2 && lead < 0xE0 ? 1 : -1;
-    if (more < 0 || b.size() - at < static_cast<std::size_t>(more))
-        return std::nullopt;
-    char32_t c = lead & (0x3F >> more);
-    for (int i = 0; i < more; ++i) {
-        if ((b[at + static_cast<std::size_t>(i)] & 0xC0) != 0x80)
-            return std::nullopt;
-        c = c << 6 | (b[at + static_cast<std::size_t>(i)] & 0x3F);
-    }
-    at += static_cast<std::size_t>(more);
-    const char32_t least = more == 1 ? 0x80 : more == 2 ? 0x800 : 0x10000;
-    if (c < least || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
-        return std::nullopt;
-    return c;
-}
-
 // Calls found(i, c) for each single character c that a Unicode table gives
 // glyph i (character sequences are skipped: the model has one character per
 // glyph).
@@ -90,7 +39,7 @@ void for_each_char(std::span<const std::uint8_t> table, std::uint64_t count, boo
             if (psf1) {
                 if (table.size() - at < 2)
                     return;
-                const std::uint16_t v = static_cast<std::uint16_t>(table[at] | table[at + 1] << 8);
+                const std::uint16_t v = gem::le16(table, at);
                 at += 2;
                 if (v == PSF1_SEPARATOR)
                     break;
@@ -98,7 +47,7 @@ void for_each_char(std::span<const std::uint8_t> table, std::uint64_t count, boo
                     in_sequence = true;
                     continue;
                 }
-                if (v < 0xD800 || v > 0xDFFF)
+                if (gem::is_scalar_value(v))
                     c = v;
             } else {
                 if (table[at] == PSF2_SEPARATOR) {
@@ -110,7 +59,9 @@ void for_each_char(std::span<const std::uint8_t> table, std::uint64_t count, boo
                     in_sequence = true;
                     continue;
                 }
-                c = utf8_at(table, at);
+                c = gem::decode_utf8(table, at);
+                if (!c)
+                    ++at;  // a byte of a malformed sequence
             }
             if (c && !in_sequence)
                 found(static_cast<std::size_t>(i), *c);
@@ -138,12 +89,12 @@ bitmap_font read_psf(std::span<const std::uint8_t> bytes, const std::string &in,
     if (starts_with(bytes, PSF2_MAGIC)) {
         if (bytes.size() < PSF2_HEADER_SIZE)
             throw font_error(in + ": truncated PSF 2 header (" + std::to_string(bytes.size()) + " of 32 bytes)");
-        data_at = le32(bytes, 8);
-        count = le32(bytes, 16);
-        glyph_bytes = le32(bytes, 20);
-        height = le32(bytes, 24);
-        width = le32(bytes, 28);
-        has_table = (le32(bytes, 12) & PSF2_HAS_UNICODE_TABLE) != 0;
+        data_at = gem::le32(bytes, 8);
+        count = gem::le32(bytes, 16);
+        glyph_bytes = gem::le32(bytes, 20);
+        height = gem::le32(bytes, 24);
+        width = gem::le32(bytes, 28);
+        has_table = (gem::le32(bytes, 12) & PSF2_HAS_UNICODE_TABLE) != 0;
         if (data_at < PSF2_HEADER_SIZE)
             throw font_error(in + ": PSF 2 header size " + std::to_string(data_at) + " is below 32");
         if (width > MAX_CELL || height > MAX_CELL)
@@ -278,10 +229,11 @@ std::vector<std::uint8_t> write_psf(const bitmap_font &font, const std::string &
                static_cast<std::uint8_t>(h)};
     } else {
         out.assign(PSF2_MAGIC.begin(), PSF2_MAGIC.end());
+        // Version, header size, flags, glyph count and size, height, width.
         for (std::uint32_t v : {0u, static_cast<std::uint32_t>(PSF2_HEADER_SIZE),
                                 table ? PSF2_HAS_UNICODE_TABLE : 0u, count, static_cast<std::uint32_t>(glyph_bytes), h,
                                 w})
-            put_le32(out, v);  // version, header size, flags, glyph count and size, height, width
+            gem::append_uint(out, 4, v, gem::byte_order::intel);
     }
     const std::size_t data_at = out.size();
     out.resize(data_at + count * glyph_bytes, 0);
@@ -313,7 +265,7 @@ std::vector<std::uint8_t> write_psf(const bitmap_font &font, const std::string &
     if (table) {
         for (const auto &position : chars) {
             for (char32_t c : position)
-                put_utf8(out, c);
+                gem::append_utf8(out, c);
             out.push_back(PSF2_SEPARATOR);
         }
     }

@@ -1,6 +1,8 @@
 #include "sfnt.h"
 
 #include "os2_ranges.h"
+#include "byte_io.h"
+#include "utf8.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -60,7 +62,7 @@ ink_box ink_of(const glyph &g)
             right - left + 1, bottom - top + 1};
 }
 
-bool is_character(char32_t c) { return c <= 0x10FFFF && (c < 0xD800 || c > 0xDFFF) && c != 0xFFFF; }
+bool is_character(char32_t c) { return gem::is_scalar_value(c) && c != 0xFFFF; }
 
 // UTF-8 to UTF-16; a byte that does not start a valid sequence stands for
 // itself (a GEM name in the Atari character set is mostly ASCII).
@@ -68,26 +70,13 @@ std::u16string utf16_of(const std::string &text)
 {
     std::u16string out;
     for (std::size_t i = 0; i < text.size();) {
-        const auto b = static_cast<unsigned char>(text[i]);
-        std::size_t n = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
-        char32_t c = n == 1 ? b : n == 2 ? b & 0x1F : n == 3 ? b & 0x0F : b & 0x07;
-        bool valid = n != 0 && i + n <= text.size();
-        for (std::size_t k = 1; valid && k < n; ++k) {
-            const auto next = static_cast<unsigned char>(text[i + k]);
-            valid = (next & 0xC0) == 0x80;
-            c = c << 6 | (next & 0x3F);
+        const std::size_t start = i;
+        std::optional<char32_t> c = gem::decode_utf8(text, i);
+        if (!c || !is_character(*c)) {
+            c = static_cast<unsigned char>(text[start]);
+            i = start + 1;
         }
-        if (!valid || !is_character(c) || (n == 2 && c < 0x80) || (n == 3 && c < 0x800) || (n == 4 && c < 0x10000)) {
-            c = b;
-            n = 1;
-        }
-        if (c > 0xFFFF) {
-            out += static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
-            out += static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
-        } else {
-            out += static_cast<char16_t>(c);
-        }
-        i += n;
+        gem::append_utf16(out, *c);
     }
     return out;
 }
@@ -242,17 +231,9 @@ void line_metrics(const sfnt_font &f, sfnt_table &t)
 
 }  // namespace
 
-void sfnt_table::u16(std::uint32_t v)
-{
-    u8(v >> 8);
-    u8(v);
-}
+void sfnt_table::u16(std::uint32_t v) { gem::append_uint(bytes, 2, v, gem::byte_order::motorola); }
 
-void sfnt_table::u32(std::uint32_t v)
-{
-    u16(v >> 16);
-    u16(v & 0xFFFF);
-}
+void sfnt_table::u32(std::uint32_t v) { gem::append_uint(bytes, 4, v, gem::byte_order::motorola); }
 
 void sfnt_table::tag(const char (&four)[5])
 {
@@ -266,11 +247,7 @@ void sfnt_table::pad_to(std::size_t multiple)
         bytes.push_back(0);
 }
 
-void sfnt_table::set_u32(std::size_t at, std::uint32_t v)
-{
-    for (int i = 0; i < 4; ++i)
-        bytes[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(v >> (24 - 8 * i));
-}
+void sfnt_table::set_u32(std::size_t at, std::uint32_t v) { gem::put_uint(bytes, at, 4, v, gem::byte_order::motorola); }
 
 sfnt_font sfnt_layout(const bitmap_font &font, const sfnt_options &options, const std::string &in,
                       notes &out_notes)

@@ -1,5 +1,6 @@
 #include "winfnt_format.h"
 
+#include "byte_io.h"
 #include "gem_loader.h"
 
 #include <algorithm>
@@ -74,20 +75,17 @@ constexpr std::uint16_t RESOLUTION = 96;  // dots per inch, both ways
 constexpr std::string_view GEM_PREFIX = "ATARI_GEM_";
 constexpr std::string_view GEM_MARK = "GEM";
 
+// Numbers are little-endian.
 std::uint32_t get(std::span<const std::uint8_t> b, std::size_t at, std::size_t size)
 {
-    std::uint32_t v = 0;
-    for (std::size_t i = size; i-- > 0;)
-        v = v << 8 | b[at + i];
-    return v;
+    return gem::get_uint(b, at, size, gem::byte_order::intel);
 }
 
 std::uint32_t get(std::span<const std::uint8_t> b, ff f) { return get(b, desc(f).offset, desc(f).size); }
 
 void put(std::span<std::uint8_t> b, std::size_t at, std::size_t size, std::uint32_t v)
 {
-    for (std::size_t i = 0; i < size; ++i)
-        b[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
+    gem::put_uint(b, at, size, v, gem::byte_order::intel);
 }
 
 void put(std::span<std::uint8_t> b, ff f, std::uint32_t v) { put(b, desc(f).offset, desc(f).size, v); }

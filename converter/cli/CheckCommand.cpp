@@ -58,7 +58,7 @@ Command CheckCommand()
             [](const Parsed &args, const Environment &env) {
                 std::optional<interchange::resolution> dpi;
                 if (args.isSet(dpiOption) && !(dpi = interchange::parse_dpi(args.value(dpiOption))))
-                    return UsageError(env, "--dpi takes a resolution such as 90 or 90x45", checkUsage);
+                    return UsageError(env, dpiUsage, checkUsage);
                 return Check(args.file(0), dpi, env);
             }};
 }

@@ -47,9 +47,11 @@ int Run(const std::vector<std::string> &args, const Environment &env);
 // Opens and loads `path` as the viewer does, its warnings on the error
 // stream under our name. Returns 0, or prints the failure and returns its
 // exit status: the file cannot be read (exitIoError) or is no font (exitRefused).
-// With a budget, the operation's memory, the load is taken from it.
+// When `gemFile` is given and the file is a GEM font, it gets the file's bytes
+// (for its further sections); an XKR font leaves it empty. With a budget, the
+// operation's memory, the file and the load are taken from it.
 int LoadFont(const std::string &path, const Environment &env, gem::loaded_font &font,
-             gem::memory_budget *budget = nullptr);
+             std::vector<std::uint8_t> *gemFile = nullptr, gem::memory_budget *budget = nullptr);
 
 // Prints "tessor-cli: TEXT" on `err`, each CR LF of the converter's messages
 // as a line feed.

@@ -80,5 +80,7 @@ std::function<std::string(const Parsed &)> FontHint(const char *command);
 void NoteTitleCharacters(const std::string &utf8, const Environment &env);
 // A whole number of at least `least` in `text`, or nothing.
 std::optional<long long> WholeNumber(const std::string &text, long long least);
+// What a --dpi value must be, for every command that takes one.
+inline constexpr const char *dpiUsage = "--dpi takes dots per inch from 1 to 9999, as 90 or 90x45 (across x down)";
 
 }  // namespace tessor::cli

@@ -4,7 +4,9 @@
 #include "Title.h"
 #include "file_system.h"
 #include "gem_loader.h"
+#include "utf8.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
@@ -52,12 +54,10 @@ void NoteTitleCharacters(const std::string &utf8, const Environment &env)
     for (std::size_t i = 0; i < title.size(); ++i) {
         if (title[i] <= 0xFF)
             continue;
-        std::size_t units = 1;
-        char32_t code = title[i];
-        if (code >= 0xD800 && code < 0xDC00 && i + 1 < title.size()) {
-            code = 0x10000 + ((code - 0xD800) << 10) + (title[i + 1] - 0xDC00u);
-            units = 2;
-        }
+        // The cut at titleLimit can leave a high surrogate without its partner.
+        std::size_t next = i;
+        const char32_t code = gem::decode_utf16(title, next).value_or(title[i]);
+        const std::size_t units = std::max<std::size_t>(next - i, 1);
         char text[48];
         std::snprintf(text, sizeof text, " (U+%04X) as ", static_cast<unsigned>(code));
         list += (list.empty() ? "\"" : ", \"") + ToUtf8(title.substr(i, units)) + "\"" + text;

@@ -8,6 +8,7 @@
 #include "font_report.h"
 #include "gem_loader.h"
 #include "grid_render.h"
+#include "utf8.h"
 
 #include "Platform.h"
 #include "GridPng.h"
@@ -95,7 +96,8 @@ std::string FontFacts(const std::string &path, const gem::loaded_font &font)
 
 }  // namespace
 
-int LoadFont(const std::string &path, const Environment &env, gem::loaded_font &font, gem::memory_budget *budget)
+int LoadFont(const std::string &path, const Environment &env, gem::loaded_font &font, std::vector<std::uint8_t> *gemFile,
+             gem::memory_budget *budget)
 {
     int status = exitDone;
     const std::optional<std::vector<std::uint8_t>> xkr = XkrFontAsGem(path, env, status);
@@ -110,7 +112,14 @@ int LoadFont(const std::string &path, const Environment &env, gem::loaded_font &
     if (!xkr->empty()) {
         rc = gem::load_font(*xkr, path, warnings, font, budget);
     } else {
-        rc = gem::load_font_path(path, warnings, font, budget);
+        std::vector<std::uint8_t> bytes;
+        rc = gem::read_font_path(path, bytes);
+        if (rc == 0 && budget && !budget->take(bytes.size()))
+            rc = ENOMEM;
+        if (rc == 0)
+            rc = gem::load_font(bytes, path, warnings, font, budget);
+        if (rc == 0 && gemFile)
+            *gemFile = std::move(bytes);
     }
     if (rc == 0)
         return exitDone;
@@ -123,14 +132,15 @@ int Info(const std::string &font, const Environment &env, bool notesNameTheFont)
     // One memory budget for the font and all its sections.
     gem::memory_budget budget;
     gem::loaded_font loaded;
-    if (const int status = LoadFont(font, env, loaded, &budget))
+    std::vector<std::uint8_t> gemFile;
+    if (const int status = LoadFont(font, env, loaded, &gemFile, &budget))
         return status;
     std::fputs(gem::metrics_report(font, loaded.info).c_str(), env.out);
     // A file of chained sections: each further one on a line of its own.
     interchange::notes notes;
     std::vector<interchange::gem_section> sections;
     try {
-        sections = FurtherSections(font, loaded, notes, &budget);
+        sections = FurtherSections(gemFile, loaded, font, notes, &budget);
     } catch (const interchange::font_error &error) {
         Say(env.err, error.what());
         return exitRefused;
@@ -187,27 +197,6 @@ int WritePicture(const std::string &png, gem::grid_size size, const std::string 
     return exitDone;
 }
 
-std::string Utf8Of(char32_t c)
-{
-    std::string s;
-    if (c < 0x80) {
-        s += static_cast<char>(c);
-    } else if (c < 0x800) {
-        s += static_cast<char>(0xC0 | (c >> 6));
-        s += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        s += static_cast<char>(0xE0 | (c >> 12));
-        s += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        s += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        s += static_cast<char>(0xF0 | (c >> 18));
-        s += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        s += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        s += static_cast<char>(0x80 | (c & 0x3F));
-    }
-    return s;
-}
-
 // "'ß' (U+00DF": a character as a note names it; control characters by
 // their number alone.
 std::string CharacterName(char32_t c)
@@ -217,7 +206,7 @@ std::string CharacterName(char32_t c)
     std::string name;
     if (c >= 0x20 && c != 0x7F) {
         name += '\'';
-        name += Utf8Of(c);
+        gem::append_utf8(name, c);
         name += "' ";
     }
     name += '(';

@@ -185,33 +185,13 @@ std::string FontNameOfFile(const std::string &path)
     return name;
 }
 
-std::vector<interchange::gem_section> FurtherSections(const std::string &path, const gem::loaded_font &font,
+std::vector<interchange::gem_section> FurtherSections(const std::vector<std::uint8_t> &gemFile,
+                                                      const gem::loaded_font &font, const std::string &path,
                                                       interchange::notes &notes, gem::memory_budget *budget)
 {
-    const gem::file_handle file(gem::open_file(path, "rb"));
-    if (!file)
+    if (gemFile.empty())
         return {};
-    std::vector<std::uint8_t> bytes;
-    if (gem::read_bounded(file.get(), gem::MAX_IMAGE_BYTES, bytes))
-        return {};
-    if (budget && !budget->take(bytes.size()))
-        throw interchange::font_error(path + ": the sections would take more than " +
-                                      std::to_string(budget->limit()) + " bytes of memory");
-    // Only a GEM file that is the font loaded has sections (an XKR font
-    // loads through a GEM font made of it): its header places the tables and
-    // the form where the font has them, and its offset table is the font's.
-    const gem::header &h = font.header;
-    const std::uint64_t off = h[gem::hf::off_table];
-    if (bytes.size() < gem::HEADER_SIZE || off + 2 * std::uint64_t{font.offsets.size()} > bytes.size())
-        return {};
-    const gem::header raw = gem::read_header(bytes, font.order);
-    for (const gem::hf field : {gem::hf::off_table, gem::hf::dat_table, gem::hf::form_width, gem::hf::form_height})
-        if (raw[field] != h[field])
-            return {};
-    for (std::size_t i = 0; i < font.offsets.size(); ++i)
-        if (gem::get_uint(bytes, static_cast<std::size_t>(off + 2 * i), 2, font.order) != font.offsets[i])
-            return {};
-    return interchange::further_sections(bytes, font, path, notes, budget);
+    return interchange::further_sections(gemFile, font, path, notes, budget);
 }
 
 int ChooseCharset(const std::string &name, const char *usage, const Environment &env,
@@ -258,13 +238,15 @@ int Export(const ExportRequest &request, const Environment &env)
     // model and the output made of it.
     gem::memory_budget budget;
     gem::loaded_font font;
-    if (const int status = LoadFont(request.font, env, font, &budget))
+    std::vector<std::uint8_t> gemFile;
+    if (const int status = LoadFont(request.font, env, font, &gemFile, &budget))
         return status;
     interchange::notes notes;
     std::vector<std::uint8_t> bytes;
     try {
         interchange::bitmap_font model = interchange::from_gem(font, request.font, notes, &budget);
-        const auto sections = FurtherSections(request.font, font, notes, &budget);
+        const auto sections = FurtherSections(gemFile, font, request.font, notes, &budget);
+        gemFile = {};
         interchange::add_sections(model, sections, request.font, notes, &budget);
         if (charset)
             interchange::apply_charset(model, *charset);

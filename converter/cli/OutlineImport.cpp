@@ -9,6 +9,7 @@
 #include "Title.h"
 
 #include "file_system.h"
+#include "gdos_collection.h"
 #include "gem_convert.h"
 #include "outline_import.h"
 #include "outline_raster.h"
@@ -32,17 +33,6 @@ struct Sizes {
     std::vector<std::int32_t> points;            // the GEM point size of each
 };
 
-// "90" or "90x45": dots per inch across and down.
-std::optional<std::pair<int, int>> DpiOption(const std::string &text)
-{
-    const std::size_t x = text.find_first_of("xX");
-    const auto across = WholeNumber(text.substr(0, x), 1);
-    const auto down = x == std::string::npos ? across : WholeNumber(text.substr(x + 1), 1);
-    if (!across || !down || *across > 9999 || *down > 9999)
-        return std::nullopt;
-    return std::pair{static_cast<int>(*across), static_cast<int>(*down)};
-}
-
 // The sizes the options ask for, or the status of the usage error told.
 int ChooseSizes(const ImportRequest &request, const Environment &env, Sizes &sizes)
 {
@@ -50,11 +40,10 @@ int ChooseSizes(const ImportRequest &request, const Environment &env, Sizes &siz
         return UsageError(env, "--height and --points exclude each other", importUsage);
     std::pair<int, int> dpi{72, 72};
     if (request.dpi) {
-        const auto value = DpiOption(*request.dpi);
+        const auto value = interchange::parse_dpi(*request.dpi);
         if (!value)
-            return UsageError(env, "--dpi takes dots per inch from 1 to 9999, as 90 or 90x45 (across x down)",
-                              importUsage);
-        dpi = *value;
+            return UsageError(env, dpiUsage, importUsage);
+        dpi = {value->horizontal, value->vertical};
     }
     if (request.height) {
         const auto px = WholeNumber(*request.height, 1);

@@ -1,7 +1,10 @@
 #include "Png.h"
 
+#include "byte_io.h"
+
 #include <zlib.h>
 
+#include <algorithm>
 #include <array>
 #include <stdexcept>
 #include <vector>
@@ -12,12 +15,6 @@ namespace {
 
 constexpr std::size_t stageSize = 64 * 1024;  // uncompressed bytes per deflate call
 constexpr std::size_t chunkSize = 64 * 1024;  // compressed bytes per IDAT chunk
-
-void PutBigEndian(std::vector<std::uint8_t> &out, std::uint32_t value)
-{
-    for (int shift = 24; shift >= 0; shift -= 8)
-        out.push_back(static_cast<std::uint8_t>(value >> shift));
-}
 
 }  // namespace
 
@@ -56,8 +53,8 @@ IndexedPngWriter::IndexedPngWriter(Sink sink, std::uint32_t width, std::uint32_t
     sink_(signature);
 
     std::vector<std::uint8_t> header;
-    PutBigEndian(header, width);
-    PutBigEndian(header, height);
+    gem::append_uint(header, 4, width, gem::byte_order::motorola);  // PNG numbers are big-endian
+    gem::append_uint(header, 4, height, gem::byte_order::motorola);
     header.insert(header.end(), {static_cast<std::uint8_t>(bits_), 3 /* palette */, 0, 0, 0 /* no interlace */});
     chunk("IHDR", header);
 
@@ -137,16 +134,13 @@ void IndexedPngWriter::chunk(const char type[4], std::span<const std::uint8_t> d
 {
     std::array<std::uint8_t, 8> head{};
     const auto length = static_cast<std::uint32_t>(data.size());
-    for (int i = 0; i < 4; ++i) {
-        head[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(length >> (24 - 8 * i));
-        head[static_cast<std::size_t>(4 + i)] = static_cast<std::uint8_t>(type[i]);
-    }
+    gem::put_uint(head, 0, 4, length, gem::byte_order::motorola);
+    std::copy_n(type, 4, head.begin() + 4);
     uLong crc = crc32(0, head.data() + 4, 4);
     if (!data.empty())  // zlib reads a null buffer as a request for the initial value
         crc = crc32(crc, data.data(), static_cast<uInt>(data.size()));
     std::array<std::uint8_t, 4> tail{};
-    for (int i = 0; i < 4; ++i)
-        tail[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(crc >> (24 - 8 * i));
+    gem::put_uint(tail, 0, 4, static_cast<std::uint32_t>(crc), gem::byte_order::motorola);
     sink_(head);
     if (!data.empty())
         sink_(data);

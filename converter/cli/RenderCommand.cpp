@@ -3,6 +3,7 @@
 #include "Title.h"
 #include "charset_table.h"
 #include "text_effects.h"
+#include "utf8.h"
 
 #include <limits>
 
@@ -23,19 +24,15 @@ const char *const renderUsage =
 // \n start a new line and \\ stands for one backslash.
 std::optional<std::u32string> TextOf(const std::string &utf8)
 {
-    const std::optional<std::u16string> utf16 = Utf16OfUtf8(utf8);
-    if (!utf16)
-        return std::nullopt;
     std::u32string text;
-    for (std::size_t i = 0; i < utf16->size(); ++i) {
-        const char16_t c = (*utf16)[i];
-        if (c >= 0xD800 && c < 0xDC00 && i + 1 < utf16->size()) {
-            text += static_cast<char32_t>(0x10000 + ((c - 0xD800) << 10) + ((*utf16)[++i] - 0xDC00));
-        } else if (c == u'\\' && i + 1 < utf16->size() && ((*utf16)[i + 1] == u'n' || (*utf16)[i + 1] == u'\\')) {
-            text += (*utf16)[++i] == u'n' ? U'\n' : U'\\';
-        } else {
-            text += c;
-        }
+    for (std::size_t i = 0; i < utf8.size();) {
+        const std::optional<char32_t> c = gem::decode_utf8(utf8, i);
+        if (!c)
+            return std::nullopt;
+        if (*c == U'\\' && i < utf8.size() && (utf8[i] == 'n' || utf8[i] == '\\'))
+            text += utf8[i++] == 'n' ? U'\n' : U'\\';
+        else
+            text += *c;
     }
     return text;
 }

@@ -1,6 +1,7 @@
 #include "Layouts.h"
 
 #include "ByteFiles.h"
+#include "byte_io.h"
 #include "gem_loader.h"
 
 #include <algorithm>
@@ -92,7 +93,7 @@ const MintForm *MintFormOf(std::span<const std::uint8_t> table)
 {
     if (table.size() < 2)
         return nullptr;
-    const auto magic = static_cast<std::uint16_t>(table[0] << 8 | table[1]);
+    const std::uint16_t magic = gem::be16(table, 0);
     for (const auto &form : mintForms)
         if (form.magic == magic)
             return &form;

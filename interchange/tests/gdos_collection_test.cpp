@@ -210,9 +210,6 @@ TEST(GdosCollection, FolderFindingsNameTheirFiles)
 // beside itself; sizes are compared per device, faces across all.
 TEST(GdosCollection, AssignSysListsFontsPerDevice)
 {
-#ifdef _WIN32
-    GTEST_SKIP() << "fails on Windows (under Wine): an open fault of the collection commands there, not yet mended";
-#endif
     const struct {
         const char *what;
         std::string path_line;
@@ -245,8 +242,9 @@ TEST(GdosCollection, AssignSysListsFontsPerDevice)
         if (!c.notes.empty()) {
             EXPECT_EQ(col.notes[0].rfind(c.notes[0], 0), 0u) << col.notes[0];
         }
-        const std::string where = gem::utf8_from_path(dir.tmp.path() / gem::path_from_utf8(c.fonts_in));
-        EXPECT_TRUE(std::filesystem::equivalent(gem::path_from_utf8(col.folder), gem::path_from_utf8(where)));
+        // No trailing separator: Windows' stat finds no folder "dir\".
+        const std::filesystem::path where = c.fonts_in.empty() ? dir.tmp.path() : dir.tmp.path() / c.fonts_in;
+        EXPECT_TRUE(std::filesystem::equivalent(gem::path_from_utf8(col.folder), where)) << col.folder;
         const auto line = [&c](int n) { return ":" + std::to_string(n + (c.path_line.empty() ? 0 : 1)) + ": "; };
         const auto r = interchange::check_collection(col, std::nullopt);
         EXPECT_EQ(texts(r), (std::vector<std::string>{

@@ -1,5 +1,7 @@
 #include "png_pixels.h"
 
+#include "byte_io.h"
+
 #include <zlib.h>
 
 #include <cstdlib>
@@ -7,11 +9,6 @@
 #include <iterator>
 
 namespace {
-
-std::uint32_t be32(const std::vector<std::uint8_t> &b, std::size_t at)
-{
-    return std::uint32_t{b[at]} << 24 | b[at + 1] << 16 | b[at + 2] << 8 | b[at + 3];
-}
 
 std::uint8_t paeth(int a, int b, int c)
 {
@@ -32,14 +29,14 @@ bool read_png(const std::string &path, grey_image &out, std::string &why)
     std::uint32_t width = 0, height = 0, type = 0;
     std::vector<std::uint8_t> data, palette;
     for (std::size_t at = 8; at + 12 <= b.size();) {
-        const std::uint32_t length = be32(b, at);
+        const std::uint32_t length = gem::be32(b, at);
         const std::string kind(b.begin() + static_cast<std::ptrdiff_t>(at + 4), b.begin() + static_cast<std::ptrdiff_t>(at + 8));
         if (at + 12 + length > b.size())
             break;
         const auto body = b.begin() + static_cast<std::ptrdiff_t>(at + 8);
         if (kind == "IHDR") {
-            width = be32(b, at + 8);
-            height = be32(b, at + 12);
+            width = gem::be32(b, at + 8);
+            height = gem::be32(b, at + 12);
             type = b[at + 17];
             if (b[at + 16] != 8 || b[at + 20] != 0) {
                 why = path + ": only 8-bit non-interlaced PNG files are read";

@@ -14,6 +14,7 @@
 #include "fon_format.h"
 #include "gem_convert.h"
 #include "text_layout.h"
+#include "utf8.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -230,28 +231,6 @@ std::vector<std::uint8_t> ttf_of(const bitmap_font &font)
     return interchange::write_ttf(font, "in.fnt", notes);
 }
 
-// UTF-8 of one character.
-std::string utf8(char32_t c)
-{
-    std::string s;
-    if (c < 0x80) {
-        s += static_cast<char>(c);
-    } else if (c < 0x800) {
-        s += static_cast<char>(0xC0 | c >> 6);
-        s += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        s += static_cast<char>(0xE0 | c >> 12);
-        s += static_cast<char>(0x80 | (c >> 6 & 0x3F));
-        s += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        s += static_cast<char>(0xF0 | c >> 18);
-        s += static_cast<char>(0x80 | (c >> 12 & 0x3F));
-        s += static_cast<char>(0x80 | (c >> 6 & 0x3F));
-        s += static_cast<char>(0x80 | (c & 0x3F));
-    }
-    return s;
-}
-
 // The ink of a line of all the font's present glyphs, in code order, drawn from
 // `origin_x` on the baseline below pixel row `baseline_row - 1`.
 ink line_ink(const bitmap_font &font, int origin_x, int baseline_row)
@@ -417,7 +396,8 @@ namespace {
 grey_image pango_line(const std::vector<std::uint8_t> &otb, const std::string &family, int size,
                       const std::string &text, int margin)
 {
-    const fs::path dir = scratch("pango");
+    // A folder of each family's own: ctest runs the tests that call this side by side.
+    const fs::path dir = scratch("pango-" + family);
     put(dir / "font.otb", otb);
     std::ofstream(dir / "fonts.conf") << "<?xml version=\"1.0\"?>\n<fontconfig><dir>" << dir.string()
                                       << "</dir><cachedir>" << (dir / "cache").string() << "</cachedir></fontconfig>\n";
@@ -442,7 +422,7 @@ TEST(SfntConsumers, PangoDrawsALineWithTheBitmapFont)
         SCOPED_TRACE(c.what);
         std::string text;
         for (const glyph &g : present(c.font))
-            text += utf8(*g.unicode);
+            gem::append_utf8(text, *g.unicode);
         const int margin = 10;
         const grey_image image = pango_line(otb_of(c.font), c.font.family, c.font.cell_height(), text, margin);
         EXPECT_EQ(picture(image_ink(image, 0, image.height)), picture(line_ink(c.font, margin, margin + c.font.ascent)));
@@ -492,24 +472,11 @@ void expect_pango_sets_text_as_gem_does(const std::vector<std::uint8_t> &gem_fil
     model.family = family;
     interchange::apply_charset(model, *interchange::find_charset("atarist"));
 
-    const fs::path dir = scratch("pango-text");
-    put(dir / "font.otb", otb_of(model));
-    std::ofstream(dir / "fonts.conf") << "<?xml version=\"1.0\"?>\n<fontconfig><dir>" << dir.string()
-                                      << "</dir><cachedir>" << (dir / "cache").string() << "</cachedir></fontconfig>\n";
     std::string text;
     for (const std::int32_t code : codes)
-        text += utf8(interchange::find_charset("atarist")->unicode_of(code));
-    std::ofstream(dir / "text.txt", std::ios::binary) << text;
+        gem::append_utf8(text, interchange::find_charset("atarist")->unicode_of(code));
     const int margin = 10;
-    const std::string command = "FONTCONFIG_FILE=" + shell_word(dir / "fonts.conf") + " " + PANGO_VIEW +
-                                " --no-display --dpi=72 --margin=" + std::to_string(margin) +
-                                " --antialias=none --hinting=none --font='" + family + " " +
-                                std::to_string(model.cell_height()) + "' --output=" + shell_word(dir / "line.png") +
-                                " " + shell_word(dir / "text.txt");
-    ASSERT_EQ(run(command, dir / "log"), 0) << command << "\n" << slurp(dir / "log");
-    grey_image image;
-    std::string why;
-    ASSERT_TRUE(read_png((dir / "line.png").string(), image, why)) << why;
+    const grey_image image = pango_line(otb_of(model), family, model.cell_height(), text, margin);
 
     // Ours, with the pen's start and the cell's top row where pango-view
     // puts them: at the margin.

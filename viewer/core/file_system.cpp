@@ -32,7 +32,15 @@ std::FILE *open_file(const std::string &utf8_path, const char *mode)
 {
 #ifdef _WIN32
     const std::wstring wide_mode(mode, mode + std::strlen(mode));
-    return _wfopen(path_from_utf8(utf8_path).c_str(), wide_mode.c_str());
+    std::FILE *file = _wfopen(path_from_utf8(utf8_path).c_str(), wide_mode.c_str());
+    // Windows refuses to open a folder with EACCES; say what it is, in the
+    // same words as elsewhere.
+    if (!file && errno == EACCES) {
+        std::error_code ec;
+        if (std::filesystem::is_directory(path_from_utf8(utf8_path), ec))
+            errno = EISDIR;
+    }
+    return file;
 #else
     return std::fopen(utf8_path.c_str(), mode);
 #endif

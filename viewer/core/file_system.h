@@ -23,7 +23,7 @@ std::string utf8_from_path(const std::filesystem::path &path);
 
 // fopen by UTF-8 name. Use a binary mode ("rb", "wb"): no byte of a font may
 // change on its way, and a 0x1A byte must not end a read. On failure errno
-// tells why.
+// tells why (EISDIR for a folder, on every system).
 std::FILE *open_file(const std::string &utf8_path, const char *mode);
 
 // An open stream, closed when the handle goes; close() reports a failed close.

@@ -4,22 +4,6 @@
 
 namespace gem {
 
-std::uint32_t get_uint(std::span<const std::uint8_t> bytes, std::size_t at, std::size_t size, byte_order order)
-{
-    std::uint32_t v = 0;
-    for (std::size_t i = 0; i < size; ++i)
-        v = v << 8 | bytes[at + (order == byte_order::motorola ? i : size - 1 - i)];
-    return v;
-}
-
-void put_uint(std::span<std::uint8_t> bytes, std::size_t at, std::size_t size, std::uint32_t value, byte_order order)
-{
-    for (std::size_t i = 0; i < size; ++i) {
-        const std::size_t shift = 8 * (size - 1 - i);
-        bytes[at + (order == byte_order::motorola ? i : size - 1 - i)] = static_cast<std::uint8_t>(value >> shift);
-    }
-}
-
 std::int32_t header::value(hf f) const
 {
     const field_desc &d = desc(f);

@@ -4,6 +4,8 @@
 // template generator all read it from this table.
 #pragma once
 
+#include "byte_io.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -20,8 +22,6 @@ enum : std::uint16_t {
     FLAG_MONOSPACED = 0x0008,  // all characters have one width
     FLAG_COMPRESSED = 0x0020,  // the form is stored compressed
 };
-
-enum class byte_order { motorola, intel };
 
 // Header fields, in file order.
 enum class hf : std::uint8_t {
@@ -91,10 +91,6 @@ inline constexpr std::size_t NAME_SIZE = desc(hf::name).size;
 // 257 offset entries, then the form.
 inline constexpr std::size_t FONT256_OFFSET_TABLE = HEADER_SIZE;
 inline constexpr std::size_t FONT256_FORM = HEADER_SIZE + 2 * 257;  // 602
-
-// Unsigned number of 1, 2 or 4 bytes at `at`; the caller keeps it in bounds.
-std::uint32_t get_uint(std::span<const std::uint8_t> bytes, std::size_t at, std::size_t size, byte_order order);
-void put_uint(std::span<std::uint8_t> bytes, std::size_t at, std::size_t size, std::uint32_t value, byte_order order);
 
 // The numeric header fields as unsigned raw values (16-bit fields 0..65535);
 // the name is kept as its 32 bytes.

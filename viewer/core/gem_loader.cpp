@@ -344,10 +344,8 @@ int load_font(std::span<const std::uint8_t> file, const std::string &path, const
     // checks keep it inside the file, and the image is never shorter.
     const std::uint64_t off = h[hf::off_table];
     font.offsets.resize(std::size_t{n} + 1);
-    const std::uint8_t *entry = image.data() + off;
-    const int hi = order == byte_order::motorola ? 0 : 1;
-    for (std::uint32_t i = 0; i <= n; ++i, entry += 2)
-        font.offsets[i] = static_cast<std::uint16_t>(entry[hi] << 8 | entry[1 - hi]);
+    for (std::uint32_t i = 0; i <= n; ++i)
+        font.offsets[i] = static_cast<std::uint16_t>(get_uint(image, static_cast<std::size_t>(off) + 2 * i, 2, order));
     const std::uint32_t final_entry = font.offsets[n];
     if ((final_entry + 15) / 16 * 2 != form_width)
         warn(warnings, "%s: warning: %s: offset of last character %u does not match form_width %u\n", prog, name,
@@ -391,7 +389,7 @@ int load_font_file(std::FILE *file, const std::string &path, const warning_sink 
     return load_font(bytes, path, warnings, out, budget);
 }
 
-int load_font_path(const std::string &path, const warning_sink &warnings, loaded_font &out, memory_budget *budget)
+int read_font_path(const std::string &path, std::vector<std::uint8_t> &bytes)
 {
     // Some systems open a directory for reading; none can read a font from it.
     std::error_code ec;
@@ -401,7 +399,17 @@ int load_font_path(const std::string &path, const warning_sink &warnings, loaded
     const file_handle file(open_file(path, "rb"));
     if (!file)
         return errno ? errno : EIO;
-    return load_font_file(file.get(), path, warnings, out, budget);
+    return read_bounded(file.get(), MAX_IMAGE_BYTES, bytes);
+}
+
+int load_font_path(const std::string &path, const warning_sink &warnings, loaded_font &out, memory_budget *budget)
+{
+    std::vector<std::uint8_t> bytes;
+    if (const int err = read_font_path(path, bytes))
+        return err;
+    if (budget && !budget->take(bytes.size()))
+        return ENOMEM;
+    return load_font(bytes, path, warnings, out, budget);
 }
 
 }  // namespace gem

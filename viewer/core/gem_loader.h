@@ -115,8 +115,13 @@ int load_font(std::span<const std::uint8_t> file, const std::string &path,
 int load_font_file(std::FILE *file, const std::string &path,
                    const warning_sink &warnings, loaded_font &out, memory_budget *budget = nullptr);
 
-// Opens `path` for binary reading and loads it with load_font_file. Returns
-// 0, the error that opening left (EISDIR for a directory), or the loader's.
+// Reads the file at `path` whole into `bytes`, as load_font_file reads.
+// Returns 0 or the error (EISDIR for a directory, EFBIG past the limit).
+int read_font_path(const std::string &path, std::vector<std::uint8_t> &bytes);
+
+// Reads `path` with read_font_path and loads it (with a budget, the file's
+// bytes are taken from it too). Returns 0, the error that reading left
+// (EISDIR for a directory), or the loader's.
 int load_font_path(const std::string &path, const warning_sink &warnings, loaded_font &out,
                    memory_budget *budget = nullptr);
 

@@ -1,5 +1,7 @@
 #include "grid_pane.h"
 
+#include "utf8.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -46,16 +48,6 @@ scroll_axis axis_for(std::int64_t extent, std::int64_t port)
 bool printable_latin1(int code)
 {
     return (code >= 0x20 && code < 0x7F) || (code >= 0xA0 && code <= 0xFF && code != 0xAD);
-}
-
-void append_utf8_latin1(std::string &out, int code)
-{
-    if (code < 0x80) {
-        out += static_cast<char>(code);
-    } else {
-        out += static_cast<char>(0xC0 | (code >> 6));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    }
 }
 
 }  // namespace
@@ -112,7 +104,7 @@ std::string cell_text(const loaded_font &font, int code)
     std::string text = number;
     if (code < 256 && printable_latin1(code)) {
         text += "  '";
-        append_utf8_latin1(text, code);
+        append_utf8(text, static_cast<char32_t>(code));
         text += "'";
     }
     const FontInfo &info = font.info;

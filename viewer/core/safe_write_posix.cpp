@@ -5,6 +5,7 @@
 
 #include "file_system.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -84,9 +85,23 @@ std::vector<int> flush_files_to_disk(const std::vector<std::filesystem::path> &f
     };
 #ifdef __linux__
     // Every file's writing is started first, so that the disk works on all
-    // of them at once and the first fsync commits the file system's journal
-    // for all: the later ones then find little left to wait for.
+    // of them at once. For many files each file system they are on is then
+    // brought to the disk once, with one commit of its journal (an fsync per
+    // new file commits the journal each time: milliseconds a file; a few
+    // files are not worth waiting for what others left unwritten there).
+    // The fsync that follows then finds nothing left to wait for, and still
+    // reports a file's own failure.
     each([](int fd) { return ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE); });
+    constexpr std::size_t many_files = 16;
+    std::vector<dev_t> synced;
+    if (files.size() >= many_files)
+        each([&synced](int fd) {
+            struct stat st {};
+            if (::fstat(fd, &st) != 0 || std::find(synced.begin(), synced.end(), st.st_dev) != synced.end())
+                return 0;
+            synced.push_back(st.st_dev);
+            return ::syncfs(fd);
+        });
 #endif
     each([](int fd) { return ::fsync(fd); });
     return results;

@@ -483,6 +483,17 @@ TEST(SafeWrite, BatchWritesItsFilesOnlyOnCommit)
             EXPECT_EQ(slurp(dir.path() / "new.fnt"), pattern(30, 3));
         }
     }
+    // Many files are brought to the disk together, by their file system.
+    scratch_dir dir;
+    safe_write_batch batch;
+    std::vector<std::string> names;
+    for (int i = 0; i < 40; ++i) {
+        names.push_back("f" + std::to_string(100 + i) + ".fnt");
+        ASSERT_EQ(batch.add(utf8_from_path(dir.path() / names.back()), pattern(10 + i, 5)), 0);
+    }
+    EXPECT_EQ(batch.commit(), std::vector<int>(40, 0));
+    EXPECT_EQ(names_in(dir.path()), names);
+    EXPECT_EQ(slurp(dir.path() / "f139.fnt"), pattern(49, 5));
 }
 
 }  // namespace

@@ -59,10 +59,8 @@ std::vector<std::uint8_t> font_builder::bytes()
     std::vector<std::uint8_t> out(gem::HEADER_SIZE);
     gem::write_header(h, order, out);
     auto put_table = [&](const std::vector<std::uint16_t> &table) {
-        for (std::uint16_t v : table) {
-            out.resize(out.size() + 2);
-            gem::put_uint(out, out.size() - 2, 2, v, order);
-        }
+        for (std::uint16_t v : table)
+            gem::append_uint(out, 2, v, order);
     };
     // Horizontal entries are byte pairs, the same in either order.
     auto put_hor = [&](std::size_t where) {

@@ -16,6 +16,16 @@ TEST(GemFormat, NumbersAreStoredInTheRequestedByteOrder)
     EXPECT_EQ(gem::get_uint(b, 0, 2, byte_order::motorola), 0x1234u);
     EXPECT_EQ(gem::get_uint(b, 0, 2, byte_order::intel), 0x3412u);
     EXPECT_EQ(gem::get_uint(b, 2, 4, byte_order::intel), 0x0A0B0C0Du);
+    EXPECT_EQ(gem::be16(b, 0), 0x1234u);
+    EXPECT_EQ(gem::le16(b, 2), 0x0C0Du);
+    EXPECT_EQ(gem::le32(b, 2), 0x0A0B0C0Du);
+    EXPECT_EQ(gem::be32(b, 2), 0x0D0C0B0Au);
+
+    std::vector<std::uint8_t> appended{0xEE};
+    gem::append_uint(appended, 2, 0x1234, byte_order::intel);
+    gem::append_uint(appended, 4, 0x0A0B0C0D, byte_order::motorola);
+    gem::append_uint(appended, 1, 0x1FF, byte_order::intel);
+    EXPECT_EQ(appended, (std::vector<std::uint8_t>{0xEE, 0x34, 0x12, 0x0A, 0x0B, 0x0C, 0x0D, 0xFF}));
 }
 
 TEST(GemFormat, HeaderFieldsLandAtTheirOffsetsAndReadBack)

@@ -72,6 +72,20 @@ inline font_builder tooltip_builder()
     return b;
 }
 
+// All 256 codes, 6 x 9, with every text effect the header can set: bold
+// by 1, an underline of 1, a skew mask and the italic offsets. The text
+// views' tests draw with it.
+inline font_builder effects_builder()
+{
+    font_builder b = pattern_builder(0, 255, 6, 9);
+    b.h[gem::hf::thicken] = 1;
+    b.h[gem::hf::ul_size] = 1;
+    b.h[gem::hf::skew] = 0x5555;
+    b.h[gem::hf::left_offset] = 1;
+    b.h[gem::hf::right_offset] = 3;
+    return b;
+}
+
 inline gem::loaded_font pattern_font(std::uint16_t first, std::uint16_t last, std::uint16_t cell_w, std::uint16_t height)
 {
     return load_fixture(pattern_builder(first, last, cell_w, height).bytes());

@@ -9,6 +9,7 @@
 #include "grid_pane.h"
 #include "gem_limits.h"
 #include "grid_render.h"
+#include "utf8.h"
 
 #include <windows.h>
 #include <commctrl.h>
@@ -415,14 +416,14 @@ LRESULT CALLBACK window_proc(HWND hwnd, UINT message, WPARAM wp, LPARAM lp)
     case WM_CHAR: {
         // A character beyond 16 bits comes as two halves, one a message.
         const auto unit = static_cast<wchar_t>(wp);
-        if (unit >= 0xD800 && unit < 0xDC00) {
+        if (gem::is_high_surrogate(unit)) {
             v->high_surrogate = unit;
             return 0;
         }
         gem::key_press key;
         key.typed = static_cast<char32_t>(unit);
-        if (unit >= 0xDC00 && unit < 0xE000 && v->high_surrogate)
-            key.typed = 0x10000 + ((static_cast<char32_t>(v->high_surrogate) - 0xD800) << 10) + (unit - 0xDC00);
+        if (gem::is_low_surrogate(unit) && v->high_surrogate)
+            key.typed = gem::code_point_of_surrogates(v->high_surrogate, unit);
         v->high_surrogate = 0;
         act(*v, key);
         return 0;

@@ -99,7 +99,7 @@ TEST_F(CliTest, CheckRefusesWhatItCannotRead)
          "tessor-cli: " + font + ": not an ASSIGN.SYS: it is no text; check takes a folder of fonts or an ASSIGN.SYS\n"},
         {{"check", at("missing")}, 3, "tessor-cli: " + at("missing") + ": No such file or directory\n"},
         {{"check", at(""), "--dpi", "ninety"}, 2,
-         "tessor-cli: --dpi takes a resolution such as 90 or 90x45\nUsage: tessor-cli check DIR|ASSIGN.SYS [--dpi H[xV]]\n"},
+         "tessor-cli: --dpi takes dots per inch from 1 to 9999, as 90 or 90x45 (across x down)\nUsage: tessor-cli check DIR|ASSIGN.SYS [--dpi H[xV]]\n"},
         {{"check"}, 2, "tessor-cli: missing arguments\nUsage: tessor-cli check DIR|ASSIGN.SYS [--dpi H[xV]]\n"},
     };
     for (const auto &c : cases) {
@@ -114,9 +114,6 @@ TEST_F(CliTest, CheckRefusesWhatItCannotRead)
 // and the font loads with the same glyphs; what it refuses it leaves alone.
 TEST_F(CliTest, SetEditsHeadersInPlace)
 {
-#ifdef _WIN32
-    GTEST_SKIP() << "fails on Windows (under Wine): an open fault of the collection commands there, not yet mended";
-#endif
     auto second = font_builder::monospaced(128, 200, 8, 12, byte_order::intel);
     second.h[hf::font_id] = 2;
     const struct {
@@ -138,7 +135,8 @@ TEST_F(CliTest, SetEditsHeadersInPlace)
         ASSERT_EQ(r.status, 0) << r.err;
         EXPECT_EQ(r.out, path + ": id 5012, 12 point, name \"Zürich\"" +
                              (f.headers.size() > 1 ? std::string(" in all 2 sections") : std::string()) + "\n");
-        const Bytes after = ReadFile(path);
+        // The name is UTF-8, not the ANSI code page a std::string means to a path on Windows.
+        const Bytes after = ReadFile(gem::path_from_utf8(path));
         ASSERT_EQ(after.size(), f.bytes.size());
         const byte_order order = before.order;
         for (std::size_t i = 0; i < after.size(); ++i) {

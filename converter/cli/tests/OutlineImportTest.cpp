@@ -59,6 +59,16 @@ TEST_F(CliTest, OutlineFamilyFilesShareIdAndNameGrowAndAreAssigned)
     EXPECT_EQ(std::vector<std::string>(device + 1, out.end()), names);
     EXPECT_NE(r.err.find("the font has no glyph for"), std::string::npos) << r.err;
 
+    // The family made here is a sound GDOS collection: what `assign` lists
+    // for it passes `check` at the resolution it was made for.
+    const CliResult listed = run({"assign", gem::utf8_from_path(dir)});
+    ASSERT_EQ(listed.status, 0) << listed.err;
+    const std::string assign = gem::utf8_from_path(dir / "ASSIGN.SYS");
+    WriteFile(dir / "ASSIGN.SYS", Bytes(listed.out.begin(), listed.out.end()));
+    const CliResult checked = run({"check", assign, "--dpi", "90"});
+    EXPECT_EQ(checked.status, 0) << checked.out << checked.err;
+    EXPECT_EQ(checked.err, "");
+
     // Without --id, the id comes from the name and is said.
     const CliResult derived = run({"import", dejavu + "/DejaVuSans.ttf", at("one.fnt"), "--height", "12"});
     ASSERT_EQ(derived.status, 0) << derived.err;

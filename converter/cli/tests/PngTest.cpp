@@ -6,6 +6,7 @@
 #include "Png.h"
 
 #include "PngReader.h"
+#include "byte_io.h"
 #include "font_builder.h"
 
 #include <gtest/gtest.h>
@@ -49,7 +50,7 @@ int CountIdat(const Bytes &file)
 {
     int n = 0;
     for (std::size_t at = 8; at + 8 <= file.size();) {
-        const std::uint32_t length = std::uint32_t{file[at]} << 24 | file[at + 1] << 16 | file[at + 2] << 8 | file[at + 3];
+        const std::uint32_t length = gem::be32(file, at);
         n += std::memcmp(&file[at + 4], "IDAT", 4) == 0;
         at += 12 + length;
     }

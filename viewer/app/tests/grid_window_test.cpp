@@ -462,13 +462,7 @@ void expect_client(const grid_window &w, grid_size want)
 // what tessor-cli render --text writes at the same zoom.
 TEST(GridWindow, TextViewIsTypedInAndPaintsWhatTheCliRenders)
 {
-    font_builder b = pattern_builder(0, 255, 6, 9);
-    b.h[gem::hf::thicken] = 1;
-    b.h[gem::hf::ul_size] = 1;
-    b.h[gem::hf::skew] = 0x5555;
-    b.h[gem::hf::left_offset] = 1;
-    b.h[gem::hf::right_offset] = 3;
-    const std::vector<std::uint8_t> bytes = b.bytes();
+    const std::vector<std::uint8_t> bytes = effects_builder().bytes();
     const loaded_font f = load_fixture(bytes);
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());

@@ -342,13 +342,7 @@ int run_cli(const std::wstring &args, const fs::path &dir)
 // Esc returns to the grid, and a second Esc ends the program.
 TEST(GlyphvueExe, TextViewPaintsWhatTheCliRenders)
 {
-    font_builder b = pattern_builder(0, 255, 6, 9);
-    b.h[gem::hf::thicken] = 1;
-    b.h[gem::hf::ul_size] = 1;
-    b.h[gem::hf::skew] = 0x5555;
-    b.h[gem::hf::left_offset] = 1;
-    b.h[gem::hf::right_offset] = 3;
-    const std::vector<std::uint8_t> bytes = b.bytes();
+    const std::vector<std::uint8_t> bytes = effects_builder().bytes();
     scratch s;
     const fs::path file = s.dir / "font.fnt";
     write_file(utf8_from_path(file), bytes);
