@@ -364,7 +364,9 @@ void set_characters(bitmap_font &font, const std::string &registry, const std::s
 }
 
 // Reads one STARTCHAR ... ENDCHAR block; the reader stands on STARTCHAR.
-glyph read_glyph(line_reader &r, std::optional<std::int32_t> default_advance, std::uint64_t &image_bytes)
+// A glyph the font keeps is taken from `budget` before its bitmap is made;
+// one it drops (past the count of CHARS) must fit in what is left.
+glyph read_glyph(line_reader &r, std::optional<std::int32_t> default_advance, gem::memory_budget &budget, bool keep)
 {
     glyph g;
     bool has_encoding = false, has_bbx = false, has_advance = false;
@@ -390,9 +392,9 @@ glyph read_glyph(line_reader &r, std::optional<std::int32_t> default_advance, st
         } else if (k == "BITMAP") {
             if (!has_bbx)
                 r.fail("BITMAP before BBX");
-            image_bytes += g.row_bytes() * g.height;
-            if (image_bytes > gem::MAX_IMAGE_BYTES)
-                r.fail("the bitmaps take more than " + std::to_string(gem::MAX_IMAGE_BYTES) + " bytes");
+            const std::uint64_t bytes = glyph_memory(g.width, g.height);
+            if (keep ? !budget.take(bytes) : bytes > budget.left())
+                r.fail("the bitmaps take more than " + std::to_string(budget.limit()) + " bytes");
             g.clear(g.width, g.height);
             const std::size_t digits = 2 * g.row_bytes();
             for (std::uint32_t y = 0; y < g.height; ++y) {
@@ -439,8 +441,12 @@ glyph read_glyph(line_reader &r, std::optional<std::int32_t> default_advance, st
 
 }  // namespace
 
-bitmap_font read_bdf(std::span<const std::uint8_t> bytes, const std::string &in, notes &out_notes)
+bitmap_font read_bdf(std::span<const std::uint8_t> bytes, const std::string &in, notes &out_notes,
+                     gem::memory_budget *budget)
 {
+    gem::memory_budget own;
+    if (!budget)
+        budget = &own;
     line_reader r(bytes, in);
     if (!r.next_statement() || r.keyword() != "STARTFONT")
         r.fail("STARTFONT missing; not a BDF font");
@@ -451,7 +457,6 @@ bitmap_font read_bdf(std::span<const std::uint8_t> bytes, const std::string &in,
     std::optional<property> empty;
     std::optional<std::int64_t> chars;
     std::string registry, encoding;
-    std::uint64_t image_bytes = 0;
     std::size_t glyph_count = 0;
     while (true) {
         if (!r.next_statement())
@@ -509,7 +514,12 @@ bitmap_font read_bdf(std::span<const std::uint8_t> bytes, const std::string &in,
         } else if (k == "STARTCHAR") {
             if (!chars)
                 r.fail("STARTCHAR before CHARS");
-            font.glyphs.push_back(read_glyph(r, default_advance, image_bytes));
+            // Glyphs past the count CHARS gives are read, to count them,
+            // but not kept: a file of millions of them stays small in memory.
+            const bool keep = glyph_count < static_cast<std::size_t>(*chars);
+            glyph g = read_glyph(r, default_advance, *budget, keep);
+            if (keep)
+                font.glyphs.push_back(std::move(g));
             ++glyph_count;
         }
         // FONT, SIZE, CONTENTVERSION, METRICSSET and others: not needed.
@@ -540,6 +550,8 @@ bitmap_font read_bdf(std::span<const std::uint8_t> bytes, const std::string &in,
                 present.insert(g.code);
             for (std::int32_t code : *codes)
                 if (!present.count(code)) {
+                    if (!budget->take(glyph_memory(0, 0)))
+                        r.fail("the glyphs take more than " + std::to_string(budget->limit()) + " bytes");
                     glyph g;
                     g.code = code;
                     font.glyphs.push_back(std::move(g));
@@ -585,16 +597,18 @@ std::string xlfd_field(const std::string &s)
 
 }  // namespace
 
-std::string write_bdf(const bitmap_font &font, const std::string &in)
+std::string write_bdf(const bitmap_font &font, const std::string &in, gem::memory_budget *budget)
 {
     // Two hex digits and a line end per bitmap row byte, and a few hundred
     // bytes of metrics per glyph, counted before any is written.
     std::uint64_t text_bytes = 4096;
     for (const glyph &g : font.glyphs)
         text_bytes += 256 + std::uint64_t{g.height} * (2 * g.row_bytes() + 1);
-    if (text_bytes > gem::MAX_IMAGE_BYTES)
-        throw font_error(in + ": the BDF text would take more than " + std::to_string(gem::MAX_IMAGE_BYTES) +
-                         " bytes");
+    gem::memory_budget own;
+    if (!budget)
+        budget = &own;
+    if (!budget->take(text_bytes))
+        throw font_error(in + ": the BDF text would take more than " + std::to_string(budget->limit()) + " bytes");
     const std::int32_t pixel_size = std::max(font.cell_height(), 0);
     // The point size and resolution agree with the pixel size; without a
     // point size the font is taken at 72 dpi.
@@ -680,6 +694,7 @@ std::string write_bdf(const bitmap_font &font, const std::string &in)
         prop(p.name, p.is_string ? quoted(p.value) : p.value);
 
     std::string out = "STARTFONT 2.1\n";
+    out.reserve(static_cast<std::size_t>(text_bytes) + props.size());
     out += "FONT -Atari-" + xlfd_field(font.family) + "-Medium-R-Normal--" + std::to_string(pixel_size) + "-" +
            std::to_string(10 * point) + "-" + std::to_string(resolution) + "-" + std::to_string(resolution) + "-" +
            spacing + "-" + std::to_string(average) + (unicode ? "-ISO10646-1\n" : "-Atari-ST\n");

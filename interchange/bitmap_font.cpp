@@ -79,6 +79,30 @@ void clip_tally::note(notes &out_notes) const
         out_notes.push_back(count_of(total, "pixel", "pixels") + " outside the character cells clipped" + named);
 }
 
+std::uint64_t glyphs_memory(const bitmap_font &font)
+{
+    std::uint64_t bytes = 0;
+    for (const glyph &g : font.glyphs)
+        bytes += glyph_memory(g.width, g.height);
+    return bytes;
+}
+
+bitmap_font without_glyphs(const bitmap_font &font)
+{
+    bitmap_font f;
+    f.family = font.family;
+    f.ascent = font.ascent;
+    f.descent = font.descent;
+    f.point_size = font.point_size;
+    f.cap_height = font.cap_height;
+    f.x_height = font.x_height;
+    f.monospaced = font.monospaced;
+    f.properties = font.properties;
+    f.hor_offsets = font.hor_offsets;
+    f.sections = font.sections;
+    return f;
+}
+
 std::optional<std::int32_t> common_advance(const bitmap_font &font)
 {
     std::optional<std::int32_t> one;

@@ -38,6 +38,13 @@ struct glyph {
     void clear(std::uint32_t w, std::uint32_t h);
 };
 
+// What a glyph of w x h pixels takes in memory: its object and its bitmap,
+// as readers and converters take it from an operation's memory budget.
+inline std::uint64_t glyph_memory(std::uint32_t w, std::uint32_t h)
+{
+    return sizeof(glyph) + (std::uint64_t{w} + 7) / 8 * h;
+}
+
 // A property the model has no field of its own for, e.g. ATARI_GEM_FLAGS.
 struct property {
     std::string name;
@@ -84,6 +91,13 @@ struct font_error : std::runtime_error {
 
 // What a conversion could not carry over, each with a count, for the user.
 using notes = std::vector<std::string>;
+
+// What the glyphs of a font take in memory (glyph_memory of each).
+std::uint64_t glyphs_memory(const bitmap_font &font);
+
+// The font without its glyphs: every other member, which a new member of
+// bitmap_font must be added to.
+bitmap_font without_glyphs(const bitmap_font &font);
 
 // The one advance that all glyphs of a non-zero advance share; none when
 // they differ or there is no such glyph. Empty glyphs do not make a font

@@ -49,7 +49,12 @@ bool is_rasterised_font(std::span<const std::uint8_t> bytes)
 
 bool is_gzip(std::span<const std::uint8_t> bytes) { return bytes.size() >= 2 && bytes[0] == 0x1F && bytes[1] == 0x8B; }
 
-std::vector<std::uint8_t> gunzip(std::span<const std::uint8_t> bytes, std::uint64_t limit, const std::string &in)
+namespace {
+
+// The content of a gzip stream up to `limit` bytes: past it, an error, or
+// with `stop` the first `limit` bytes.
+std::vector<std::uint8_t> inflate_gzip(std::span<const std::uint8_t> bytes, std::uint64_t limit, bool stop,
+                                       const std::string &in)
 {
     z_stream z{};
     if (inflateInit2(&z, 16 + MAX_WBITS) != Z_OK)
@@ -72,6 +77,10 @@ std::vector<std::uint8_t> gunzip(std::span<const std::uint8_t> bytes, std::uint6
             throw font_error(in + ": damaged gzip data" + (z.msg ? std::string(" (") + z.msg + ")" : std::string()));
         }
         if (out.size() + got > limit) {
+            if (stop) {
+                out.insert(out.end(), chunk.begin(), chunk.begin() + static_cast<std::ptrdiff_t>(limit - out.size()));
+                break;
+            }
             inflateEnd(&z);
             throw font_error(in + ": decompresses to more than " + std::to_string(limit) + " bytes");
         }
@@ -85,24 +94,38 @@ std::vector<std::uint8_t> gunzip(std::span<const std::uint8_t> bytes, std::uint6
     return out;
 }
 
+}  // namespace
+
+std::vector<std::uint8_t> gunzip(std::span<const std::uint8_t> bytes, std::uint64_t limit, const std::string &in)
+{
+    return inflate_gzip(bytes, limit, false, in);
+}
+
+std::vector<std::uint8_t> gunzip_start(std::span<const std::uint8_t> bytes, std::size_t size, const std::string &in)
+{
+    return inflate_gzip(bytes, size, true, in);
+}
+
 bitmap_font read_font(std::span<const std::uint8_t> bytes, const std::string &in, std::size_t index,
-                      notes &out_notes)
+                      notes &out_notes, gem::memory_budget *budget)
 {
     if (is_gzip(bytes)) {
-        const std::vector<std::uint8_t> content = gunzip(bytes, 4 * gem::MAX_IMAGE_BYTES, in);
+        const std::vector<std::uint8_t> content = gunzip(bytes, budget ? budget->left() : 4 * gem::MAX_IMAGE_BYTES, in);
+        if (budget)
+            budget->take(content.size());
         if (is_gzip(content))
             throw font_error(in + ": gzip data within gzip data");
-        return read_font(content, in, index, out_notes);
+        return read_font(content, in, index, out_notes, budget);
     }
     if (is_fon(bytes))
         return read_fon(bytes, in, index, out_notes);
     if (index > 0)
         throw font_error(in + ": there is no font " + std::to_string(index + 1) + "; the file holds 1 font");
     if (is_psf(bytes))
-        return read_psf(bytes, in);
+        return read_psf(bytes, in, budget);
     if (const char *kind = sfnt_kind(bytes))
         throw font_error(in + ": " + kind + "; import reads BDF, PSF and Windows .FNT and .FON fonts");
-    return is_fnt(bytes) ? read_fnt(bytes, in, out_notes) : read_bdf(bytes, in, out_notes);
+    return is_fnt(bytes) ? read_fnt(bytes, in, out_notes) : read_bdf(bytes, in, out_notes, budget);
 }
 
 bitmap_font read_font(std::span<const std::uint8_t> bytes, const std::string &in)

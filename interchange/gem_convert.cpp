@@ -105,9 +105,17 @@ std::map<std::int32_t, gem::hor_offset> hor_offsets_from_bearings(const bitmap_f
 
 }  // namespace
 
-bitmap_font from_gem(const gem::loaded_font &font, const std::string &in, notes &out_notes)
+bitmap_font from_gem(const gem::loaded_font &font, const std::string &in, notes &out_notes,
+                     gem::memory_budget *budget)
 {
     const gem::header &h = font.header;
+    if (font.form_missing > std::max(font.file_size, MAX_MISSING_FORM))
+        throw font_error(in + ": the form of " + std::to_string(h[hf::form_width]) + " x " +
+                         std::to_string(h[hf::form_height]) + " bytes reaches " + std::to_string(font.form_missing) +
+                         " bytes past the end of the file of " + std::to_string(font.file_size) + " bytes");
+    gem::memory_budget own;
+    if (!budget)
+        budget = &own;
     const std::int32_t top = static_cast<std::int32_t>(h[hf::top]);
     const std::int32_t form_height = static_cast<std::int32_t>(h[hf::form_height]);
 
@@ -149,9 +157,8 @@ bitmap_font from_gem(const gem::loaded_font &font, const std::string &in, notes 
 
     // A damaged offset table can give characters far wider than the form:
     // their bitmaps hold only the columns the form has, and all of them
-    // together stay within the image limit.
+    // together stay within the budget.
     const std::uint64_t form_columns = std::uint64_t{8} * static_cast<std::uint64_t>(font.glyph_stride);
-    std::uint64_t image_bytes = 0;
     for (std::size_t k = 0; k < font.info.chars.size(); ++k) {
         if (!font.has_char(k))
             continue;
@@ -159,10 +166,9 @@ bitmap_font from_gem(const gem::loaded_font &font, const std::string &in, notes 
         const std::uint32_t start = font.offsets[k];
         const std::uint32_t inked = static_cast<std::uint32_t>(std::min<std::uint64_t>(
             w, start < form_columns ? form_columns - start : 0));
-        image_bytes += (std::uint64_t{inked} + 7) / 8 * static_cast<std::uint64_t>(std::max(form_height, 0));
-        if (image_bytes > gem::MAX_IMAGE_BYTES)
+        if (!budget->take(glyph_memory(inked, static_cast<std::uint32_t>(std::max(form_height, 0)))))
             throw font_error(in + std::string(": the characters' bitmaps would take more than ") +
-                             std::to_string(gem::MAX_IMAGE_BYTES) + " bytes");
+                             std::to_string(budget->limit()) + " bytes");
         glyph g;
         g.code = font.info.first_ade + static_cast<std::int32_t>(k);
         const gem::char_place place = gem::place_of(font, k);
@@ -180,6 +186,14 @@ bitmap_font from_gem(const gem::loaded_font &font, const std::string &in, notes 
 }
 
 namespace {
+
+// Takes what making the GEM font needs from the operation's memory, when it
+// has a budget; else the image limits of each step hold.
+void take_for_gem(gem::memory_budget *budget, std::uint64_t bytes, const std::string &in)
+{
+    if (budget && !budget->take(bytes))
+        throw font_error(in + ": the GEM font would take more than " + std::to_string(budget->limit()) + " bytes");
+}
 
 // Header values that the model carries as ATARI_GEM_ properties; a value
 // that is none for its field is ignored with a note.
@@ -340,12 +354,15 @@ form_layout lay_out_form(const std::map<std::int32_t, const glyph *> &by_code, c
 // The form: each glyph drawn in its cell, `height` rows.
 std::vector<std::uint8_t> draw_form(const bitmap_font &font, const std::map<std::int32_t, const glyph *> &by_code,
                                     const code_range &codes, const hor_entries &hor, const form_layout &layout,
-                                    std::uint32_t height, const std::string &in, notes &out_notes)
+                                    std::uint32_t height, const std::string &in, notes &out_notes,
+                                    gem::memory_budget *budget)
 {
     const std::uint64_t form_bytes = std::uint64_t{layout.form_width} * height;
     if (form_bytes > gem::MAX_IMAGE_BYTES)
         throw font_error(in + ": the font's bitmap would take " + std::to_string(form_bytes) +
                          " bytes, more than the limit of " + std::to_string(gem::MAX_IMAGE_BYTES));
+    // The form, and the file that holds it with the header and the tables.
+    take_for_gem(budget, 2 * form_bytes + gem::HEADER_SIZE + 4 * (std::uint64_t{codes.count()} + 1), in);
     std::vector<std::uint8_t> form(static_cast<std::size_t>(form_bytes), 0);
     clip_tally clipped;
     for (std::uint32_t k = 0; k < codes.count(); ++k) {
@@ -435,7 +452,7 @@ std::vector<std::uint8_t> one_section(const bitmap_font &font, const gem_options
                                         [](const property &p) { return p.name.rfind(GEM_PREFIX, 0) == 0; });
     const form_layout layout = lay_out_form(by_code, codes, hor, from_gem_font, in);
     const std::vector<std::uint8_t> form =
-        draw_form(font, by_code, codes, hor, layout, static_cast<std::uint32_t>(height), in, out_notes);
+        draw_form(font, by_code, codes, hor, layout, static_cast<std::uint32_t>(height), in, out_notes, options.budget);
     gem::header h = section_header(font, options, stored, codes, layout, static_cast<std::uint32_t>(height));
     const std::vector<gem::hor_offset> hor_table = hor_table_of(hor, codes);
     // A stale table offset that lies beyond the new file would make readers
@@ -457,6 +474,7 @@ std::vector<std::uint8_t> to_gem(const bitmap_font &font, const gem_options &opt
 {
     // The cell holds every glyph whole: a GEM font has room above and below.
     if (!cell_holds_glyphs(font)) {
+        take_for_gem(options.budget, glyphs_memory(font), in);
         bitmap_font fitted = font;
         fit_cell_to_glyphs(fitted, out_notes);
         return to_gem(fitted, options, in, out_notes);
@@ -466,9 +484,10 @@ std::vector<std::uint8_t> to_gem(const bitmap_font &font, const gem_options &opt
 
     // Each section a font of its own: the first with the font's header
     // values, each further one with its own. Each glyph goes to the first
-    // further section whose codes hold it, else to the first section.
-    bitmap_font head = font;
-    head.glyphs.clear();
+    // further section whose codes hold it, else to the first section; the
+    // glyphs are copied into the sections.
+    take_for_gem(options.budget, glyphs_memory(font), in);
+    bitmap_font head = without_glyphs(font);
     head.sections.clear();
     std::vector<bitmap_font> more(font.sections.size(), head);
     for (std::size_t i = 0; i < more.size(); ++i) {

@@ -17,13 +17,22 @@ namespace interchange {
 // The model of a loaded GEM font. Its baseline is row `top` of the cell.
 // A horizontal offset table gives each glyph its left bearing and adds to
 // its advance; its raw entries become the model's hor_offsets.
-// `in` names the source in messages. Throws font_error when the characters' bitmaps would exceed
-// the image limit (a damaged offset table).
-bitmap_font from_gem(const gem::loaded_font &font, const std::string &in, notes &out_notes);
+// `in` names the source in messages. The glyphs are taken from `budget`
+// (one of the image limit when none is given) before they are made. Throws
+// font_error when they would take more (a damaged offset table), and when
+// the form reaches far past the end of the file: more bytes of it are
+// missing than the file has and than MAX_MISSING_FORM (a header that
+// declares a large form of zeros; a font whose last bytes are lost loads).
+bitmap_font from_gem(const gem::loaded_font &font, const std::string &in, notes &out_notes,
+                     gem::memory_budget *budget = nullptr);
+inline constexpr std::uint64_t MAX_MISSING_FORM = 1 << 20;
 
 struct gem_options {
     gem::byte_order order = gem::byte_order::motorola;
     std::optional<std::string> title;  // replaces the name, at most 32 bytes
+    // The operation's memory, which the form and the file are taken from;
+    // without one, each section's form stays within the image limit.
+    gem::memory_budget *budget = nullptr;
 };
 
 // A GEM font file of the model: the ATARI_GEM_ properties first, then what

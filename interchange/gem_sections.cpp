@@ -24,13 +24,16 @@ std::uint32_t next_of(std::span<const std::uint8_t> file, std::uint32_t at, cons
 }  // namespace
 
 std::vector<gem_section> further_sections(std::span<const std::uint8_t> file, const gem::loaded_font &first,
-                                          const std::string &in, notes &out_notes)
+                                          const std::string &in, notes &out_notes, gem::memory_budget *budget)
 {
     std::vector<gem_section> sections;
     std::set<std::uint32_t> seen{0};
     // All sections share one budget with the first.
-    gem::memory_budget budget;
-    budget.take(first.glyph_bitmap.size());
+    gem::memory_budget own;
+    if (!budget) {
+        own.take(first.glyph_bitmap.size());
+        budget = &own;
+    }
     std::uint32_t next = next_of(file, 0, first);
     while (next != 0) {
         const std::string where = "the section at byte " + std::to_string(next);
@@ -54,10 +57,10 @@ std::vector<gem_section> further_sections(std::span<const std::uint8_t> file, co
         gem_section s;
         s.at = next;
         const gem::warning_sink quiet{"", [](const std::string &) {}};
-        const int rc = gem::load_font(file.subspan(next), "", quiet, s.font, &budget);
+        const int rc = gem::load_font(file.subspan(next), "", quiet, s.font, budget);
         if (rc == ENOMEM)
             throw font_error(in + ": the sections up to the one at byte " + std::to_string(next) +
-                             " would take more than " + std::to_string(gem::MAX_IMAGE_BYTES) + " bytes of memory");
+                             " would take more than " + std::to_string(budget->limit()) + " bytes of memory");
         if (rc != 0) {
             out_notes.push_back(where + " cannot be loaded; it and any after it are left out");
             break;
@@ -69,7 +72,7 @@ std::vector<gem_section> further_sections(std::span<const std::uint8_t> file, co
 }
 
 void add_sections(bitmap_font &font, const std::vector<gem_section> &sections, const std::string &in,
-                  notes &out_notes)
+                  notes &out_notes, gem::memory_budget *budget)
 {
     std::set<std::int32_t> codes;
     for (const glyph &g : font.glyphs)
@@ -82,7 +85,7 @@ void add_sections(bitmap_font &font, const std::vector<gem_section> &sections, c
     std::size_t doubled = 0, number = 1;
     for (const gem_section &s : sections) {
         notes ignored;
-        bitmap_font more = from_gem(s.font, in, ignored);
+        bitmap_font more = from_gem(s.font, in, ignored, budget);
         ++number;
         // A section whose codes are its own keeps its header for the way
         // back; one that shares codes with an earlier one only adds glyphs.

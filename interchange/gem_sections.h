@@ -25,16 +25,20 @@ struct gem_section {
 // chain ends at a link of 0, and with a note at a link outside the file or
 // back into the chain, at a section the loader refuses, and after
 // MAX_SECTIONS. Throws font_error, naming `in`, when the sections together
-// would take more memory than one operation may (gem::memory_budget).
+// would take more memory than one operation may: they are taken from
+// `budget`, which the first was loaded from, or without one from a budget
+// of their own that the first's image is taken from first.
 std::vector<gem_section> further_sections(std::span<const std::uint8_t> file, const gem::loaded_font &first,
-                                          const std::string &in, notes &out_notes);
+                                          const std::string &in, notes &out_notes,
+                                          gem::memory_budget *budget = nullptr);
 
 // Adds the glyphs of further sections to the model of the first: each code
 // the model lacks; codes it has are kept as the earlier section has them.
 // A section whose code range no earlier one shares becomes one of the
 // model's sections, with its header values and horizontal offsets, so that
-// to_gem writes the sections again.
+// to_gem writes the sections again. Their glyphs are taken from `budget`
+// as from_gem takes them.
 void add_sections(bitmap_font &font, const std::vector<gem_section> &sections, const std::string &in,
-                  notes &out_notes);
+                  notes &out_notes, gem::memory_budget *budget = nullptr);
 
 }  // namespace interchange

@@ -25,20 +25,20 @@ constexpr std::uint64_t MAX_CELL = 65535;
 constexpr std::size_t PSF2_HEADER_SIZE = 32;
 constexpr std::uint64_t MAX_GLYPHS = 65536;
 
-// The single characters of each glyph in a Unicode table (character
-// sequences are skipped: the model has one character per glyph).
-std::vector<std::vector<char32_t>> read_unicode_table(std::span<const std::uint8_t> table, std::uint64_t count,
-                                                      bool psf1)
+// Calls found(i, c) for each single character c that a Unicode table gives
+// glyph i (character sequences are skipped: the model has one character per
+// glyph).
+template <class Found>
+void for_each_char(std::span<const std::uint8_t> table, std::uint64_t count, bool psf1, Found found)
 {
-    std::vector<std::vector<char32_t>> chars(static_cast<std::size_t>(count));
     std::size_t at = 0;
-    for (std::size_t i = 0; i < chars.size() && at < table.size(); ++i) {
+    for (std::uint64_t i = 0; i < count && at < table.size(); ++i) {
         bool in_sequence = false;
         while (at < table.size()) {
             std::optional<char32_t> c;
             if (psf1) {
                 if (table.size() - at < 2)
-                    return chars;
+                    return;
                 const std::uint16_t v = gem::le16(table, at);
                 at += 2;
                 if (v == PSF1_SEPARATOR)
@@ -64,10 +64,9 @@ std::vector<std::vector<char32_t>> read_unicode_table(std::span<const std::uint8
                     ++at;  // a byte of a malformed sequence
             }
             if (c && !in_sequence)
-                chars[i].push_back(*c);
+                found(static_cast<std::size_t>(i), *c);
         }
     }
-    return chars;
 }
 
 template <std::size_t N>
@@ -83,7 +82,7 @@ bool is_psf(std::span<const std::uint8_t> bytes)
     return starts_with(bytes, PSF1_MAGIC) || starts_with(bytes, PSF2_MAGIC);
 }
 
-bitmap_font read_psf(std::span<const std::uint8_t> bytes, const std::string &in)
+bitmap_font read_psf(std::span<const std::uint8_t> bytes, const std::string &in, gem::memory_budget *budget)
 {
     std::uint64_t count = 0, glyph_bytes = 0, width = 0, height = 0, data_at = 0;
     bool has_table = false, psf1 = false;
@@ -130,23 +129,39 @@ bitmap_font read_psf(std::span<const std::uint8_t> bytes, const std::string &in)
                          " bytes need " + std::to_string(data_at + count * glyph_bytes) + " bytes, the file has " +
                          std::to_string(bytes.size()));
 
-    std::vector<std::vector<char32_t>> chars;
+    // The Unicode table is counted before anything is made of it: a glyph
+    // of several characters becomes one glyph per character, all on its
+    // code, and a small file can list millions of characters.
+    gem::memory_budget own;
+    if (!budget)
+        budget = &own;
+    const auto table = bytes.subspan(static_cast<std::size_t>(data_at + count * glyph_bytes));
+    std::vector<std::uint64_t> per_glyph(has_table ? static_cast<std::size_t>(count) : 0, 0);
+    std::uint64_t entries = 0, copies = 0;
     if (has_table)
-        chars = read_unicode_table(bytes.subspan(static_cast<std::size_t>(data_at + count * glyph_bytes)), count, psf1);
-    // A glyph of several characters becomes one glyph per character, all on
-    // its code; they must stay within the image limit too.
-    std::uint64_t copies = 0;
-    for (const auto &c : chars)
-        copies += c.size() > 1 ? c.size() - 1 : 0;
-    if ((count + copies) * glyph_bytes > gem::MAX_IMAGE_BYTES)
+        for_each_char(table, count, psf1, [&](std::size_t i, char32_t) {
+            copies += per_glyph[i]++ > 0;
+            ++entries;
+        });
+    if (!budget->take(entries * sizeof(char32_t) + per_glyph.size() * sizeof(std::vector<char32_t>)))
+        throw font_error(in + ": the Unicode table's " + std::to_string(entries) + " characters would take more than " +
+                         std::to_string(budget->limit()) + " bytes");
+    if (!budget->take((count + copies) * glyph_memory(static_cast<std::uint32_t>(width),
+                                                      static_cast<std::uint32_t>(height))))
         throw font_error(in + ": the Unicode table makes " + std::to_string(count + copies) + " glyphs of " +
                          std::to_string(glyph_bytes) + " bytes, more than the limit of " +
-                         std::to_string(gem::MAX_IMAGE_BYTES) + " bytes");
+                         std::to_string(budget->limit()) + " bytes");
+    std::vector<std::vector<char32_t>> chars(per_glyph.size());
+    for (std::size_t i = 0; i < chars.size(); ++i)
+        chars[i].reserve(static_cast<std::size_t>(per_glyph[i]));
+    if (has_table)
+        for_each_char(table, count, psf1, [&](std::size_t i, char32_t c) { chars[i].push_back(c); });
 
     bitmap_font font;
     font.descent = height >= 8 ? static_cast<std::int32_t>(height / 8) : 0;
     font.ascent = static_cast<std::int32_t>(height) - font.descent;
     font.monospaced = true;
+    font.glyphs.reserve(static_cast<std::size_t>(count + copies));
     for (std::uint64_t i = 0; i < count; ++i) {
         glyph g;
         g.code = static_cast<std::int32_t>(i);
@@ -169,7 +184,8 @@ bitmap_font read_psf(std::span<const std::uint8_t> bytes, const std::string &in)
     return font;
 }
 
-std::vector<std::uint8_t> write_psf(const bitmap_font &font, const std::string &in, notes &out_notes)
+std::vector<std::uint8_t> write_psf(const bitmap_font &font, const std::string &in, notes &out_notes,
+                                    gem::memory_budget *budget)
 {
     const std::optional<std::int32_t> width = common_advance(font);
     const std::int32_t height = font.cell_height();
@@ -197,8 +213,11 @@ std::vector<std::uint8_t> write_psf(const bitmap_font &font, const std::string &
     const std::uint32_t w = static_cast<std::uint32_t>(*width), h = static_cast<std::uint32_t>(height);
     const std::size_t row_bytes = (w + 7) / 8;
     const std::size_t glyph_bytes = row_bytes * h;
-    if (std::uint64_t{count} * glyph_bytes > gem::MAX_IMAGE_BYTES)
-        throw font_error(in + ": the PSF glyphs would take more than " + std::to_string(gem::MAX_IMAGE_BYTES) + " bytes");
+    gem::memory_budget own;
+    if (!budget)
+        budget = &own;
+    if (!budget->take(std::uint64_t{count} * glyph_bytes))
+        throw font_error(in + ": the PSF glyphs would take more than " + std::to_string(budget->limit()) + " bytes");
 
     std::vector<std::uint8_t> out;
     // A font that knows its characters gets a Unicode table, in PSF 2 (whose

@@ -3,7 +3,8 @@
 # other, FUZZ_SECONDS in all (default 60) split between them: the GEM font
 # loader with the viewer's grid over every font it accepts, the BDF, PSF and
 # Windows font readers, GEM fonts through a header edit and every writer and
-# back, and the ASSIGN.SYS reader. Each is seeded with the fonts its tests
+# back, chained sections through the model within one memory budget, and the
+# ASSIGN.SYS reader. Each is seeded with the fonts its tests
 # write out (the ASSIGN.SYS reader starts from nothing). An input that makes one
 # allocation above 64 MB, or the process grow past 1 GB, is a failure: no
 # input of 20000 bytes needs that much.
@@ -17,7 +18,7 @@ seeds=${FUZZ_SEEDS:-build/test}
 CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESSOR_FUZZ=ON
 cmake --build "$build"
 
-seconds=$(( ${FUZZ_SECONDS:-60} / 4 ))
+seconds=$(( ${FUZZ_SECONDS:-60} / 5 ))
 run() {  # target seed-folder
     local corpus="$build/corpus-$1"
     mkdir -p "$corpus"
@@ -28,4 +29,5 @@ run() {  # target seed-folder
 run fuzz_gem_loader fuzz-seeds
 run fuzz_interchange fuzz-seeds-interchange
 run fuzz_gem_interchange fuzz-seeds
+run fuzz_sections fuzz-seeds
 run fuzz_assign fuzz-seeds-assign

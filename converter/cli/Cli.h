@@ -16,6 +16,7 @@
 
 namespace gem {
 struct loaded_font;
+class memory_budget;
 struct charset;
 }
 
@@ -47,9 +48,10 @@ int Run(const std::vector<std::string> &args, const Environment &env);
 // stream under our name. Returns 0, or prints the failure and returns its
 // exit status: the file cannot be read (exitIoError) or is no font (exitRefused).
 // When `gemFile` is given and the file is a GEM font, it gets the file's bytes
-// (for its further sections); an XKR font leaves it empty.
+// (for its further sections); an XKR font leaves it empty. With a budget, the
+// operation's memory, the file and the load are taken from it.
 int LoadFont(const std::string &path, const Environment &env, gem::loaded_font &font,
-             std::vector<std::uint8_t> *gemFile = nullptr);
+             std::vector<std::uint8_t> *gemFile = nullptr, gem::memory_budget *budget = nullptr);
 
 // Prints "tessor-cli: TEXT" on `err`, each CR LF of the converter's messages
 // as a line feed.

@@ -7,6 +7,7 @@
 #include "utf8.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <filesystem>
@@ -23,8 +24,10 @@ bool IsGemFont(const std::string &file)
     std::error_code ec;
     if (!std::filesystem::is_regular_file(gem::path_from_utf8(file), ec))
         return false;
+    // One too large to load is a GEM font all the same.
     gem::loaded_font font;
-    return gem::load_font_path(file, gem::warning_sink{}, font) == 0;
+    const int rc = gem::load_font_path(file, gem::warning_sink{}, font);
+    return rc == 0 || rc == ENOMEM;
 }
 
 FontHintFn FontFileHint(const char *command)

@@ -96,7 +96,8 @@ std::string FontFacts(const std::string &path, const gem::loaded_font &font)
 
 }  // namespace
 
-int LoadFont(const std::string &path, const Environment &env, gem::loaded_font &font, std::vector<std::uint8_t> *gemFile)
+int LoadFont(const std::string &path, const Environment &env, gem::loaded_font &font, std::vector<std::uint8_t> *gemFile,
+             gem::memory_budget *budget)
 {
     int status = exitDone;
     const std::optional<std::vector<std::uint8_t>> xkr = XkrFontAsGem(path, env, status);
@@ -109,12 +110,14 @@ int LoadFont(const std::string &path, const Environment &env, gem::loaded_font &
                                 }};
     int rc = 0;
     if (!xkr->empty()) {
-        rc = gem::load_font(*xkr, path, warnings, font);
+        rc = gem::load_font(*xkr, path, warnings, font, budget);
     } else {
         std::vector<std::uint8_t> bytes;
         rc = gem::read_font_path(path, bytes);
+        if (rc == 0 && budget && !budget->take(bytes.size()))
+            rc = ENOMEM;
         if (rc == 0)
-            rc = gem::load_font(bytes, path, warnings, font);
+            rc = gem::load_font(bytes, path, warnings, font, budget);
         if (rc == 0 && gemFile)
             *gemFile = std::move(bytes);
     }
@@ -126,16 +129,18 @@ int LoadFont(const std::string &path, const Environment &env, gem::loaded_font &
 
 int Info(const std::string &font, const Environment &env, bool notesNameTheFont)
 {
+    // One memory budget for the font and all its sections.
+    gem::memory_budget budget;
     gem::loaded_font loaded;
     std::vector<std::uint8_t> gemFile;
-    if (const int status = LoadFont(font, env, loaded, &gemFile))
+    if (const int status = LoadFont(font, env, loaded, &gemFile, &budget))
         return status;
     std::fputs(gem::metrics_report(font, loaded.info).c_str(), env.out);
     // A file of chained sections: each further one on a line of its own.
     interchange::notes notes;
     std::vector<interchange::gem_section> sections;
     try {
-        sections = FurtherSections(gemFile, loaded, font, notes);
+        sections = FurtherSections(gemFile, loaded, font, notes, &budget);
     } catch (const interchange::font_error &error) {
         Say(env.err, error.what());
         return exitRefused;

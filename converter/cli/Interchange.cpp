@@ -187,11 +187,11 @@ std::string FontNameOfFile(const std::string &path)
 
 std::vector<interchange::gem_section> FurtherSections(const std::vector<std::uint8_t> &gemFile,
                                                       const gem::loaded_font &font, const std::string &path,
-                                                      interchange::notes &notes)
+                                                      interchange::notes &notes, gem::memory_budget *budget)
 {
     if (gemFile.empty())
         return {};
-    return interchange::further_sections(gemFile, font, path, notes);
+    return interchange::further_sections(gemFile, font, path, notes, budget);
 }
 
 int ChooseCharset(const std::string &name, const char *usage, const Environment &env,
@@ -234,26 +234,29 @@ int Export(const ExportRequest &request, const Environment &env)
     if (!time)
         return exitUsage;
     const interchange::sfnt_options sfnt{*time};
+    // One memory budget for the whole export: the font, its sections, the
+    // model and the output made of it.
+    gem::memory_budget budget;
     gem::loaded_font font;
     std::vector<std::uint8_t> gemFile;
-    if (const int status = LoadFont(request.font, env, font, &gemFile))
+    if (const int status = LoadFont(request.font, env, font, &gemFile, &budget))
         return status;
     interchange::notes notes;
     std::vector<std::uint8_t> bytes;
     try {
-        interchange::bitmap_font model = interchange::from_gem(font, request.font, notes);
-        const auto sections = FurtherSections(gemFile, font, request.font, notes);
+        interchange::bitmap_font model = interchange::from_gem(font, request.font, notes, &budget);
+        const auto sections = FurtherSections(gemFile, font, request.font, notes, &budget);
         gemFile = {};
-        interchange::add_sections(model, sections, request.font, notes);
+        interchange::add_sections(model, sections, request.font, notes, &budget);
         if (charset)
             interchange::apply_charset(model, *charset);
         switch (*format) {
         case file_format::bdf: {
-            const std::string text = interchange::write_bdf(model, request.font);
+            const std::string text = interchange::write_bdf(model, request.font, &budget);
             bytes.assign(text.begin(), text.end());
             break;
         }
-        case file_format::psf: bytes = interchange::write_psf(model, request.font, notes); break;
+        case file_format::psf: bytes = interchange::write_psf(model, request.font, notes, &budget); break;
         case file_format::otb: bytes = interchange::write_otb(model, request.font, notes, sfnt); break;
         case file_format::ttf: bytes = interchange::write_ttf(model, request.font, notes, sfnt); break;
         case file_format::woff2:
@@ -327,11 +330,12 @@ int Import(const ImportRequest &request, const Environment &env)
         // Fonts that FreeType draws, a PCF gzipped among them, go to the rasteriser.
         if (interchange::is_rasterised_font(*input))
             return ImportRasterised(request, *input, env);
-        if (interchange::is_gzip(*input)) {
-            const auto content = interchange::gunzip(*input, maxInputBytes, request.in);
-            if (interchange::is_rasterised_font(content))
-                return ImportRasterised(request, content, env);
-        }
+        // What a gzip stream holds shows in its first bytes (an sfnt's table
+        // directory of at most 65535 entries); only such a font is ungzipped
+        // here, any other by the reader, within the budget.
+        if (interchange::is_gzip(*input) &&
+            interchange::is_rasterised_font(interchange::gunzip_start(*input, 12 + 16 * 65535, request.in)))
+            return ImportRasterised(request, interchange::gunzip(*input, maxInputBytes, request.in), env);
     } catch (const interchange::font_error &error) {
         Say(env, error.what());
         return exitRefused;
@@ -350,8 +354,11 @@ int Import(const ImportRequest &request, const Environment &env)
         return UsageError(env, "--assign is for TrueType, OpenType, WOFF and PCF fonts", importUsage);
     interchange::notes notes;
     std::vector<std::uint8_t> bytes;
+    // One memory budget for what the import makes of the input (which has a
+    // limit of its own): its ungzipped content, the model and the font.
+    gem::memory_budget budget;
     try {
-        interchange::bitmap_font model = interchange::read_font(*input, request.in, request.index, notes);
+        interchange::bitmap_font model = interchange::read_font(*input, request.in, request.index, notes, &budget);
         // A font without a name (every PSF font) is named after its file.
         if (model.family.empty())
             model.family = FontNameOfFile(request.in);
@@ -381,7 +388,7 @@ int Import(const ImportRequest &request, const Environment &env)
                                 (request.intel ? "--intel" : "--motorola") + " is not used");
             bytes = interchange::write_xkr(model, request.in, notes);
         } else {
-            const interchange::gem_options options{OrderOf(request, model), title};
+            const interchange::gem_options options{OrderOf(request, model), title, &budget};
             bytes = interchange::to_gem(model, options, request.in, notes);
         }
     } catch (const interchange::font_error &error) {

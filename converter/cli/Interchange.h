@@ -69,11 +69,12 @@ std::string FontNameOfFile(const std::string &path);
 
 // The further sections chained behind the first in a GEM font file, whose
 // bytes LoadFont gave and `font` is the first section of (none when LoadFont
-// gave none: an XKR font). Throws interchange::font_error when they would
-// take too much memory.
+// gave none: an XKR font). They are taken from `budget`, the one the font
+// was loaded from. Throws interchange::font_error when they would take too
+// much memory.
 std::vector<interchange::gem_section> FurtherSections(const std::vector<std::uint8_t> &gemFile,
                                                       const gem::loaded_font &font, const std::string &path,
-                                                      interchange::notes &notes);
+                                                      interchange::notes &notes, gem::memory_budget *budget = nullptr);
 
 // Shared by the import paths: the whole input (nothing, after a message,
 // with the status in `status`); the GDOS byte order asked for, else the one

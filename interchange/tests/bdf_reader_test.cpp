@@ -61,6 +61,9 @@ TEST(BdfReader, MalformedInputNamesLineAndFault)
         {"too many rows", bdf("STARTCHAR A\nENCODING 65\nDWIDTH 8 0\nBBX 8 1 0 0\nBITMAP\n81\n81\nENDCHAR\n"),
          "in.bdf:16: BITMAP has more rows than BBX says (1)"},
         {"CHARS lies", bdf(letter, "FONT_ASCENT 6\nFONT_DESCENT 2\n", 2), "in.bdf:19: CHARS says 2 characters; there are 1"},
+        // Glyphs past the count are read and counted, not kept.
+        {"more glyphs than CHARS", bdf(letter + letter + letter, "FONT_ASCENT 6\nFONT_DESCENT 2\n", 1),
+         "in.bdf:37: CHARS says 1 characters; there are 3"},
         {"STARTPROPERTIES lies",
          "STARTFONT 2.1\nSTARTPROPERTIES 3\nFONT_ASCENT 6\nFONT_DESCENT 2\nENDPROPERTIES\nCHARS 0\nENDFONT\n",
          "in.bdf:5: STARTPROPERTIES says 3 properties; there are 2"},

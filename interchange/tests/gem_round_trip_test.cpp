@@ -1,7 +1,9 @@
 // GEM fonts of every kind through BDF and back.
 #include "bdf_format.h"
 #include "fixtures.h"
+#include "font_files.h"
 #include "gem_sections.h"
+#include "psf_format.h"
 
 #include <filesystem>
 #include <functional>
@@ -400,7 +402,9 @@ TEST(GemRoundTrip, BrokenChainsEndWithANote)
 }
 
 // Sections that each declare a form within the limit are refused together
-// once they would take more than one operation may, before allocating.
+// once they would take more than one operation may, before allocating. (A
+// compressed form is expanded whole; an uncompressed one that lies past the
+// end of the file takes only what the file holds.)
 TEST(GemRoundTrip, SectionsShareOneMemoryBudget)
 {
     const auto huge = [] {
@@ -408,11 +412,11 @@ TEST(GemRoundTrip, SectionsShareOneMemoryBudget)
         b.h[hf::first_ade] = 300;
         b.h[hf::last_ade] = 300;
         b.h[hf::max_cell_width] = 8;
-        b.h[hf::flags] = gem::FLAG_MOTOROLA;
+        b.h[hf::flags] = gem::FLAG_MOTOROLA | gem::FLAG_COMPRESSED;
         b.offsets = {0, 8};
         b.h[hf::form_width] = 65534;
-        b.h[hf::form_height] = static_cast<std::uint32_t>(gem::MAX_IMAGE_BYTES / 65536 * 3 / 5);
-        b.form.assign(16, 0);  // the rest of the declared form lies past the end
+        b.h[hf::form_height] = static_cast<std::uint32_t>(gem::MAX_IMAGE_BYTES / 65536 * 3 / 10);
+        b.form.assign(16, 0);  // a stream that sets no pixel
         return b;
     };
     std::vector<std::uint8_t> file = chained(patterned(0, 200, 6, 8), huge());
@@ -430,6 +434,129 @@ TEST(GemRoundTrip, SectionsShareOneMemoryBudget)
         EXPECT_EQ(std::string(error.what()), "many.fnt: the sections up to the one at byte " +
                                                  std::to_string(second_at + third.size()) + " would take more than " +
                                                  std::to_string(gem::MAX_IMAGE_BYTES) + " bytes of memory");
+    }
+}
+
+// A form that reaches past the end of the file: a font whose last bytes are
+// lost converts, its missing pixels blank; a header that declares far more
+// than the file holds is refused before its glyphs are made.
+TEST(GemRoundTrip, FormPastTheEndOfTheFile)
+{
+    const auto font = [](std::uint32_t rows, std::size_t form_bytes) {
+        auto b = font_builder::monospaced(65, 65, 8, 1);
+        b.h[hf::form_width] = 4000;
+        b.h[hf::form_height] = rows;
+        b.offsets = {0, 32000};
+        b.form.assign(form_bytes, 0xFF);
+        return b.bytes();
+    };
+    const std::uint64_t missing = 4000ull * 60000 - 100;
+    const struct {
+        const char *what;
+        std::vector<std::uint8_t> file;
+        std::string refusal;  // empty: converts
+    } cases[] = {
+        {"last bytes lost", font(10, 40000 - 3), ""},
+        {"more missing than the file has, but little", font(200, 100), ""},
+        {"most of a large form there", font(300, 1200000 - 1000), ""},
+        {"a large form declared, hardly any there", font(60000, 100),
+         "t.fnt: the form of 4000 x 60000 bytes reaches " + std::to_string(missing) +
+             " bytes past the end of the file of " + std::to_string(88 + 4 + 100) + " bytes"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const load_result r = load_bytes(c.file);
+        ASSERT_EQ(r.rc, 0);
+        interchange::notes notes;
+        try {
+            const bitmap_font model = interchange::from_gem(r.font, "t.fnt", notes);
+            EXPECT_EQ(c.refusal, "");
+            ASSERT_EQ(model.glyphs.size(), 1u);
+            EXPECT_EQ(model.glyphs[0].height, r.font.header[hf::form_height]);
+            EXPECT_TRUE(model.glyphs[0].pixel(0, 0));
+            EXPECT_FALSE(model.glyphs[0].pixel(31999, model.glyphs[0].height - 1));  // lost
+        } catch (const interchange::font_error &error) {
+            EXPECT_EQ(error.what(), c.refusal);
+        }
+    }
+}
+
+// Each step of an operation takes what it makes from the one budget it is
+// given and refuses, naming the budget, when that would take more.
+TEST(GemRoundTrip, EveryStepTakesFromTheOperationsBudget)
+{
+    const std::vector<std::uint8_t> gem = patterned(0, 255, 8, 16).bytes();
+    const bitmap_font model = model_of_gem(gem);
+    const std::string bdf = "STARTFONT 2.1\nSTARTPROPERTIES 2\nFONT_ASCENT 1\nFONT_DESCENT 0\nENDPROPERTIES\nCHARS 1\n"
+                            "STARTCHAR A\nENCODING 65\nDWIDTH 8 0\nBBX 8 1 0 0\nBITMAP\n81\nENDCHAR\nENDFONT\n";
+    // PSF 2: one glyph of 8x1 that the Unicode table gives 300 characters.
+    std::vector<std::uint8_t> psf{0x72, 0xB5, 0x4A, 0x86};
+    for (std::uint32_t v : {0u, 32u, 1u, 1u, 1u, 1u, 8u})
+        for (int i = 0; i < 4; ++i)
+            psf.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+    psf.push_back(0x81);
+    psf.insert(psf.end(), 300, 'A');
+    psf.push_back(0xFF);
+    // A gzip stream whose first (stored) block holds 200 bytes.
+    std::vector<std::uint8_t> gz{0x1F, 0x8B, 8, 0, 0, 0, 0, 0, 0, 3, 0x01, 200, 0, 0x37, 0xFF};
+    gz.resize(gz.size() + 200, 'x');
+    const std::uint64_t image = 16 * 256;  // the loaded font's glyph image
+
+    const struct {
+        const char *what;
+        std::uint64_t budget;
+        std::function<void(gem::memory_budget &)> step;
+        std::string refusal;
+    } cases[] = {
+        {"the model of a loaded font", image + 100,
+         [&](gem::memory_budget &b) {
+             gem::loaded_font font;
+             ASSERT_EQ(gem::load_font(gem, "t.fnt", {}, font, &b), 0);
+             interchange::notes notes;
+             interchange::from_gem(font, "t.fnt", notes, &b);
+         },
+         "t.fnt: the characters' bitmaps would take more than " + std::to_string(image + 100) + " bytes"},
+        {"BDF text", 100, [&](gem::memory_budget &b) { interchange::write_bdf(model, "t", &b); },
+         "t: the BDF text would take more than 100 bytes"},
+        {"GEM font", 100,
+         [&](gem::memory_budget &b) {
+             interchange::notes notes;
+             interchange::to_gem(model, {byte_order::motorola, std::nullopt, &b}, "t", notes);
+         },
+         "t: the GEM font would take more than 100 bytes"},
+        {"PSF file", 100,
+         [&](gem::memory_budget &b) {
+             interchange::notes notes;
+             interchange::write_psf(model, "t", notes, &b);
+         },
+         "t: the PSF glyphs would take more than 100 bytes"},
+        {"BDF glyphs", interchange::glyph_memory(8, 1) - 1,
+         [&](gem::memory_budget &b) {
+             interchange::notes notes;
+             interchange::read_bdf(bytes_of(bdf), "t.bdf", notes, &b);
+         },
+         "t.bdf:11: the bitmaps take more than " + std::to_string(interchange::glyph_memory(8, 1) - 1) + " bytes"},
+        {"PSF Unicode table", 1000, [&](gem::memory_budget &b) { interchange::read_psf(psf, "t.psf", &b); },
+         "t.psf: the Unicode table's 300 characters would take more than 1000 bytes"},
+        {"PSF glyphs of the Unicode table", 2000,
+         [&](gem::memory_budget &b) { interchange::read_psf(psf, "t.psf", &b); },
+         "t.psf: the Unicode table makes 300 glyphs of 1 bytes, more than the limit of 2000 bytes"},
+        {"gzip content", 100,
+         [&](gem::memory_budget &b) {
+             interchange::notes notes;
+             interchange::read_font(gz, "t.psf.gz", 0, notes, &b);
+         },
+         "t.psf.gz: decompresses to more than 100 bytes"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        gem::memory_budget budget(c.budget);
+        try {
+            c.step(budget);
+            ADD_FAILURE() << "no refusal";
+        } catch (const interchange::font_error &error) {
+            EXPECT_EQ(error.what(), c.refusal);
+        }
     }
 }
 

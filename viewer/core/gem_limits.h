@@ -20,7 +20,7 @@ inline constexpr std::uint64_t MAX_IMAGE_BYTES = 256ull << 20;
 // that many parts each within the limit cannot add up past it.
 class memory_budget {
 public:
-    explicit memory_budget(std::uint64_t limit = MAX_IMAGE_BYTES) : left_(limit) {}
+    explicit memory_budget(std::uint64_t limit = MAX_IMAGE_BYTES) : limit_(limit), left_(limit) {}
     // Takes `bytes` when that many are left; else takes nothing.
     bool take(std::uint64_t bytes)
     {
@@ -30,8 +30,11 @@ public:
         return true;
     }
     std::uint64_t left() const { return left_; }
+    // What the whole operation may take, for messages.
+    std::uint64_t limit() const { return limit_; }
 
 private:
+    std::uint64_t limit_;
     std::uint64_t left_;
 };
 

@@ -116,6 +116,15 @@ std::uint32_t compressed_length(std::span<const std::uint8_t> file, const header
     return static_cast<std::uint32_t>(file.size() - h[hf::dat_table]);
 }
 
+// The rows of the form that a file image of `size` bytes holds a byte of.
+std::uint64_t rows_in(std::uint64_t size, const header &h)
+{
+    const std::uint64_t dat = h[hf::dat_table], form_width = h[hf::form_width];
+    if (form_width == 0 || size <= dat)
+        return 0;
+    return std::min<std::uint64_t>(h[hf::form_height], (size - dat + form_width - 1) / form_width);
+}
+
 // Sets bits [from, to) of a mask row.
 void mark_columns(std::vector<std::uint8_t> &mask, std::uint64_t from, std::uint64_t to)
 {
@@ -189,12 +198,14 @@ void extract_glyphs(std::span<const std::uint8_t> image, const header &h, loaded
         mark_columns(mask, run_from, run_to);
 
     const std::size_t stride = static_cast<std::size_t>(out.glyph_stride);
-    out.glyph_bitmap.assign(stride * form_height, 0);
     const std::uint64_t dat = h[hf::dat_table];
+    // Missing bytes of a truncated form read as 0: the image ends with the
+    // last row the file has a byte of.
+    out.glyph_bitmap.assign(stride * rows_in(image.size(), h), 0);
     for (std::uint32_t r = 0; r < form_height; ++r) {
         const std::uint64_t row_at = dat + std::uint64_t{r} * form_width;
         if (row_at >= image.size())
-            break;  // missing bytes of a truncated form read as 0
+            break;
         const std::size_t have = static_cast<std::size_t>(std::min<std::uint64_t>(form_width, image.size() - row_at));
         const std::uint8_t *src = image.data() + row_at;
         std::uint8_t *dst = out.glyph_bitmap.data() + std::size_t{r} * stride;
@@ -278,11 +289,18 @@ int load_font(std::span<const std::uint8_t> file, const std::string &path, const
     const std::uint64_t image_bytes = form_height * static_cast<std::uint64_t>(font.glyph_stride);
     if (form_bytes > MAX_IMAGE_BYTES || image_bytes > MAX_IMAGE_BYTES)
         return ENOMEM;
-    // The glyph image, and for a compressed form an expanded copy of the file.
-    const std::uint64_t needed =
-        image_bytes + ((h[hf::flags] & FLAG_COMPRESSED) ? L + form_bytes : 0);
-    if (budget && !budget->take(needed))
+    // The glyph image, and for a compressed form an expanded copy of the
+    // file. An uncompressed form gets image rows only for what the file
+    // holds: a header alone makes no large image.
+    const bool compressed = (h[hf::flags] & FLAG_COMPRESSED) != 0;
+    const std::uint64_t needed = compressed ? image_bytes + L + form_bytes
+                                            : rows_in(L, h) * static_cast<std::uint64_t>(font.glyph_stride);
+    memory_budget own;
+    if (!budget)
+        budget = &own;
+    if (!budget->take(needed))
         return ENOMEM;
+    font.file_size = L;
 
     // The file image the tables and form are read from: the file itself, or
     // for a compressed form a copy with the expanded form at dat_table.
@@ -309,8 +327,10 @@ int load_font(std::span<const std::uint8_t> file, const std::string &path, const
             image = expanded;
         }
     } else {
-        if (L < dat + form_bytes)
+        if (L < dat + form_bytes) {
             warn(warnings, "%s: warning: %s: file may be truncated\n", prog, name);
+            font.form_missing = dat + form_bytes - L;
+        }
         const std::uint64_t off = h[hf::off_table];
         if (off < dat) {
             const std::uint64_t table_end = off + 2 * (std::uint64_t{n} - 1) + 4;
@@ -358,12 +378,15 @@ int load_font(std::span<const std::uint8_t> file, const std::string &path, const
     return 0;
 }
 
-int load_font_file(std::FILE *file, const std::string &path, const warning_sink &warnings, loaded_font &out)
+int load_font_file(std::FILE *file, const std::string &path, const warning_sink &warnings, loaded_font &out,
+                   memory_budget *budget)
 {
     std::vector<std::uint8_t> bytes;
     if (const int err = read_bounded(file, MAX_IMAGE_BYTES, bytes))
         return err;
-    return load_font(bytes, path, warnings, out);
+    if (budget && !budget->take(bytes.size()))
+        return ENOMEM;
+    return load_font(bytes, path, warnings, out, budget);
 }
 
 int read_font_path(const std::string &path, std::vector<std::uint8_t> &bytes)
@@ -379,12 +402,14 @@ int read_font_path(const std::string &path, std::vector<std::uint8_t> &bytes)
     return read_bounded(file.get(), MAX_IMAGE_BYTES, bytes);
 }
 
-int load_font_path(const std::string &path, const warning_sink &warnings, loaded_font &out)
+int load_font_path(const std::string &path, const warning_sink &warnings, loaded_font &out, memory_budget *budget)
 {
     std::vector<std::uint8_t> bytes;
     if (const int err = read_font_path(path, bytes))
         return err;
-    return load_font(bytes, path, warnings, out);
+    if (budget && !budget->take(bytes.size()))
+        return ENOMEM;
+    return load_font(bytes, path, warnings, out, budget);
 }
 
 }  // namespace gem

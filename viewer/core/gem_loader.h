@@ -52,7 +52,10 @@ struct FontInfo {
 struct loaded_font {
     FontInfo info;
     std::vector<std::uint16_t> offsets;       // last_ade - first_ade + 2 entries, host order
-    std::vector<std::uint8_t> glyph_bitmap;   // cellheight rows of glyph_stride bytes
+    // Rows of glyph_stride bytes: cellheight of them, or for an uncompressed
+    // form that reaches past the end of the file only the rows the file
+    // holds (the rows after them are all 0, as pixel() reads them).
+    std::vector<std::uint8_t> glyph_bitmap;
     std::int32_t glyph_stride = 0;            // form_width rounded up to 4 bytes
     byte_order order = byte_order::motorola;
     std::uint16_t flags = 0;                  // after the in-memory repairs
@@ -60,6 +63,11 @@ struct loaded_font {
     // The horizontal offset table, last_ade - first_ade + 1 entries, when
     // the file has one and FLAG_HOR_TABLE says so; else empty.
     std::vector<hor_offset> hor_offsets;
+    // Bytes of an uncompressed form that lie past the end of the file (read
+    // as 0), and the file's length: a converter tells a font whose last
+    // bytes are lost from a header that declares far more than the file has.
+    std::uint64_t form_missing = 0;
+    std::uint64_t file_size = 0;
 
     // Whether the font has character first_ade + k (an absent one has an
     // all-zero box; a present one of width 0 has x_max -1).
@@ -93,24 +101,28 @@ warning_sink stderr_warnings(std::string program);
 
 // Loads a font from the bytes of a file. `path` is used only in warnings.
 // Returns 0 on success, EINVAL when the file is rejected, ENOMEM when its
-// form or glyph image would exceed MAX_IMAGE_BYTES or what is left of
-// `budget` (which the load takes them from, when given).
+// form or glyph image would exceed MAX_IMAGE_BYTES, or the image with a
+// compressed form's expanded copy what is left of `budget` (which the load
+// takes them from; one of MAX_IMAGE_BYTES when none is given).
 int load_font(std::span<const std::uint8_t> file, const std::string &path,
               const warning_sink &warnings, loaded_font &out, memory_budget *budget = nullptr);
 
 // Reads an open file whole and loads it. Returns EISDIR for a directory and
 // EFBIG as soon as the file proves larger than MAX_IMAGE_BYTES, whatever kind
 // of file it is (a pipe or a device is read no further, so memory stays
-// below the limit); a read failure returns its errno.
+// below the limit); a read failure returns its errno. With a budget, the
+// file's bytes are taken from it too (ENOMEM when they do not fit).
 int load_font_file(std::FILE *file, const std::string &path,
-                   const warning_sink &warnings, loaded_font &out);
+                   const warning_sink &warnings, loaded_font &out, memory_budget *budget = nullptr);
 
 // Reads the file at `path` whole into `bytes`, as load_font_file reads.
 // Returns 0 or the error (EISDIR for a directory, EFBIG past the limit).
 int read_font_path(const std::string &path, std::vector<std::uint8_t> &bytes);
 
-// Opens `path` for binary reading and loads it with load_font_file. Returns
-// 0, the error that opening left (EISDIR for a directory), or the loader's.
-int load_font_path(const std::string &path, const warning_sink &warnings, loaded_font &out);
+// Reads `path` with read_font_path and loads it (with a budget, the file's
+// bytes are taken from it too). Returns 0, the error that reading left
+// (EISDIR for a directory), or the loader's.
+int load_font_path(const std::string &path, const warning_sink &warnings, loaded_font &out,
+                   memory_budget *budget = nullptr);
 
 }  // namespace gem

@@ -100,14 +100,17 @@ void draw_glyph(const target &t, const loaded_font &font, std::int32_t zoom, std
 
     const std::uint32_t start = font.offsets[static_cast<std::size_t>(index)];
     const std::size_t stride = font.glyph_stride > 0 ? static_cast<std::size_t>(font.glyph_stride) : 0;
-    const bool have_rows = font.glyph_bitmap.size() >= stride * static_cast<std::size_t>(std::max(info.cellheight, 0));
+    // The image may end before the cell does (a truncated form): the rows
+    // past its end are blank.
+    const std::size_t rows = stride ? font.glyph_bitmap.size() / stride : 0;
     const std::uint64_t columns = stride * 8;
 
     // Rows of one font row are alike: paint the first, copy it to the others.
     for (std::int64_t row = (ya - y) / zoom; y + row * zoom < yb; ++row) {
         const std::int64_t ra = std::max(y + row * zoom, ya);
         const std::int64_t rb = std::min(y + (row + 1) * zoom, yb);
-        const std::uint8_t *bits = have_rows ? font.glyph_bitmap.data() + static_cast<std::size_t>(row) * stride : nullptr;
+        const std::uint8_t *bits =
+            static_cast<std::size_t>(row) < rows ? font.glyph_bitmap.data() + static_cast<std::size_t>(row) * stride : nullptr;
         for (std::int64_t k = (xa - x) / zoom; x + k * zoom < xb; ++k) {
             const std::uint64_t column = start + static_cast<std::uint64_t>(k);
             const bool ink = bits && k < w && column < columns && (bits[column >> 3] & (0x80u >> (column & 7)));

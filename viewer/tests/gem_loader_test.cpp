@@ -262,6 +262,30 @@ TEST(GemLoader, TruncatedFormReadsMissingBytesAsZero)
     ASSERT_EQ(r.rc, 0);
     EXPECT_TRUE(r.font.pixel(254 * 8, 7));
     EXPECT_FALSE(r.font.pixel(255 * 8 + 7, 7));
+    EXPECT_EQ(r.font.form_missing, 1u);
+}
+
+// A header that declares a large form the file does not hold loads with the
+// warning, but its image holds only the rows the file has: the header alone
+// allocates nothing of that size.
+TEST(GemLoader, FormPastTheEndOfTheFileTakesNoMemory)
+{
+    auto b = font_builder::monospaced(0, 1, 8, 1);
+    b.h[hf::form_width] = 4000;
+    b.h[hf::form_height] = 60000;
+    b.offsets = {0, 16000, 32000};
+    b.form.assign(6000, 0xFF);  // one and a half rows
+    auto r = load_bytes(b.bytes());
+    ASSERT_EQ(r.rc, 0);
+    EXPECT_EQ(r.warnings, std::vector<std::string>{warning("file may be truncated")});
+    EXPECT_EQ(r.font.glyph_bitmap.size(), 2u * 4000);
+    EXPECT_EQ(r.font.form_missing, 4000u * 60000 - 6000);
+    EXPECT_TRUE(r.font.pixel(0, 1));
+    EXPECT_FALSE(r.font.pixel(2000 * 8, 1));  // past the end of the file
+    EXPECT_FALSE(r.font.pixel(0, 59999));
+    memory_budget budget(3 * 4000);
+    EXPECT_EQ(load_font(b.bytes(), "x.fnt", {}, r.font, &budget), 0);
+    EXPECT_EQ(budget.left(), 4000u);
 }
 
 TEST(GemLoader, NameTrimming)

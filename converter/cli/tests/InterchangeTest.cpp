@@ -3,6 +3,7 @@
 // written.
 #include "CliFixture.h"
 #include "Layouts.h"
+#include "bitmap_font.h"
 #include "charset.h"
 #include "gem_loader.h"
 #include "woff2_format.h"
@@ -165,6 +166,27 @@ TEST_F(CliTest, InterchangeRefusalsLeaveTheOutputAlone)
     Bytes cutFon = ReadFile(at("good.fon"));
     cutFon.resize(cutFon.size() - 100);
     const std::string cut = put("cut.fon", cutFon);
+    // 192 bytes whose header declares a form of 240 MB: uncompressed, it
+    // lies past the end of the file; compressed, its expansion and the glyph
+    // image would take more than one operation may.
+    font_builder huge = font_builder::monospaced(65, 65, 8, 1);
+    huge.h[hf::form_width] = 4000;
+    huge.h[hf::form_height] = 60000;
+    huge.offsets = {0, 32000};
+    huge.form.assign(100, 0);
+    const std::string hugeForm = put("huge.fnt", huge.bytes());
+    huge.h[hf::flags] |= gem::FLAG_COMPRESSED;
+    const std::string hugeCompressed = put("huge-compressed.fnt", huge.bytes());
+    // A PSF 2 glyph of 8x1 that the Unicode table gives so many characters
+    // that their glyphs would take more than the limit.
+    const std::uint64_t characters = gem::MAX_IMAGE_BYTES / interchange::glyph_memory(8, 1) + 1;
+    Bytes manyCharacters{0x72, 0xB5, 0x4A, 0x86};
+    for (std::uint32_t v : {0u, 32u, 1u, 1u, 1u, 1u, 8u})
+        for (int i = 0; i < 4; ++i)
+            manyCharacters.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+    manyCharacters.push_back(0x81);
+    manyCharacters.insert(manyCharacters.end(), characters, 'A');
+    const std::string unicodePsf = put("many.psf", manyCharacters);
     const std::string out = at("out");
     std::string charsets;
     for (std::string_view name : interchange::charset_names())
@@ -173,7 +195,7 @@ TEST_F(CliTest, InterchangeRefusalsLeaveTheOutputAlone)
         const char *what;
         std::vector<std::string> args;
         int status;
-        std::string err;  // the first line
+        std::string err;  // the first line after the loader's warnings
     } cases[] = {
         {"unknown charset", {"export", good, at("x.bdf"), "--charset", "latin1"}, 2,
          "tessor-cli: --charset takes one of " + charsets},
@@ -190,6 +212,14 @@ TEST_F(CliTest, InterchangeRefusalsLeaveTheOutputAlone)
         {"damaged gzip", {"import", put("cut.psf.gz", Bytes{0x1F, 0x8B, 8, 0, 0, 0, 0, 0, 0, 3, 1}), out}, 1,
          "tessor-cli: " + at("cut.psf.gz") + ": truncated gzip data"},
         {"malformed BDF", {"import", badBdf, out}, 1, "tessor-cli: " + badBdf + ":3: ENDFONT missing"},
+        {"form far past the end of the file", {"export", hugeForm, out, "--format", "bdf"}, 1,
+         "tessor-cli: " + hugeForm + ": the form of 4000 x 60000 bytes reaches 239999900 bytes past the end of the "
+                                     "file of 192 bytes"},
+        {"compressed form past the budget", {"export", hugeCompressed, out, "--format", "bdf"}, 1,
+         "tessor-cli: " + hugeCompressed + ": too large for a font the viewer can show"},
+        {"Unicode table of too many characters", {"import", unicodePsf, out}, 1,
+         "tessor-cli: " + unicodePsf + ": the Unicode table makes " + std::to_string(characters) +
+             " glyphs of 1 bytes, more than the limit of " + std::to_string(gem::MAX_IMAGE_BYTES) + " bytes"},
         {"truncated PSF", {"import", cutPsf, out}, 1,
          "tessor-cli: " + cutPsf + ": truncated: 256 glyphs of 16 bytes need 4100 bytes, the file has 5"},
         {"not a font", {"import", good, out}, 1, "tessor-cli: " + good + ":1: STARTFONT missing; not a BDF font"},
@@ -223,7 +253,10 @@ TEST_F(CliTest, InterchangeRefusalsLeaveTheOutputAlone)
         WriteFile(out, Bytes{'k', 'e', 'e', 'p'});
         const CliResult r = run(c.args);
         EXPECT_EQ(r.status, c.status);
-        EXPECT_EQ(r.err.substr(0, r.err.find('\n')), c.err);
+        std::size_t first = 0;
+        while (r.err.compare(first, 21, "tessor-cli: warning: ") == 0)
+            first = r.err.find('\n', first) + 1;
+        EXPECT_EQ(r.err.substr(first, r.err.find('\n', first) - first), c.err);
         EXPECT_EQ(ReadFile(out), (Bytes{'k', 'e', 'e', 'p'}));
     }
     EXPECT_EQ(ReadFile(good), Patterned(8, 16).bytes());

@@ -199,6 +199,25 @@ TEST(GridRender, AbsentAndZeroWidthCharactersLeaveAWhiteCell)
     EXPECT_GT(count(p, 'K', bx, by, 12, 12), 0);
 }
 
+// A form the file cuts off: the rows it holds show their ink, the rows
+// past its end are blank.
+TEST(GridRender, RowsPastTheEndOfATruncatedFormAreBlank)
+{
+    font_builder b = pattern_builder(0, 255, 4, 4);
+    for (std::uint16_t y = 0; y < 4; ++y)
+        for (std::uint16_t x = 0; x < 4; ++x)
+            b.set_pixel(65, x, y);
+    std::vector<std::uint8_t> bytes = b.bytes();
+    bytes.resize(bytes.size() - 2 * 128);  // the last two of the form's rows of 128 bytes
+    const loaded_font f = load_fixture(bytes);
+    ASSERT_EQ(f.glyph_bitmap.size(), 2u * 128);
+    const grid_view v{3, false};
+    const picture p = render_all(f, v);
+    const std::int64_t x = cell_x(f.info, v, 65 % 16), y = cell_y(f.info, v, 65 / 16);
+    EXPECT_EQ(count(p, 'K', x, y, 12, 6), 72);
+    EXPECT_EQ(count(p, 'W', x, y + 6, 12, 6), 72);
+}
+
 // A character's width is its CharBox's signed 16-bit number: from 32768 on
 // it reads as negative and the cell stays white, although the form has ink
 // in the character's first column.
