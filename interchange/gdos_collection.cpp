@@ -129,7 +129,16 @@ collection_file read_font(const std::string &name, const fs::path &path, const f
     };
     f.faces.push_back(face_of_font(font));
     notes section_notes;
-    for (const gem_section &s : further_sections(bytes, font, "the font", section_notes)) {
+    std::vector<gem_section> sections;
+    try {
+        sections = further_sections(bytes, font, "", section_notes);
+    } catch (const font_error &error) {
+        f.failure = error.what();
+        f.warnings.clear();
+        f.faces.clear();
+        return f;
+    }
+    for (const gem_section &s : sections) {
         const collection_face face = face_of_font(s.font);
         const bool known = std::any_of(f.faces.begin(), f.faces.end(), [&](const collection_face &g) {
             return g.id == face.id && g.point == face.point && face_of(g.name) == face_of(face.name);

@@ -43,15 +43,21 @@ std::size_t edit_headers(std::vector<std::uint8_t> &file, const gem::loaded_font
     if (!problem.empty() || file.size() < gem::HEADER_SIZE)
         return 0;
     notes section_notes;
-    const std::vector<gem_section> sections = further_sections(file, first, "the font", section_notes);
+    bool unloadable = false;
+    std::vector<gem_section> sections;
+    try {
+        sections = further_sections(file, first, "", section_notes, nullptr, &unloadable);
+    } catch (const font_error &error) {
+        problem = error.what();
+        return 0;
+    }
     // A link that leads nowhere (an old memory address in next_font, as
     // many Atari files carry) ends the chain and is no section to edit; a
     // section that is there but does not load keeps the file unchanged.
-    for (const std::string &note : section_notes)
-        if (note.find("cannot be loaded") != std::string::npos) {
-            problem = note;
-            return 0;
-        }
+    if (unloadable) {
+        problem = section_notes.back();
+        return 0;
+    }
     write_header_fields(file, 0, first.order, edit);
     for (const gem_section &s : sections)
         write_header_fields(file, s.at, s.font.order, edit);

@@ -29,7 +29,8 @@ std::string edit_problem(const header_edit &edit);
 // Writes the fields of `edit` into every section of `file`, whose first
 // section loaded as `first`. Returns the number of headers edited, or 0 with
 // `problem` set when the edit is refused (a chained section that cannot be
-// loaded, so that not every header could be reached); `file` is then unchanged.
+// loaded, or sections that would take more memory than one operation may,
+// so that not every header could be reached); `file` is then unchanged.
 std::size_t edit_headers(std::vector<std::uint8_t> &file, const gem::loaded_font &first, const header_edit &edit,
                          std::string &problem);
 

@@ -24,8 +24,11 @@ std::uint32_t next_of(std::span<const std::uint8_t> file, std::uint32_t at, cons
 }  // namespace
 
 std::vector<gem_section> further_sections(std::span<const std::uint8_t> file, const gem::loaded_font &first,
-                                          const std::string &in, notes &out_notes, gem::memory_budget *budget)
+                                          const std::string &in, notes &out_notes, gem::memory_budget *budget,
+                                          bool *unloadable)
 {
+    if (unloadable)
+        *unloadable = false;
     std::vector<gem_section> sections;
     std::set<std::uint32_t> seen{0};
     // All sections share one budget with the first.
@@ -59,10 +62,12 @@ std::vector<gem_section> further_sections(std::span<const std::uint8_t> file, co
         const gem::warning_sink quiet{"", [](const std::string &) {}};
         const int rc = gem::load_font(file.subspan(next), "", quiet, s.font, budget);
         if (rc == ENOMEM)
-            throw font_error(in + ": the sections up to the one at byte " + std::to_string(next) +
+            throw font_error((in.empty() ? "" : in + ": ") + "the sections up to the one at byte " + std::to_string(next) +
                              " would take more than " + std::to_string(budget->limit()) + " bytes of memory");
         if (rc != 0) {
             out_notes.push_back(where + " cannot be loaded; it and any after it are left out");
+            if (unloadable)
+                *unloadable = true;
             break;
         }
         next = next_of(file, s.at, s.font);

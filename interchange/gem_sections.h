@@ -24,13 +24,15 @@ struct gem_section {
 // The sections after the first (loaded as `first`), in chain order. The
 // chain ends at a link of 0, and with a note at a link outside the file or
 // back into the chain, at a section the loader refuses, and after
-// MAX_SECTIONS. Throws font_error, naming `in`, when the sections together
-// would take more memory than one operation may: they are taken from
+// MAX_SECTIONS. Throws font_error, naming `in` (unless empty), when the
+// sections together would take more memory than one operation may: they are taken from
 // `budget`, which the first was loaded from, or without one from a budget
-// of their own that the first's image is taken from first.
+// of their own that the first's image is taken from first. When given,
+// `unloadable` tells whether the chain ended at a section the loader
+// refused (a damaged file, where a stale link is none).
 std::vector<gem_section> further_sections(std::span<const std::uint8_t> file, const gem::loaded_font &first,
                                           const std::string &in, notes &out_notes,
-                                          gem::memory_budget *budget = nullptr);
+                                          gem::memory_budget *budget = nullptr, bool *unloadable = nullptr);
 
 // Adds the glyphs of further sections to the model of the first: each code
 // the model lacks; codes it has are kept as the earlier section has them.

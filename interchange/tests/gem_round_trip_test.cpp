@@ -1,7 +1,10 @@
 // GEM fonts of every kind through BDF and back.
 #include "bdf_format.h"
+#include "file_system.h"
 #include "fixtures.h"
 #include "font_files.h"
+#include "gdos_collection.h"
+#include "gem_header_edit.h"
 #include "gem_sections.h"
 #include "psf_format.h"
 
@@ -435,6 +438,24 @@ TEST(GemRoundTrip, SectionsShareOneMemoryBudget)
                                                  std::to_string(second_at + third.size()) + " would take more than " +
                                                  std::to_string(gem::MAX_IMAGE_BYTES) + " bytes of memory");
     }
+    // A header edit refuses such a file and leaves it as it was; a
+    // collection names it as a font that cannot be loaded.
+    const std::string why = "the sections up to the one at byte " + std::to_string(second_at + third.size()) +
+                            " would take more than " + std::to_string(gem::MAX_IMAGE_BYTES) + " bytes of memory";
+    std::vector<std::uint8_t> edited = file;
+    std::string problem;
+    interchange::header_edit edit;
+    edit.font_id = 5;
+    EXPECT_EQ(interchange::edit_headers(edited, r.font, edit, problem), 0u);
+    EXPECT_EQ(problem, why);
+    EXPECT_TRUE(edited == file);
+    gem::temporary_directory dir("tessor-sections-");
+    write_file(gem::utf8_from_path(dir.path() / "MANY.FNT"), file);
+    interchange::collection c;
+    ASSERT_EQ(interchange::read_folder(gem::utf8_from_path(dir.path()), [](const std::string &, int) { return ""; }, c), 0);
+    ASSERT_EQ(c.files.size(), 1u);
+    EXPECT_EQ(c.files[0].failure, why);
+    EXPECT_TRUE(c.files[0].faces.empty());
 }
 
 // A form that reaches past the end of the file: a font whose last bytes are
