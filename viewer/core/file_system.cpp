@@ -37,8 +37,8 @@ std::FILE *open_file(const std::string &utf8_path, const char *mode)
     // same words as elsewhere.
     if (!file && errno == EACCES) {
         std::error_code ec;
-        if (std::filesystem::is_directory(path_from_utf8(utf8_path), ec))
-            errno = EISDIR;
+        const bool folder = std::filesystem::is_directory(path_from_utf8(utf8_path), ec);
+        errno = folder ? EISDIR : EACCES;
     }
     return file;
 #else
