@@ -108,19 +108,8 @@ int LoadFont(const std::string &path, const Environment &env, gem::loaded_font &
                                     std::fputs(line.c_str(), err);
                                     std::fflush(err);
                                 }};
-    int rc = 0;
-    if (!xkr->empty()) {
-        rc = gem::load_font(*xkr, path, warnings, font, budget);
-    } else {
-        std::vector<std::uint8_t> bytes;
-        rc = gem::read_font_path(path, bytes);
-        if (rc == 0 && budget && !budget->take(bytes.size()))
-            rc = ENOMEM;
-        if (rc == 0)
-            rc = gem::load_font(bytes, path, warnings, font, budget);
-        if (rc == 0 && gemFile)
-            *gemFile = std::move(bytes);
-    }
+    const int rc = xkr->empty() ? gem::load_font_path(path, warnings, font, budget, gemFile)
+                                : gem::load_font(*xkr, path, warnings, font, budget);
     if (rc == 0)
         return exitDone;
     Say(env.err, path + ": " + LoadFailureReason(path, rc));

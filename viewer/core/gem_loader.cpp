@@ -378,18 +378,30 @@ int load_font(std::span<const std::uint8_t> file, const std::string &path, const
     return 0;
 }
 
+namespace {
+
+// Loads the bytes read of a file, taking them from `budget` first.
+int load_read_bytes(std::span<const std::uint8_t> bytes, const std::string &path, const warning_sink &warnings,
+                    loaded_font &out, memory_budget *budget)
+{
+    if (budget && !budget->take(bytes.size()))
+        return ENOMEM;
+    return load_font(bytes, path, warnings, out, budget);
+}
+
+}  // namespace
+
 int load_font_file(std::FILE *file, const std::string &path, const warning_sink &warnings, loaded_font &out,
                    memory_budget *budget)
 {
     std::vector<std::uint8_t> bytes;
     if (const int err = read_bounded(file, MAX_IMAGE_BYTES, bytes))
         return err;
-    if (budget && !budget->take(bytes.size()))
-        return ENOMEM;
-    return load_font(bytes, path, warnings, out, budget);
+    return load_read_bytes(bytes, path, warnings, out, budget);
 }
 
-int read_font_path(const std::string &path, std::vector<std::uint8_t> &bytes)
+int load_font_path(const std::string &path, const warning_sink &warnings, loaded_font &out, memory_budget *budget,
+                   std::vector<std::uint8_t> *file_bytes)
 {
     // Some systems open a directory for reading; none can read a font from it.
     std::error_code ec;
@@ -399,17 +411,13 @@ int read_font_path(const std::string &path, std::vector<std::uint8_t> &bytes)
     const file_handle file(open_file(path, "rb"));
     if (!file)
         return errno ? errno : EIO;
-    return read_bounded(file.get(), MAX_IMAGE_BYTES, bytes);
-}
-
-int load_font_path(const std::string &path, const warning_sink &warnings, loaded_font &out, memory_budget *budget)
-{
     std::vector<std::uint8_t> bytes;
-    if (const int err = read_font_path(path, bytes))
+    if (const int err = read_bounded(file.get(), MAX_IMAGE_BYTES, bytes))
         return err;
-    if (budget && !budget->take(bytes.size()))
-        return ENOMEM;
-    return load_font(bytes, path, warnings, out, budget);
+    const int rc = load_read_bytes(bytes, path, warnings, out, budget);
+    if (rc == 0 && file_bytes)
+        *file_bytes = std::move(bytes);
+    return rc;
 }
 
 }  // namespace gem

@@ -115,14 +115,12 @@ int load_font(std::span<const std::uint8_t> file, const std::string &path,
 int load_font_file(std::FILE *file, const std::string &path,
                    const warning_sink &warnings, loaded_font &out, memory_budget *budget = nullptr);
 
-// Reads the file at `path` whole into `bytes`, as load_font_file reads.
-// Returns 0 or the error (EISDIR for a directory, EFBIG past the limit).
-int read_font_path(const std::string &path, std::vector<std::uint8_t> &bytes);
-
-// Reads `path` with read_font_path and loads it (with a budget, the file's
-// bytes are taken from it too). Returns 0, the error that reading left
-// (EISDIR for a directory), or the loader's.
+// Reads the file at `path` whole, as load_font_file reads, and loads it
+// (with a budget, the file's bytes are taken from it too). Returns 0, the
+// error that reading left (EISDIR for a directory, EFBIG past the limit), or
+// the loader's. When `file_bytes` is given, a font that loads leaves the
+// file's bytes there (for what else the file holds, as chained sections).
 int load_font_path(const std::string &path, const warning_sink &warnings, loaded_font &out,
-                   memory_budget *budget = nullptr);
+                   memory_budget *budget = nullptr, std::vector<std::uint8_t> *file_bytes = nullptr);
 
 }  // namespace gem
