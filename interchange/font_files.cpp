@@ -19,21 +19,27 @@ namespace interchange {
 
 namespace {
 
-// OpenType, TrueType and WOFF files, by their first four bytes. The model's
-// readers take none of them; without this check such a file would be taken
-// for a Windows .FNT (whose first word is also a small version number).
+// OpenType, TrueType and WOFF files and collections of OpenType and
+// TrueType fonts, by their first four bytes. The model's readers take none
+// of them; without this check such a file would be taken for a Windows .FNT
+// (whose first word is also a small version number). A file cut short is
+// one of them all the same, for the rasteriser to say so, except one that
+// starts as a .FNT of version 1 can.
 const char *sfnt_kind(std::span<const std::uint8_t> bytes)
 {
     if (bytes.size() < 4)
         return nullptr;
     const std::string tag(bytes.begin(), bytes.begin() + 4);
-    if (tag == std::string("\0\1\0\0", 4) || tag == "OTTO" || tag == "true") {
-        // A table directory must follow; a .FNT of version 1 can start 00 01 00 00 too.
+    if (tag == std::string("\0\1\0\0", 4)) {
         const std::size_t tables = bytes.size() >= 6 ? gem::be16(bytes, 4) : 0;
         if (tables > 0 && bytes.size() >= 12 + 16 * tables)
             return "an OpenType or TrueType font";
         return nullptr;
     }
+    if (tag == "OTTO" || tag == "true")
+        return "an OpenType or TrueType font";
+    if (tag == "ttcf")
+        return "a collection of OpenType or TrueType fonts";
     if (tag == "wOFF" || tag == "wOF2")
         return "a WOFF web font";
     return nullptr;

@@ -47,6 +47,28 @@ const glyph *glyph_of(const bitmap_font &font, char32_t c)
     return nullptr;
 }
 
+// The glyph without the blank rows above and below its ink, which a
+// rasteriser's bitmap box may hold: the cell is to reach from the highest
+// ink to the lowest, not to the edges of such boxes. A glyph without ink
+// keeps no rows.
+void trim_blank_rows(glyph &g)
+{
+    const std::size_t row_bytes = (std::size_t{g.width} + 7) / 8;
+    const auto blank = [&](std::uint32_t y) {
+        const auto row = g.bits.begin() + static_cast<std::ptrdiff_t>(y * row_bytes);
+        return std::all_of(row, row + static_cast<std::ptrdiff_t>(row_bytes), [](std::uint8_t b) { return b == 0; });
+    };
+    std::uint32_t first = 0, end = g.height;
+    while (first < end && blank(first))
+        ++first;
+    while (end > first && blank(end - 1))
+        --end;
+    g.y_off += static_cast<std::int32_t>(g.height - end);
+    g.height = end - first;
+    g.bits.erase(g.bits.begin() + static_cast<std::ptrdiff_t>(end * row_bytes), g.bits.end());
+    g.bits.erase(g.bits.begin(), g.bits.begin() + static_cast<std::ptrdiff_t>(first * row_bytes));
+}
+
 }  // namespace
 
 vertical_metrics gem_vertical_metrics(const bitmap_font &font)
@@ -91,6 +113,7 @@ rasterised_font rasterise_font(outline_face &face, const charset &set, std::int3
             g.width = r->width;
             g.height = r->height;
             g.bits = r->bits;
+            trim_blank_rows(g);
             if (g.advance > 0)
                 ++advances[g.advance];
         } else if (c != 0) {
@@ -124,6 +147,86 @@ rasterised_font rasterise_font(outline_face &face, const charset &set, std::int3
     font.point_size = 10 * points;
     font.properties.push_back({"ATARI_GEM_DESCENT", std::to_string(m.descent), false});
     return out;
+}
+
+namespace {
+
+// The columns of a glyph's ink: the first and one past the last.
+std::optional<std::pair<std::uint32_t, std::uint32_t>> ink_columns(const glyph &g)
+{
+    std::optional<std::pair<std::uint32_t, std::uint32_t>> cols;
+    for (std::uint32_t y = 0; y < g.height; ++y)
+        for (std::uint32_t x = 0; x < g.width; ++x)
+            if (g.pixel(x, y))
+                cols = cols ? std::pair{std::min(cols->first, x), std::max(cols->second, x + 1)} : std::pair{x, x + 1};
+    return cols;
+}
+
+}  // namespace
+
+rasterised_font rasterise_into_cell(outline_face &face, const charset &set, std::int32_t width,
+                                    std::int32_t height, std::int32_t top, const std::string &in)
+{
+    const std::int32_t bottom = height - 1 - top;
+    const auto draw = [&](int em, int across) {
+        raster_size size;
+        size.pixels = em;
+        size.dpi_x = across;
+        size.dpi_y = em;
+        face.set_size(size);
+        return rasterise_font(face, set, 0, in);
+    };
+    const auto fits_rows = [&](const rasterised_font &r) {
+        const vertical_metrics m = gem_vertical_metrics(r.font);
+        return m.top <= top && m.bottom <= bottom;
+    };
+    const auto fits_columns = [&](const rasterised_font &r) {
+        return std::all_of(r.font.glyphs.begin(), r.font.glyphs.end(), [&](const glyph &g) {
+            const auto cols = ink_columns(g);
+            return !cols || static_cast<std::int32_t>(cols->second - cols->first) <= width;
+        });
+    };
+    // The largest em whose rows fit, then the widest drawing of it whose
+    // columns fit too; the ink of a glyph rarely reaches twice the cell.
+    std::optional<rasterised_font> drawn;
+    for (int em = 2 * height; em >= 1 && !drawn; --em) {
+        rasterised_font square = draw(em, em);
+        if (!fits_rows(square))
+            continue;
+        if (fits_columns(square)) {
+            drawn = std::move(square);
+            break;
+        }
+        for (int across = em - 1; across >= 1 && !drawn; --across)
+            if (rasterised_font narrow = draw(em, across); fits_rows(narrow) && fits_columns(narrow))
+                drawn = std::move(narrow);
+    }
+    if (!drawn)
+        throw font_error(in + ": no size of the font fits cells of " + std::to_string(width) + "x" +
+                         std::to_string(height));
+
+    // Every glyph centred in a cell of the one width, on the cell's baseline.
+    bitmap_font &font = drawn->font;
+    for (glyph &g : font.glyphs) {
+        g.advance = width;
+        const auto cols = ink_columns(g);
+        if (!cols) {
+            g.clear(0, 0);
+            continue;
+        }
+        glyph centred = g;
+        centred.clear(cols->second - cols->first, g.height);
+        for (std::uint32_t y = 0; y < g.height; ++y)
+            for (std::uint32_t x = cols->first; x < cols->second; ++x)
+                if (g.pixel(x, y))
+                    centred.set_pixel(x - cols->first, y);
+        centred.x_off = (width - static_cast<std::int32_t>(centred.width)) / 2;
+        g = std::move(centred);
+    }
+    font.monospaced = true;
+    font.ascent = top + 1;
+    font.descent = bottom;
+    return std::move(*drawn);
 }
 
 std::string face_name(const face_info &info)

@@ -40,6 +40,15 @@ struct rasterised_font {
 // when the font has no glyph for any code.
 rasterised_font rasterise_font(outline_face &face, const charset &set, std::int32_t points, const std::string &in);
 
+// The font of `face` fitted into cells of `width` x `height` pixels whose
+// baseline is row `top` (as a GEM font counts it), as an XKR font needs: the
+// largest em whose glyphs' ink all lies within the rows, drawn as narrow as
+// the widest glyph's ink needs to fit the columns (never wider than square
+// pixels make it), each glyph centred in its cell. The size is the face's
+// afterwards. Throws font_error when not even an em of one pixel fits.
+rasterised_font rasterise_into_cell(outline_face &face, const charset &set, std::int32_t width,
+                                    std::int32_t height, std::int32_t top, const std::string &in);
+
 // "DejaVu Sans Bold": the family, and the style unless it is the plain one.
 std::string face_name(const face_info &info);
 

@@ -25,6 +25,9 @@ struct raster_options {
     // Monochrome rendering when empty; else antialiased coverage of at
     // least this many 255ths is ink.
     std::optional<int> threshold;
+    // Which font of a collection (.ttc, .otc) is opened, from 0; a file of
+    // one font has only font 0.
+    std::size_t face_index = 0;
 };
 
 // The size: the em in pixels, or points at a resolution of dpi_x by dpi_y
@@ -73,7 +76,9 @@ public:
 
 // Opens the font of `bytes`, which were read from `path` (the Windows engine
 // adds the file by its name); `in` names it in messages. Throws font_error
-// when the engine refuses it (Windows' reads no PCF and no WOFF2).
+// when the engine refuses it (Windows' reads no PCF and no WOFF2), saying
+// why (a file cut short, one of no format it knows), and when the file has
+// no font options.face_index, saying how many it has.
 std::unique_ptr<outline_face> open_outline_face(std::span<const std::uint8_t> bytes, const std::string &path,
                                                 const std::string &in, const raster_options &options);
 

@@ -5,6 +5,7 @@
 #include "Checks.h"
 #include "Command.h"
 #include "Interchange.h"
+#include "Layouts.h"
 #include "Reasons.h"
 #include "Title.h"
 
@@ -28,14 +29,39 @@ namespace {
 // The GEM limit of the point field, which serves for pixel heights too.
 constexpr long long maxSize = 767;
 
+struct XkrCell {
+    std::int32_t width = 0, height = 0;
+    std::int32_t top = 0;  // the baseline row, as the template's block of the cell has it
+};
+
 struct Sizes {
     std::vector<interchange::raster_size> each;  // empty: a bitmap font's only strike
     std::vector<std::int32_t> points;            // the GEM point size of each
+    std::optional<XkrCell> cell;                 // the font drawn to fit an XKR cell instead
 };
+
+// The XKR cell --cell names, with its baseline from the template built into
+// the program, or the status of the usage error told.
+int ChooseCell(const ImportRequest &request, const Environment &env, Sizes &sizes)
+{
+    if (request.height || request.points)
+        return UsageError(env, "--cell chooses the size itself; it excludes --height and --points", importUsage);
+    if (request.to != "xkr")
+        return UsageError(env, "--cell is for XKR fonts: give --to xkr", importUsage);
+    const auto kind = std::find_if(xkrKinds.begin(), xkrKinds.end(), [&](const XkrKind &k) {
+        return *request.cell == std::to_string(k.cellWidth) + "x" + std::to_string(k.cellHeight);
+    });
+    if (kind == xkrKinds.end())
+        return UsageError(env, "--cell takes an XKR cell: 6x6, 8x8 or 8x16", importUsage);
+    sizes.cell = XkrCell{kind->cellWidth, kind->cellHeight, TemplateBlockTop(BuiltInTemplate(), *kind)};
+    return exitDone;
+}
 
 // The sizes the options ask for, or the status of the usage error told.
 int ChooseSizes(const ImportRequest &request, const Environment &env, Sizes &sizes)
 {
+    if (request.cell)
+        return ChooseCell(request, env, sizes);
     if (request.height && request.points)
         return UsageError(env, "--height and --points exclude each other", importUsage);
     std::pair<int, int> dpi{72, 72};
@@ -54,8 +80,15 @@ int ChooseSizes(const ImportRequest &request, const Environment &env, Sizes &siz
         size.dpi_x = dpi.first;
         size.dpi_y = dpi.second;
         sizes.each.push_back(size);
-        // The nearest whole point at the resolution (72 dpi: a point a pixel).
-        sizes.points.push_back(static_cast<std::int32_t>(std::max<long long>((*px * 72 + dpi.second / 2) / dpi.second, 1)));
+        // The nearest whole point at the resolution (72 dpi: a point a pixel),
+        // which the header's point field must hold.
+        const long long points = (*px * 72 + dpi.second / 2) / dpi.second;
+        if (points < 1 || points > maxSize)
+            return UsageError(env, std::to_string(*px) + " pixels at " + std::to_string(dpi.second) +
+                                       " dpi down are " + std::to_string(points) +
+                                       " points; a GDOS font's point size is 1 to 767",
+                              importUsage);
+        sizes.points.push_back(static_cast<std::int32_t>(points));
         return exitDone;
     }
     if (!request.points)
@@ -145,11 +178,12 @@ int ImportRasterised(const ImportRequest &request, std::span<const std::uint8_t>
     if (!charset)
         return UsageError(env, "--charset none: a drawn font has characters, not codes; name a charset", importUsage);
     std::optional<std::int32_t> id;
-    if (request.id) {
-        const auto value = WholeNumber(*request.id, 0);
-        if (!value || *value > 32767)
-            return UsageError(env, "--id takes a font id from 0 to 32767", importUsage);
-        id = static_cast<std::int32_t>(*value);
+    if (const int status = ChooseId(request, env, id))
+        return status;
+    interchange::notes notes;
+    if (request.to == "xkr" && id) {
+        notes.push_back("XKR fonts have no font id; --id is not used");
+        id.reset();
     }
     if (sizes.each.size() > 1 && !toFolder)
         return UsageError(env, "several sizes are written into a folder: name one last (DIR/)", importUsage);
@@ -163,21 +197,24 @@ int ImportRasterised(const ImportRequest &request, std::span<const std::uint8_t>
         }
     }
 
-    interchange::notes notes;
+    options.face_index = request.index;
     if (request.first || request.last)
         notes.push_back("--first and --last are not used: a drawn font takes the codes 0 to 255 of its charset");
     std::vector<std::vector<std::uint8_t>> outputs;
     std::vector<std::string> names;
     try {
         const auto face = interchange::open_outline_face(bytes, request.in, request.in, options);
-        if (face->info().scalable && sizes.each.empty())
+        if (face->info().scalable && sizes.each.empty() && !sizes.cell)
             return UsageError(env, request.in + " is an outline font: give --height PX or --points P", importUsage);
+        if (!face->info().scalable && sizes.cell)
+            return UsageError(env, "--cell is for outline fonts; " + request.in + " is a bitmap font of its own sizes",
+                              importUsage);
         if (sizes.each.empty())
             sizes.points.push_back(0);
         const std::string name = interchange::face_name(face->info());
         const std::u16string title = FromUtf8(request.title ? *request.title : name).substr(0, titleLimit);
         const auto nameBytes = NameBytesOfTitle(title);
-        if (!id) {
+        if (!id && request.to != "xkr") {
             id = interchange::font_id_of_name(name);
             std::string note = "font id ";
             note += std::to_string(*id);
@@ -187,18 +224,24 @@ int ImportRasterised(const ImportRequest &request, std::span<const std::uint8_t>
             std::optional<interchange::raster_size> size;
             if (!sizes.each.empty())
                 size = sizes.each[i];
-            face->set_size(size);
-            interchange::rasterised_font drawn =
-                interchange::rasterise_font(*face, *charset, sizes.points[i], request.in);
+            interchange::rasterised_font drawn;
+            if (sizes.cell) {
+                drawn = interchange::rasterise_into_cell(*face, *charset, sizes.cell->width, sizes.cell->height,
+                                                         sizes.cell->top, request.in);
+            } else {
+                face->set_size(size);
+                drawn = interchange::rasterise_font(*face, *charset, sizes.points[i], request.in);
+            }
             interchange::bitmap_font &model = drawn.font;
             // A bitmap font's only strike: its pixel height at 72 dpi, a point a pixel.
-            if (sizes.points[i] == 0)
+            if (sizes.points[i] == 0 && !sizes.cell)
                 model.point_size = 10 * std::max(face->info().strikes.front(), 1);
             if (i == 0 && !drawn.missing.empty())
                 notes.push_back("the font has no glyph for " +
                                 interchange::count_of(drawn.missing.size(), "code", "codes") + " of " +
                                 std::string(charset->name) + ", left empty: " + interchange::code_ranges(drawn.missing));
-            model.properties.push_back({"ATARI_GEM_FONT_ID", std::to_string(*id), false});
+            if (id)
+                model.properties.push_back({"ATARI_GEM_FONT_ID", std::to_string(*id), false});
             interchange::notes sizeNotes;
             if (request.to == "xkr") {
                 outputs.push_back(interchange::write_xkr(model, request.in, sizeNotes));

@@ -24,15 +24,34 @@ const XkrKind *XkrKindOfGdosSize(std::int32_t size)
     return nullptr;
 }
 
+namespace {
+
+// The template block of `kind` loaded as a GEM font with a blank form; false
+// when it is none.
+bool LoadTemplateBlock(std::span<const std::uint8_t> templ, const XkrKind &kind, gem::loaded_font &loaded)
+{
+    const auto block = templ.subspan(kind.templateBlock, templateBlockSize);
+    std::vector<std::uint8_t> font(block.begin(), block.end());
+    font.resize(font.size() + kind.bitmapLength);
+    return gem::load_font(font, {}, gem::warning_sink{}, loaded) == 0;
+}
+
+}  // namespace
+
+std::int32_t TemplateBlockTop(std::span<const std::uint8_t> templ, const XkrKind &kind)
+{
+    gem::loaded_font loaded;
+    LoadTemplateBlock(templ, kind, loaded);
+    return static_cast<std::int32_t>(loaded.header[gem::hf::top]);
+}
+
 std::string TemplateBlockProblem(std::span<const std::uint8_t> templ, const XkrKind &kind)
 {
     if (templ.size() < kind.templateBlock + templateBlockSize)
         return "the file ends before it";
     const auto block = templ.subspan(kind.templateBlock, templateBlockSize);
-    std::vector<std::uint8_t> font(block.begin(), block.end());
-    font.resize(font.size() + kind.bitmapLength);
     gem::loaded_font loaded;
-    if (gem::load_font(font, {}, gem::warning_sink{}, loaded) != 0)
+    if (!LoadTemplateBlock(templ, kind, loaded))
         return "not a GEM font header: it fails the format's checks";
 
     const gem::header h = gem::read_header(block, loaded.order);

@@ -51,6 +51,11 @@ inline constexpr std::uint32_t templateSize = 3 * templateBlockSize;   // 1806; 
 // short for the block is refused too.
 std::string TemplateBlockProblem(std::span<const std::uint8_t> templ, const XkrKind &kind);
 
+// The baseline row (`top`) of template block `kind.templateBlock` of
+// `templ`, a block that TemplateBlockProblem accepts: where the glyphs of
+// the kind's XKR fonts stand.
+std::int32_t TemplateBlockTop(std::span<const std::uint8_t> templ, const XkrKind &kind);
+
 // The XKR kind of a file of this size, or nullptr.
 const XkrKind *XkrKindOfSize(std::int32_t size);
 // The XKR kind whose GDOS font has this size (1754, 2650, 4698), or nullptr.

@@ -186,6 +186,16 @@ TEST(OutlineImport, EveryGlyphIsFreeTypesOwnOnTheBaselineWithItsAdvance)
         std::size_t compared = 0;
         ASSERT_EQ(gem.model.glyphs.size(), 256u);
         EXPECT_EQ(gem.model.ascent, static_cast<std::int32_t>(f.header[gem::hf::top]) + 1);
+        // The cell reaches from the highest ink to the lowest, though
+        // FreeType's bitmaps may have blank rows above or below theirs.
+        const auto inked = [&](std::uint32_t row) {
+            for (std::uint32_t x = 0; x < 8 * static_cast<std::uint32_t>(f.glyph_stride); ++x)
+                if (f.pixel(x, row))
+                    return true;
+            return false;
+        };
+        EXPECT_TRUE(inked(0));
+        EXPECT_TRUE(inked(f.header[gem::hf::form_height] - 1));
         for (std::size_t k = 0; k < 256; ++k) {
             const char32_t c = atarist.chars[k];
             SCOPED_TRACE("code " + std::to_string(k));
@@ -458,4 +468,53 @@ TEST(OutlineImport, BitmapStrikeFontsGiveBackTheirGlyphs)
         ++compared;
     }
     EXPECT_GT(compared, 200u);
+}
+
+// A collection of fonts (.ttc) as fontTools writes one: font 0 unless another
+// is asked for, and a font it does not have named with the count it has.
+TEST(OutlineImport, CollectionsOpenTheFontAsked)
+{
+    if (std::string(DEBIAN_PYTHON3).empty())
+        GTEST_SKIP() << "needs python3 (Debian's)";
+    const std::filesystem::path dir = std::filesystem::path(TEST_TMP_DIR) / "collection";
+    std::filesystem::create_directories(dir);
+    const std::filesystem::path ttc = dir / "sans.ttc";
+    const std::string make = std::string(DEBIAN_PYTHON3) +
+                             " -c 'import sys; from fontTools.ttLib import TTFont; "
+                             "from fontTools.ttLib.ttCollection import TTCollection; c = TTCollection(); "
+                             "c.fonts = [TTFont(p) for p in sys.argv[2:]]; c.save(sys.argv[1])' '" +
+                             ttc.string() + "' " + dejavu + "/DejaVuSans.ttf " + dejavu + "/DejaVuSansMono.ttf" +
+                             " 2>" + (dir / "log").string();
+    if (std::system(make.c_str()) != 0)
+        GTEST_SKIP() << "needs python3-fonttools (Debian package) to make a collection";
+    const auto bytes = file_bytes(ttc.string());
+    const struct {
+        std::size_t index;
+        std::string family;  // empty: refused with `refusal`
+        std::string refusal;
+    } cases[] = {
+        {0, "DejaVu Sans", ""},
+        {1, "DejaVu Sans Mono", ""},
+        {2, "", "sans.ttc: there is no font 3; the file holds 2 fonts"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.index);
+        interchange::raster_options options;
+        options.face_index = c.index;
+        try {
+            const auto face = interchange::open_outline_face(bytes, ttc.string(), "sans.ttc", options);
+            EXPECT_EQ(face->info().family, c.family);
+        } catch (const interchange::font_error &error) {
+            EXPECT_EQ(error.what(), c.refusal);
+        }
+    }
+    // Cut short in its tables, it is named so.
+    const std::vector<std::uint8_t> cut(bytes.begin(), bytes.begin() + 400);
+    try {
+        interchange::open_outline_face(cut, ttc.string(), "cut.ttc", {});
+        ADD_FAILURE() << "no refusal";
+    } catch (const interchange::font_error &error) {
+        EXPECT_EQ(std::string(error.what()).rfind("cut.ttc: the font file is cut short or damaged", 0), 0u)
+            << error.what();
+    }
 }

@@ -208,7 +208,7 @@ TEST_F(CliTest, InterchangeRefusalsLeaveTheOutputAlone)
         {"first above last", {"import", at("tall.psf"), out, "--first", "0x80", "--last", "127"}, 2,
          "tessor-cli: --first is above --last"},
         {"both byte orders", {"import", at("tall.psf"), out, "--intel", "--motorola"}, 2,
-         "tessor-cli: --intel and --motorola exclude each other"},
+         "tessor-cli: --byte-order takes one byte order: intel or motorola"},
         {"damaged gzip", {"import", put("cut.psf.gz", Bytes{0x1F, 0x8B, 8, 0, 0, 0, 0, 0, 0, 3, 1}), out}, 1,
          "tessor-cli: " + at("cut.psf.gz") + ": truncated gzip data"},
         {"malformed BDF", {"import", badBdf, out}, 1, "tessor-cli: " + badBdf + ":3: ENDFONT missing"},
