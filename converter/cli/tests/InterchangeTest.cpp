@@ -681,3 +681,25 @@ TEST_F(CliTest, ImportTakesSeveralFontsIntoAFolder)
     EXPECT_EQ(run({"import", at("a.psf"), at("b.bdf"), at("x.fnt")}).status, 2);
     EXPECT_EQ(run({"import", at("a.psf"), at("b.bdf"), at("none/")}).status, 3);
 }
+
+// --id gives every GDOS font of the call its font id, bitmap fonts and each
+// font of a folder too; an XKR font has no id to give.
+TEST_F(CliTest, ImportGivesEveryFontTheIdAsked)
+{
+    ASSERT_EQ(run({"export", put("a.fnt", Patterned(8, 16).bytes()), at("a.psf")}).status, 0);
+    ASSERT_EQ(run({"export", put("b.fnt", Patterned(8, 8).bytes()), at("b.bdf")}).status, 0);
+    std::filesystem::create_directories(at("out"));
+    const CliResult folder = run({"import", at("a.psf"), at("b.bdf"), at("out"), "--id", "77"});
+    ASSERT_EQ(folder.status, 0) << folder.err;
+    const CliResult one = run({"import", at("b.bdf"), at("one.fnt"), "--id", "0"});
+    ASSERT_EQ(one.status, 0) << one.err;
+    for (const auto &[file, id] : {std::pair{"out/a.fnt", 77}, std::pair{"out/b.fnt", 77}, std::pair{"one.fnt", 0}}) {
+        const load_result loaded = load_bytes(ReadFile(at(file)));
+        ASSERT_EQ(loaded.rc, 0) << file;
+        EXPECT_EQ(loaded.font.header.value(gem::hf::font_id), id) << file;
+    }
+    const CliResult xkr = run({"import", at("a.psf"), at("a.xkr"), "--to", "xkr", "--id", "5"});
+    ASSERT_EQ(xkr.status, 0) << xkr.err;
+    EXPECT_EQ(xkr.err, "tessor-cli: note: XKR fonts have no font id; --id is not used\n");
+    EXPECT_EQ(run({"import", at("a.psf"), at("x.fnt"), "--id", "32768"}).status, 2);
+}

@@ -95,6 +95,11 @@ TEST_F(CliTest, OutlineImportRefusalsWriteNothing)
     const std::string puaGem = put("pua.fnt", pua.bytes());
     ASSERT_EQ(run({"export", puaGem, at("pua.ttf"), "--charset", "none"}).status, 0);
 
+    // A collection whose fonts lie past its end.
+    const std::string cutCollection =
+        put("cut.ttc", Bytes{'t', 't', 'c', 'f', 0, 1, 0, 0, 0, 0, 0, 2, 0, 0, 1, 0, 0, 0, 2, 0});
+    const std::string junkFile = put("junk.ttf", Pattern(64, 3));
+
     const std::string out = at("out.fnt");
     const std::filesystem::path dir = files / "sizes";
     std::filesystem::create_directories(dir);
@@ -121,6 +126,24 @@ TEST_F(CliTest, OutlineImportRefusalsWriteNothing)
         {"a point twice", {"import", sans, folder, "--points", "8,10,8"}, 2, "tessor-cli: --points names 8 twice"},
         {"points too large at the resolution", {"import", sans, out, "--points", "600", "--dpi", "300"}, 2,
          "tessor-cli: 600 points at 300x300 dpi are 2500 pixels; a GDOS font is drawn at most 767 pixels high"},
+        {"a height beyond the point field", {"import", sans, out, "--height", "600", "--dpi", "24"}, 2,
+         "tessor-cli: 600 pixels at 24 dpi down are 1800 points; a GDOS font's point size is 1 to 767"},
+        {"a height below a point", {"import", sans, out, "--height", "2", "--dpi", "300"}, 2,
+         "tessor-cli: 2 pixels at 300 dpi down are 0 points; a GDOS font's point size is 1 to 767"},
+        {"a font the file does not have", {"import", sans, out, "--height", "10", "--index", "2"}, 1,
+         "tessor-cli: " + sans + ": there is no font 2; the file holds 1 font"},
+        {"a collection cut short", {"import", cutCollection, out, "--height", "10"}, 1,
+         "tessor-cli: " + cutCollection + ": the font file is cut short or damaged ..."},
+        {"size options for a file of no known format", {"import", junkFile, out, "--height", "10"}, 1,
+         "tessor-cli: " + junkFile + ":1: STARTFONT missing; not a BDF font"},
+        {"a cell of no XKR size", {"import", sans, out, "--to", "xkr", "--cell", "9x9"}, 2,
+         "tessor-cli: --cell takes an XKR cell: 6x6, 8x8 or 8x16"},
+        {"a cell for a GDOS font", {"import", sans, out, "--cell", "8x16"}, 2,
+         "tessor-cli: --cell is for XKR fonts: give --to xkr"},
+        {"a cell and a size", {"import", sans, out, "--to", "xkr", "--cell", "8x16", "--height", "16"}, 2,
+         "tessor-cli: --cell chooses the size itself; it excludes --height and --points"},
+        {"an unknown byte order", {"import", sans, out, "--height", "10", "--byte-order", "big"}, 2,
+         "tessor-cli: --byte-order takes intel or motorola"},
         {"height and points", {"import", sans, out, "--height", "10", "--points", "10"}, 2,
          "tessor-cli: --height and --points exclude each other"},
         {"bad resolution", {"import", sans, out, "--points", "10", "--dpi", "90y45"}, 2,
@@ -159,4 +182,82 @@ TEST_F(CliTest, OutlineImportRefusalsWriteNothing)
         EXPECT_EQ(ReadFile(out), (Bytes{'k', 'e', 'e', 'p'}));
         EXPECT_TRUE(filesIn(dir).empty());
     }
+}
+
+// Calls that ask for the same font in other words write the same bytes: a
+// height on non-square pixels is the points it makes there (10 pixels down
+// at 45 dpi are 16 points), and the byte order is Intel's unless asked,
+// --intel and --motorola being the older names of --byte-order.
+TEST_F(CliTest, OutlineImportSameFontInOtherWords)
+{
+    const std::string sans = dejavu + "/DejaVuSans.ttf";
+    using Args = std::vector<std::string>;
+    const struct {
+        const char *what;
+        Args one, other;
+        gem::byte_order order;
+    } cases[] = {
+        {"height on non-square pixels", {"--height", "10", "--dpi", "90x45"}, {"--points", "16", "--dpi", "90x45"},
+         gem::byte_order::intel},
+        {"Intel by default", {"--height", "12"}, {"--height", "12", "--byte-order", "intel"}, gem::byte_order::intel},
+        {"--intel", {"--height", "12", "--intel"}, {"--height", "12", "--byte-order", "intel"}, gem::byte_order::intel},
+        {"--motorola", {"--height", "12", "--motorola"}, {"--height", "12", "--byte-order", "motorola"},
+         gem::byte_order::motorola},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        Args one{"import", sans, at("one.fnt")}, other{"import", sans, at("other.fnt")};
+        one.insert(one.end(), c.one.begin(), c.one.end());
+        other.insert(other.end(), c.other.begin(), c.other.end());
+        ASSERT_EQ(run(one).status, 0);
+        ASSERT_EQ(run(other).status, 0);
+        EXPECT_EQ(ReadFile(at("one.fnt")), ReadFile(at("other.fnt")));
+        const load_result loaded = load_bytes(ReadFile(at("one.fnt")));
+        ASSERT_EQ(loaded.rc, 0);
+        EXPECT_EQ(loaded.font.order, c.order);
+    }
+    // The pixels' shape tells: the same height on square pixels is half as wide.
+    ASSERT_EQ(run({"import", sans, at("square.fnt"), "--height", "10"}).status, 0);
+    ASSERT_EQ(run({"import", sans, at("wide.fnt"), "--height", "10", "--dpi", "90x45"}).status, 0);
+    const gem::header square = load_bytes(ReadFile(at("square.fnt"))).font.header;
+    const gem::header wide = load_bytes(ReadFile(at("wide.fnt"))).font.header;
+    EXPECT_EQ(square[hf::form_height], wide[hf::form_height]);
+    EXPECT_GT(wide[hf::form_width], square[hf::form_width] * 3 / 2);
+}
+
+// An outline font drawn into an XKR cell: every glyph within it (nothing
+// clipped), centred, standing on the baseline the template's block of the
+// cell has.
+TEST_F(CliTest, OutlineImportFitsXkrCells)
+{
+    const struct {
+        const char *cell;
+        std::size_t w, h, baseline;  // the template's top
+    } cases[] = {{"6x6", 6, 6, 4}, {"8x8", 8, 8, 6}, {"8x16", 8, 16, 13}};
+    for (const char *font : {"DejaVuSans.ttf", "DejaVuSansMono.ttf"})
+        for (const auto &c : cases) {
+            SCOPED_TRACE(std::string(font) + " " + c.cell);
+            const CliResult r = run({"import", dejavu + "/" + font, at("f.xkr"), "--to", "xkr", "--cell", c.cell});
+            ASSERT_EQ(r.status, 0) << r.err;
+            EXPECT_EQ(r.err.find("clipped"), std::string::npos) << r.err;
+            const Bytes xkr = ReadFile(at("f.xkr"));
+            ASSERT_EQ(xkr.size(), 32 * c.w * c.h + 2);
+            const auto ink = [&](std::size_t code, std::size_t x, std::size_t row) {
+                const std::size_t col = code * c.w + x;
+                return (xkr[row * 32 * c.w + col / 8] >> (7 - col % 8)) & 1;
+            };
+            // "H": its lowest ink on the baseline row, as wide a margin left as right (or one more).
+            std::size_t lowest = 0, left = c.w, right = 0;
+            for (std::size_t row = 0; row < c.h; ++row)
+                for (std::size_t x = 0; x < c.w; ++x)
+                    if (ink('H', x, row)) {
+                        lowest = row;
+                        left = std::min(left, x);
+                        right = std::max(right, x + 1);
+                    }
+            EXPECT_EQ(lowest, c.baseline);
+            ASSERT_LT(left, right);
+            EXPECT_LE(left, c.w - right + 1);
+            EXPECT_GE(left, c.w - right);
+        }
 }
