@@ -5,6 +5,7 @@
 #include <limits>
 #include <map>
 #include <optional>
+#include <span>
 
 namespace interchange {
 
@@ -69,6 +70,18 @@ void trim_blank_rows(glyph &g)
     g.bits.erase(g.bits.begin(), g.bits.begin() + static_cast<std::ptrdiff_t>(first * row_bytes));
 }
 
+// A drawn character as the glyph's bitmap, bearings and advance.
+void take_drawing(glyph &g, const raster_glyph &r)
+{
+    g.advance = r.advance;
+    g.x_off = r.left;
+    g.y_off = r.top - static_cast<std::int32_t>(r.height);
+    g.width = r.width;
+    g.height = r.height;
+    g.bits = r.bits;
+    trim_blank_rows(g);
+}
+
 }  // namespace
 
 vertical_metrics gem_vertical_metrics(const bitmap_font &font)
@@ -107,13 +120,7 @@ rasterised_font rasterise_font(outline_face &face, const charset &set, std::int3
         const std::optional<raster_glyph> r = c != 0 ? face.draw(c) : std::nullopt;
         if (r) {
             ++drawn;
-            g.advance = r->advance;
-            g.x_off = r->left;
-            g.y_off = r->top - static_cast<std::int32_t>(r->height);
-            g.width = r->width;
-            g.height = r->height;
-            g.bits = r->bits;
-            trim_blank_rows(g);
+            take_drawing(g, *r);
             if (g.advance > 0)
                 ++advances[g.advance];
         } else if (c != 0) {
@@ -168,45 +175,73 @@ rasterised_font rasterise_into_cell(outline_face &face, const charset &set, std:
                                     std::int32_t height, std::int32_t top, const std::string &in)
 {
     const std::int32_t bottom = height - 1 - top;
-    const auto draw = [&](int em, int across) {
+    const auto set_size = [&](int em, int across) {
         raster_size size;
         size.pixels = em;
         size.dpi_x = across;
         size.dpi_y = em;
         face.set_size(size);
-        return rasterise_font(face, set, 0, in);
     };
-    const auto fits_rows = [&](const rasterised_font &r) {
-        const vertical_metrics m = gem_vertical_metrics(r.font);
-        return m.top <= top && m.bottom <= bottom;
+    const auto fits_rows = [&](const glyph &g) {
+        const auto levels = ink_of(g);
+        return !levels || (levels->high - 1 <= top && 1 - levels->low <= bottom);
     };
-    const auto fits_columns = [&](const rasterised_font &r) {
-        return std::all_of(r.font.glyphs.begin(), r.font.glyphs.end(), [&](const glyph &g) {
-            const auto cols = ink_columns(g);
-            return !cols || static_cast<std::int32_t>(cols->second - cols->first) <= width;
-        });
+    const auto fits = [&](const glyph &g) {
+        const auto cols = ink_columns(g);
+        return fits_rows(g) && (!cols || static_cast<std::int32_t>(cols->second - cols->first) <= width);
     };
-    // The largest em whose rows fit, then the widest drawing of it whose
-    // columns fit too; the ink of a glyph rarely reaches twice the cell.
+    // The text's own characters, those of codes 32 to 126, choose the size.
+    const auto text = [](const rasterised_font &r) {
+        return std::span(r.font.glyphs).subspan(32, 127 - 32);
+    };
+    // The largest em whose text fits the rows, drawn as wide as it then fits
+    // the columns; the ink of a character rarely reaches twice the cell.
     std::optional<rasterised_font> drawn;
-    for (int em = 2 * height; em >= 1 && !drawn; --em) {
-        rasterised_font square = draw(em, em);
-        if (!fits_rows(square))
+    int em = 2 * height, across = em;
+    for (; em >= 1 && !drawn; --em) {
+        set_size(em, em);
+        rasterised_font square = rasterise_font(face, set, 0, in);
+        if (!std::all_of(text(square).begin(), text(square).end(), fits_rows))
             continue;
-        if (fits_columns(square)) {
-            drawn = std::move(square);
-            break;
+        for (across = em; across >= 1; --across) {
+            if (across < em)
+                set_size(em, across);
+            rasterised_font r = across == em ? std::move(square) : rasterise_font(face, set, 0, in);
+            if (std::all_of(text(r).begin(), text(r).end(), fits)) {
+                drawn = std::move(r);
+                break;
+            }
         }
-        for (int across = em - 1; across >= 1 && !drawn; --across)
-            if (rasterised_font narrow = draw(em, across); fits_rows(narrow) && fits_columns(narrow))
-                drawn = std::move(narrow);
+        if (drawn)
+            break;
     }
     if (!drawn)
         throw font_error(in + ": no size of the font fits cells of " + std::to_string(width) + "x" +
                          std::to_string(height));
 
-    // Every glyph centred in a cell of the one width, on the cell's baseline.
+    // A character taller or wider than the cell at that size (an accented
+    // capital, a long symbol) is drawn at the largest smaller size it fits.
     bitmap_font &font = drawn->font;
+    for (glyph &g : font.glyphs) {
+        if (fits(g) || !g.unicode)
+            continue;
+        for (int smaller = em - 1; smaller >= 1; --smaller) {
+            set_size(smaller, std::max(across * smaller / em, 1));
+            const std::optional<raster_glyph> r = face.draw(*g.unicode);
+            if (!r)
+                break;
+            glyph small = g;
+            take_drawing(small, *r);
+            if (fits(small)) {
+                g = std::move(small);
+                drawn->smaller.push_back(g.code);
+                break;
+            }
+        }
+    }
+    set_size(em, across);
+
+    // Every glyph centred in a cell of the one width, on the cell's baseline.
     for (glyph &g : font.glyphs) {
         g.advance = width;
         const auto cols = ink_columns(g);

@@ -30,6 +30,7 @@ vertical_metrics gem_vertical_metrics(const bitmap_font &font);
 struct rasterised_font {
     bitmap_font font;  // codes 0 to 255, each with a glyph (an empty one where the font has none)
     std::vector<std::int32_t> missing;  // codes whose character the font has no glyph for
+    std::vector<std::int32_t> smaller;  // codes drawn smaller than the others to fit a cell
 };
 
 // The font of `face` at the size set, on the codes of `set`. Every code is
@@ -42,10 +43,12 @@ rasterised_font rasterise_font(outline_face &face, const charset &set, std::int3
 
 // The font of `face` fitted into cells of `width` x `height` pixels whose
 // baseline is row `top` (as a GEM font counts it), as an XKR font needs: the
-// largest em whose glyphs' ink all lies within the rows, drawn as narrow as
-// the widest glyph's ink needs to fit the columns (never wider than square
-// pixels make it), each glyph centred in its cell. The size is the face's
-// afterwards. Throws font_error when not even an em of one pixel fits.
+// largest em at which the ink of the characters of codes 32 to 126 lies
+// within the rows, drawn as narrow as the widest of them needs to fit the
+// columns (never wider than square pixels make it); a character that does
+// not fit at that size (an accented capital, a long symbol) is drawn at the
+// largest smaller one it fits. Each glyph is centred in its cell. Throws
+// font_error when not even an em of one pixel fits.
 rasterised_font rasterise_into_cell(outline_face &face, const charset &set, std::int32_t width,
                                     std::int32_t height, std::int32_t top, const std::string &in);
 

@@ -4,6 +4,7 @@
 #include "ByteFiles.h"
 #include "Batch.h"
 #include "Checks.h"
+#include "Command.h"
 #include "Reasons.h"
 #include "Interchange.h"
 #include "Title.h"

@@ -236,6 +236,9 @@ int ImportRasterised(const ImportRequest &request, std::span<const std::uint8_t>
             // A bitmap font's only strike: its pixel height at 72 dpi, a point a pixel.
             if (sizes.points[i] == 0 && !sizes.cell)
                 model.point_size = 10 * std::max(face->info().strikes.front(), 1);
+            if (!drawn.smaller.empty())
+                notes.push_back(interchange::count_of(drawn.smaller.size(), "character", "characters") +
+                                " drawn smaller to fit the cell: " + interchange::code_ranges(drawn.smaller));
             if (i == 0 && !drawn.missing.empty())
                 notes.push_back("the font has no glyph for " +
                                 interchange::count_of(drawn.missing.size(), "code", "codes") + " of " +
