@@ -131,7 +131,16 @@ bitmap_font read_font(std::span<const std::uint8_t> bytes, const std::string &in
         return read_psf(bytes, in, budget);
     if (const char *kind = sfnt_kind(bytes))
         throw font_error(in + ": " + kind + "; import reads BDF, PSF and Windows .FNT and .FON fonts");
-    return is_fnt(bytes) ? read_fnt(bytes, in, out_notes) : read_bdf(bytes, in, out_notes, budget);
+    if (is_fnt(bytes))
+        return read_fnt(bytes, in, out_notes);
+    // A BDF font starts with STARTFONT, after comments at most; a file
+    // without it near its start is no font of a format read here.
+    const std::string_view start("STARTFONT");
+    const auto head = bytes.first(std::min<std::size_t>(bytes.size(), 64 * 1024));
+    if (std::search(head.begin(), head.end(), start.begin(), start.end()) == head.end())
+        throw font_error(in + ": not a font of a format that import reads (BDF, PSF, Windows .FNT or .FON, "
+                              "TrueType, OpenType, WOFF or PCF)");
+    return read_bdf(bytes, in, out_notes, budget);
 }
 
 bitmap_font read_font(std::span<const std::uint8_t> bytes, const std::string &in)

@@ -138,8 +138,15 @@ private:
                        count_of(count, "font", "fonts");
         }
         face_ = nullptr;
+        // A file that starts as a font FreeType reads and fails is damaged.
+        static const char *const tags[] = {"\0\1\0\0", "OTTO", "true", "ttcf", "wOFF", "wOF2", "\1fcp"};
+        const bool known = data_.size() >= 4 && std::any_of(std::begin(tags), std::end(tags), [&](const char *tag) {
+                               return std::equal(data_.begin(), data_.begin() + 4, tag);
+                           });
         switch (err) {
-        case FT_Err_Unknown_File_Format: return "a file of no font format that FreeType reads";
+        case FT_Err_Unknown_File_Format:
+            return known ? "the font file is cut short or damaged (" + error_text(err) + ")"
+                         : "a file of no font format that FreeType reads";
         case FT_Err_Invalid_Stream_Operation:
         case FT_Err_Invalid_Stream_Read:
         case FT_Err_Invalid_Stream_Seek:

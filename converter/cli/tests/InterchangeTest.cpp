@@ -222,7 +222,10 @@ TEST_F(CliTest, InterchangeRefusalsLeaveTheOutputAlone)
              " glyphs of 1 bytes, more than the limit of " + std::to_string(gem::MAX_IMAGE_BYTES) + " bytes"},
         {"truncated PSF", {"import", cutPsf, out}, 1,
          "tessor-cli: " + cutPsf + ": truncated: 256 glyphs of 16 bytes need 4100 bytes, the file has 5"},
-        {"not a font", {"import", good, out}, 1, "tessor-cli: " + good + ":1: STARTFONT missing; not a BDF font"},
+        {"not a font", {"import", good, out}, 1,
+         "tessor-cli: " + good +
+             ": not a font of a format that import reads (BDF, PSF, Windows .FNT or .FON, TrueType, OpenType, WOFF or "
+             "PCF)"},
         {"XKR of 8x10", {"import", at("tall.psf"), out, "--to", "xkr"}, 1,
          "tessor-cli: XKR fonts are 6x6, 8x8 or 8x16 and monospaced; " + at("tall.psf") + " is 8x10"},
         {"proportional to PSF", {"export", propFont, out, "--format", "psf"}, 1,

@@ -135,7 +135,7 @@ TEST_F(CliTest, OutlineImportRefusalsWriteNothing)
         {"a collection cut short", {"import", cutCollection, out, "--height", "10"}, 1,
          "tessor-cli: " + cutCollection + ": the font file is cut short or damaged ..."},
         {"size options for a file of no known format", {"import", junkFile, out, "--height", "10"}, 1,
-         "tessor-cli: " + junkFile + ":1: STARTFONT missing; not a BDF font"},
+         "tessor-cli: " + junkFile + ": not a font of a format that import reads ..."},
         {"a cell of no XKR size", {"import", sans, out, "--to", "xkr", "--cell", "9x9"}, 2,
          "tessor-cli: --cell takes an XKR cell: 6x6, 8x8 or 8x16"},
         {"a cell for a GDOS font", {"import", sans, out, "--cell", "8x16"}, 2,
