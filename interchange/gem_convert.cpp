@@ -550,24 +550,33 @@ void drop_derived_gem_properties(bitmap_font &font)
     plain.hor_offsets.reset();
     plain.sections.clear();
     std::erase_if(plain.properties, [](const property &p) { return p.name.rfind(GEM_PREFIX, 0) == 0; });
-    notes ignored;
-    std::vector<std::uint8_t> bytes;
-    try {
-        bytes = to_gem(plain, {gem::byte_order::intel}, "", ignored);
-    } catch (const font_error &) {
+    // The offsets follow the skew mask, so they are rebuilt from the mask
+    // when it is carried.
+    bitmap_font skewed = plain;
+    if (const property *skew = font.find("ATARI_GEM_SKEW"))
+        skewed.properties.push_back(*skew);
+    const auto header_of = [](const bitmap_font &model) -> std::optional<gem::header> {
+        notes ignored;
+        try {
+            return gem::read_header(to_gem(model, {gem::byte_order::intel}, "", ignored), gem::byte_order::intel);
+        } catch (const font_error &) {
+            return std::nullopt;
+        }
+    };
+    const auto derived = header_of(plain), derived_offsets = header_of(skewed);
+    if (!derived || !derived_offsets)
         return;
-    }
-    const gem::header derived = gem::read_header(bytes, gem::byte_order::intel);
     std::erase_if(font.properties, [&](const property &p) {
         for (const gem::field_desc &d : gem::header_layout) {
             if (glyphs_determine(d.id) || property_name(d) != p.name)
                 continue;
             if (d.id == hf::name)
-                return name_bytes(p.value) == derived.name;
+                return name_bytes(p.value) == derived->name;
             // The flags stay for a Motorola font: import writes Intel order
             // unless they say otherwise.
             const auto v = field_value(p, d);
-            return v && *v == derived[d.id];
+            const bool offset = d.id == hf::left_offset || d.id == hf::right_offset;
+            return v && *v == (offset ? *derived_offsets : *derived)[d.id];
         }
         return false;
     });

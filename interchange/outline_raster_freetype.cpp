@@ -143,17 +143,11 @@ private:
         const bool known = data_.size() >= 4 && std::any_of(std::begin(tags), std::end(tags), [&](const char *tag) {
                                return std::equal(data_.begin(), data_.begin() + 4, tag);
                            });
-        switch (err) {
-        case FT_Err_Unknown_File_Format:
-            return known ? "the font file is cut short or damaged (" + error_text(err) + ")"
-                         : "a file of no font format that FreeType reads";
-        case FT_Err_Invalid_Stream_Operation:
-        case FT_Err_Invalid_Stream_Read:
-        case FT_Err_Invalid_Stream_Seek:
-        case FT_Err_Invalid_Offset:
-        case FT_Err_Invalid_Table: return "the font file is cut short or damaged (" + error_text(err) + ")";
-        default: return "FreeType cannot read this font (" + error_text(err) + ")";
-        }
+        if (known)
+            return "the font file is cut short or damaged (" + error_text(err) + ")";
+        if (err == FT_Err_Unknown_File_Format)
+            return "a file of no font format that FreeType reads";
+        return "FreeType cannot read this font (" + error_text(err) + ")";
     }
 
     static std::string error_text(FT_Error err)

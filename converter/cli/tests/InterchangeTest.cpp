@@ -2,6 +2,7 @@
 // fonts in and out, and every refusal with its status, message and nothing
 // written.
 #include "CliFixture.h"
+#include "load_helper.h"
 #include "Layouts.h"
 #include "bitmap_font.h"
 #include "charset.h"

@@ -94,6 +94,7 @@ TEST_F(CliTest, OutlineImportRefusalsWriteNothing)
     pua.set_pixel('A', 1, 1);
     const std::string puaGem = put("pua.fnt", pua.bytes());
     ASSERT_EQ(run({"export", puaGem, at("pua.ttf"), "--charset", "none"}).status, 0);
+    ASSERT_EQ(run({"export", puaGem, at("pua.bdf"), "--charset", "none"}).status, 0);
 
     // A collection whose fonts lie past its end.
     const std::string cutCollection =
@@ -162,8 +163,8 @@ TEST_F(CliTest, OutlineImportRefusalsWriteNothing)
          "tessor-cli: several sizes are written into a folder: name one last (DIR/)"},
         {"a missing folder", {"import", sans, at("none") + "/", "--points", "8,10"}, 3,
          "tessor-cli: " + at("none") + "/: No such file or directory"},
-        {"size options for a bitmap font", {"import", puaGem, out, "--height", "10"}, 2,
-         "tessor-cli: --height is for TrueType, OpenType, WOFF and PCF fonts; " + puaGem +
+        {"size options for a bitmap font", {"import", at("pua.bdf"), out, "--height", "10"}, 2,
+         "tessor-cli: --height is for TrueType, OpenType, WOFF and PCF fonts; " + at("pua.bdf") +
              " is a bitmap font of its own sizes"},
         // The second size is too wide for one GEM font: the first is not written either.
         {"one size of a family fails", {"import", sans, folder, "--points", "8,500", "--dpi", "100"}, 1,
@@ -246,7 +247,7 @@ TEST_F(CliTest, OutlineImportFitsXkrCells)
                 const std::size_t col = code * c.w + x;
                 return (xkr[row * 32 * c.w + col / 8] >> (7 - col % 8)) & 1;
             };
-            // "H": its lowest ink on the baseline row, as wide a margin left as right (or one more).
+            // "H": its lowest ink on the baseline row, as wide a margin left as right (or one less).
             std::size_t lowest = 0, left = c.w, right = 0;
             for (std::size_t row = 0; row < c.h; ++row)
                 for (std::size_t x = 0; x < c.w; ++x)
@@ -257,7 +258,7 @@ TEST_F(CliTest, OutlineImportFitsXkrCells)
                     }
             EXPECT_EQ(lowest, c.baseline);
             ASSERT_LT(left, right);
-            EXPECT_LE(left, c.w - right + 1);
-            EXPECT_GE(left, c.w - right);
+            EXPECT_LE(left, c.w - right);
+            EXPECT_GE(left + 1, c.w - right);
         }
 }
