@@ -242,7 +242,7 @@ int safe_write_batch::add(const std::string &utf8_path, std::span<const std::uin
     return 0;
 }
 
-std::vector<int> safe_write_batch::commit()
+std::vector<int> safe_write_batch::commit(bool all_or_none)
 {
     // Every file, the temporary one or the target written in place, to the
     // disk together; then each moved over its target, and each folder's new
@@ -255,6 +255,10 @@ std::vector<int> safe_write_batch::commit()
             folders.push_back(folder);
     }
     std::vector<int> results = platform::flush_files_to_disk(files);
+    if (all_or_none && std::any_of(results.begin(), results.end(), [](int err) { return err != 0; }))
+        for (int &err : results)
+            if (!err)
+                err = ECANCELED;
     for (std::size_t i = 0; i < writers_.size(); ++i)
         results[i] = results[i] ? writers_[i]->fail(results[i]) : writers_[i]->move_into_place(false);
     for (const fs::path &folder : folders)

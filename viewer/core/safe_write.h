@@ -85,8 +85,10 @@ public:
     // 0, or the errno of the failure; a file that failed is not written.
     int add(const std::string &utf8_path, std::span<const std::uint8_t> bytes);
     // Writes every file added: for each, in the order added, 0 or the errno
-    // of its failure. The batch is empty afterwards.
-    std::vector<int> commit();
+    // of its failure. The batch is empty afterwards. `all_or_none`: when a
+    // file cannot be brought to the disk, no target is replaced (the others
+    // get ECANCELED), for files that make sense only together.
+    std::vector<int> commit(bool all_or_none = false);
 
 private:
     std::vector<std::unique_ptr<safe_writer>> writers_;
