@@ -245,6 +245,16 @@ TEST_F(CliTest, AssignListsAFamilyThatCheckPasses)
         EXPECT_EQ(r.out.substr(0, c.head.size()), c.head);
         EXPECT_EQ(r.err, c.err);
     }
+    // A name ASSIGN.SYS cannot hold (blanks, longer than 8.3) is left out and named.
+    put("odd/my font.fnt", GdosFont(7, 10, "Odd", 14, byte_order::intel));
+    put("odd/LONGNAMED.FNT", GdosFont(7, 12, "Odd", 17, byte_order::intel));
+    put("odd/ODD14.FNT", GdosFont(7, 14, "Odd", 20, byte_order::intel));
+    const CliResult odd = run({"assign", at("odd")});
+    EXPECT_EQ(odd.status, 0);
+    EXPECT_EQ(odd.out, "01 SCREEN.SYS\r\nODD14.FNT\r\n");
+    const std::string leftOut = " left out: ASSIGN.SYS takes file names of 8.3 letters without blanks\n";
+    EXPECT_EQ(odd.err, "tessor-cli: note: LONGNAMED.FNT" + leftOut + "tessor-cli: note: my font.fnt" + leftOut);
+
     const CliResult none = run({"assign", at("nothing")});
     EXPECT_EQ(none.status, 3);
     std::filesystem::create_directories(at("empty"));
