@@ -128,6 +128,12 @@ std::string AssignSnippet(const std::vector<std::string> &files)
     return interchange::assign_text(assign);
 }
 
+std::string InFolder(const std::string &folder, const std::string &name)
+{
+    const bool slash = folder.back() == '/' || folder.back() == '\\';
+    return folder + (slash ? "" : "/") + name;
+}
+
 // The header's name as the collection reads it, each byte a Latin-1 character.
 std::string NameOfBytes(const std::array<std::uint8_t, titleLimit> &bytes)
 {
@@ -200,12 +206,6 @@ int FamilyNames(const std::string &folder, const std::string &face, std::int32_t
     Say(env.err, folder + ": every name of " + interchange::gdos_file_name(fontName, points.front()) +
                      "'s pattern holds another font; nothing written");
     return exitRefused;
-}
-
-std::string InFolder(const std::string &folder, const std::string &name)
-{
-    const bool slash = folder.back() == '/' || folder.back() == '\\';
-    return folder + (slash ? "" : "/") + name;
 }
 
 }  // namespace
@@ -308,8 +308,14 @@ int ImportRasterised(const ImportRequest &request, std::span<const std::uint8_t>
         return status;
     for (const std::string &note : notes)
         Say(env.err, "note: " + note);
-    if (!toFolder) {
-        if (const int status = WriteOutput(names.front(), outputs.front(), request.batch, env))
+    if (!toFolder && request.batch) {
+        // One of several imports, written together when they all are made.
+        if (const int err = request.batch->add(names.front(), outputs.front())) {
+            Say(env.err, names.front() + ": " + FailureText(IoErrorFromErrno(err)));
+            return exitIoError;
+        }
+    } else if (!toFolder) {
+        if (const int status = WriteOutput(names.front(), outputs.front(), env))
             return status;
     }
     // The family is written whole or not at all: every file to its
