@@ -564,7 +564,8 @@ TEST_F(CliTest, EveryCommandKeepsTheOneStatusRule)
         {{"export", junk, missing, files.string() + "/", "--format", "bdf"}, 3},
         {{"export", junk, files.string() + "/", "--format", "bdf"}, 1},
         {{"export", gdos, junk, at("o.bdf")}, 2}, {{"export", gdos, files.string() + "/"}, 2},
-        {{"export", gdos, at("no/such/dir/"), "--format", "bdf"}, 3},
+        // An output folder is made as needed; one under a file cannot be.
+        {{"export", gdos, junk + "/dir/", "--format", "bdf"}, 3},
         {{"frobnicate"}, 2},
 #ifdef __linux__
         // A file that opens but cannot be read: the same status and words everywhere.

@@ -246,6 +246,7 @@ TEST_F(CliTest, AssignListsAFamilyThatCheckPasses)
         EXPECT_EQ(r.err, c.err);
     }
     // A name ASSIGN.SYS cannot hold (blanks, longer than 8.3) is left out and named.
+    std::filesystem::create_directories(at("odd"));
     put("odd/my font.fnt", GdosFont(7, 10, "Odd", 14, byte_order::intel));
     put("odd/LONGNAMED.FNT", GdosFont(7, 12, "Odd", 17, byte_order::intel));
     put("odd/ODD14.FNT", GdosFont(7, 14, "Odd", 20, byte_order::intel));

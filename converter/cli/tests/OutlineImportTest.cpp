@@ -72,7 +72,7 @@ TEST_F(CliTest, OutlineFamilyFilesShareIdAndNameGrowAndAreAssigned)
     const CliResult checked = run({"check", assign, "--dpi", "90"});
     EXPECT_EQ(checked.status, 0) << checked.out << checked.err;
     // Its PATH names the Atari's folder, which is not here.
-    EXPECT_EQ(checked.err.rfind("note: PATH C:\\GEMSYS\\ is no folder here", 0), 0u) << checked.err;
+    EXPECT_EQ(checked.err.rfind("tessor-cli: note: PATH C:\\GEMSYS\\ is no folder here", 0), 0u) << checked.err;
 
     // Without --id, the id comes from the name and is said.
     const CliResult derived = run({"import", dejavu + "/DejaVuSans.ttf", at("one.fnt"), "--height", "12"});
@@ -175,8 +175,11 @@ TEST_F(CliTest, OutlineFamilyIsWrittenWholeOrNotAtAll)
     const std::string sans = dejavu + "/DejaVuSans.ttf";
     const std::filesystem::path probe = files / "probe", dir = files / "gemsys";
     ASSERT_EQ(run({"import", sans, gem::utf8_from_path(probe) + "/", "--points", "8,10,24", "--id", "5012"}).status, 0);
-    ASSERT_EQ(run({"import", sans, gem::utf8_from_path(dir) + "/", "--points", "24", "--id", "5012"}).status, 0);
-    const Bytes older = ReadFile(dir / "DEJAVS24.FNT");
+    // An earlier import of the first size, at another resolution.
+    ASSERT_EQ(run({"import", sans, gem::utf8_from_path(dir) + "/", "--points", "8", "--dpi", "90", "--id", "5012"}).status,
+              0);
+    const Bytes older = ReadFile(dir / "DEJAVS08.FNT");
+    ASSERT_NE(older, ReadFile(probe / "DEJAVS08.FNT"));
     const auto largest = std::max(std::filesystem::file_size(probe / "DEJAVS08.FNT"),
                                   std::filesystem::file_size(probe / "DEJAVS10.FNT"));
     ASSERT_LT(largest, std::filesystem::file_size(probe / "DEJAVS24.FNT"));
@@ -194,8 +197,8 @@ TEST_F(CliTest, OutlineFamilyIsWrittenWholeOrNotAtAll)
     EXPECT_EQ(r.status, 3);
     EXPECT_NE(r.err.find("DEJAVS24.FNT: "), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("; nothing written"), std::string::npos) << r.err;
-    EXPECT_EQ(filesIn(dir), std::vector<std::string>{"DEJAVS24.FNT"});
-    EXPECT_EQ(ReadFile(dir / "DEJAVS24.FNT"), older);
+    EXPECT_EQ(filesIn(dir), std::vector<std::string>{"DEJAVS08.FNT"});
+    EXPECT_EQ(ReadFile(dir / "DEJAVS08.FNT"), older);
 }
 #endif
 
