@@ -25,10 +25,12 @@ std::uint32_t next_of(std::span<const std::uint8_t> file, std::uint32_t at, cons
 
 std::vector<gem_section> further_sections(std::span<const std::uint8_t> file, const gem::loaded_font &first,
                                           const std::string &in, notes &out_notes, gem::memory_budget *budget,
-                                          bool *unloadable)
+                                          bool *unloadable, bool *stale_link)
 {
     if (unloadable)
         *unloadable = false;
+    if (stale_link)
+        *stale_link = false;
     std::vector<gem_section> sections;
     std::set<std::uint32_t> seen{0};
     // All sections share one budget with the first.
@@ -50,6 +52,8 @@ std::vector<gem_section> further_sections(std::span<const std::uint8_t> file, co
             out_notes.push_back("the link to a further section, byte " + std::to_string(next) +
                                 ", lies outside the file of " + std::to_string(file.size()) +
                                 " bytes; no further section is read");
+            if (stale_link)
+                *stale_link = true;
             break;
         }
         if (!seen.insert(next).second) {

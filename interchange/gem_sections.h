@@ -29,10 +29,13 @@ struct gem_section {
 // `budget`, which the first was loaded from, or without one from a budget
 // of their own that the first's image is taken from first. When given,
 // `unloadable` tells whether the chain ended at a section the loader
-// refused (a damaged file, where a stale link is none).
+// refused (a damaged file, where a stale link is none), and `stale_link`
+// whether it ended at a link outside the file: a memory address that a font
+// saved from the Atari's memory keeps, which GDOS overwrites on loading.
 std::vector<gem_section> further_sections(std::span<const std::uint8_t> file, const gem::loaded_font &first,
                                           const std::string &in, notes &out_notes,
-                                          gem::memory_budget *budget = nullptr, bool *unloadable = nullptr);
+                                          gem::memory_budget *budget = nullptr, bool *unloadable = nullptr,
+                                          bool *stale_link = nullptr);
 
 // Adds the glyphs of further sections to the model of the first: each code
 // the model lacks; codes it has are kept as the earlier section has them.

@@ -6,6 +6,7 @@
 #include "Layouts.h"
 
 #include "font_report.h"
+#include "charset_table.h"
 #include "gem_loader.h"
 #include "grid_render.h"
 #include "utf8.h"
@@ -124,7 +125,12 @@ int Info(const std::string &font, const Environment &env, bool notesNameTheFont)
     std::vector<std::uint8_t> gemFile;
     if (const int status = LoadFont(font, env, loaded, &gemFile, &budget))
         return status;
-    std::fputs(gem::metrics_report(font, loaded.info).c_str(), env.out);
+    // The name's bytes are characters of the Atari ST charset, printed in UTF-8.
+    const gem::charset &atari = *gem::find_charset("atarist");
+    std::string name;
+    for (const char *c = loaded.info.name; *c; ++c)
+        gem::append_utf8(name, atari.unicode_of(static_cast<unsigned char>(*c)));
+    std::fputs(gem::metrics_report(font, loaded.info, name).c_str(), env.out);
     // A file of chained sections: each further one on a line of its own.
     interchange::notes notes;
     std::vector<interchange::gem_section> sections;

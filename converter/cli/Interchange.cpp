@@ -258,6 +258,10 @@ int Export(const ExportRequest &request, const Environment &env)
     std::vector<std::uint8_t> bytes;
     try {
         interchange::bitmap_font model = interchange::from_gem(font, request.font, notes, &budget);
+        // A family name of its own keeps a font made from another (a GEM
+        // font drawn from DejaVu Sans) apart from it where both are installed.
+        if (request.name)
+            model.family = *request.name;
         const auto sections = FurtherSections(gemFile, font, request.font, notes, &budget);
         gemFile = {};
         interchange::add_sections(model, sections, request.font, notes, &budget);

@@ -21,7 +21,7 @@ namespace tessor::cli {
 
 inline constexpr const char *exportUsage =
     "tessor-cli export FONT OUT.bdf|OUT.psf|OUT.fnt|OUT.fon|OUT.otb|OUT.ttf|OUT.woff2 "
-    "[--format bdf|psf|fnt|fon|otb|ttf|woff2] [--charset NAME]\n"
+    "[--format bdf|psf|fnt|fon|otb|ttf|woff2] [--charset NAME] [--name FAMILY]\n"
     "       tessor-cli export FONT... DIR/ --format bdf|psf|fnt|fon|otb|ttf|woff2 [--charset NAME]";
 inline constexpr const char *importUsage =
     "tessor-cli import IN OUT.fnt [--to gdos|xkr] [--byte-order intel|motorola] [--title TEXT] [--charset NAME] "
@@ -38,6 +38,7 @@ struct ExportRequest {
     std::string charset = "atarist";  // which character each code is
     bool notesNameTheFont = false;    // "note: FONT: ...", when one call exports several fonts
     gem::safe_write_batch *batch = nullptr;  // when set, OUT joins it and is written when it commits
+    std::optional<std::string> name;  // the family name of the font written, in UTF-8, else the GEM font's
 };
 
 struct ImportRequest {

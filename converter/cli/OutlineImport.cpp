@@ -2,6 +2,7 @@
 // WOFF, WOFF2, PCF, OpenType bitmap): one GDOS or XKR font at one size, or a
 // GDOS family, one file per point size, into a folder.
 #include "Batch.h"
+#include "ByteFiles.h"
 #include "Checks.h"
 #include "Command.h"
 #include "Interchange.h"
@@ -14,9 +15,12 @@
 #include "gem_convert.h"
 #include "outline_import.h"
 #include "outline_raster.h"
+#include "safe_write.h"
+#include "utf8.h"
 #include "xkr_format.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
@@ -146,19 +150,95 @@ int ChooseRaster(const ImportRequest &request, const Environment &env, interchan
     return exitDone;
 }
 
-// The ASSIGN.SYS lines that make GDOS load `files`, to paste into the file.
+// The ASSIGN.SYS that makes GDOS load `files`, written as `assign` writes one.
 std::string AssignSnippet(const std::vector<std::string> &files)
 {
-    std::string text = "PATH=C:\\GEMSYS\\\n01p SCREEN.SYS\n";
+    interchange::assign_sys assign;
+    assign.path = "C:\\GEMSYS\\";
+    assign.devices.push_back(interchange::screen_device());
     for (const std::string &file : files)
-        text += file + "\n";
-    return text;
+        assign.devices.back().fonts.push_back({file, 0});
+    return interchange::assign_text(assign);
 }
 
 std::string InFolder(const std::string &folder, const std::string &name)
 {
     const bool slash = folder.back() == '/' || folder.back() == '\\';
     return folder + (slash ? "" : "/") + name;
+}
+
+// The header's name as the collection reads it, each byte a Latin-1 character.
+std::string NameOfBytes(const std::array<std::uint8_t, titleLimit> &bytes)
+{
+    std::string name;
+    for (const std::uint8_t b : bytes) {
+        if (b == 0)
+            break;
+        gem::append_utf8(name, b);
+    }
+    return name;
+}
+
+// The 8.3 names of the family's sizes in `folder`, each with the stem of
+// gdos_file_name or, when a file of that name holds another face or id, a
+// stem made free by a digit in place of its last letter: a family never
+// replaces another's files, only an earlier import of itself. 0, or the
+// status of the message told.
+int FamilyNames(const std::string &folder, const std::string &face, std::int32_t id,
+                const std::vector<std::int32_t> &points, const std::string &fontName, std::vector<std::string> &names,
+                interchange::notes &notes, const Environment &env)
+{
+    interchange::collection there;
+    if (const int err = interchange::read_folder(folder, LoadFailureReason, there)) {
+        Say(env.err, folder + ": " + gem::error_text(err));
+        return exitIoError;
+    }
+    // The file of that name in any case, unless it holds this very face.
+    const auto taken = [&](const std::string &file) -> const interchange::collection_file * {
+        for (const interchange::collection_file &f : there.files)
+            if (interchange::same_file_name(f.name, file)) {
+                const bool same = f.failure.empty() && !f.faces.empty() && f.faces.front().id == id &&
+                                  interchange::face_of(f.faces.front().name) == interchange::face_of(face);
+                return same ? nullptr : &f;
+            }
+        std::error_code ec;
+        if (std::filesystem::exists(gem::path_from_utf8(InFolder(folder, file)), ec))
+            return &there.files.emplace_back(interchange::collection_file{file, {}, false, "not a GEM font", {}, {}, {}});
+        return nullptr;
+    };
+    const std::string marks = "23456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    std::optional<interchange::collection_file> first;
+    for (std::size_t k = 0; k <= marks.size(); ++k) {
+        std::vector<std::string> files;
+        const interchange::collection_file *clash = nullptr;
+        for (const std::int32_t p : points) {
+            std::string file = interchange::gdos_file_name(fontName, p);
+            // The stem's last letter, before the point size and ".FNT".
+            if (k > 0)
+                file[file.size() - 5 - std::max<std::size_t>(std::to_string(p).size(), 2)] = marks[k - 1];
+            if (!clash)
+                clash = taken(file);
+            files.push_back(file);
+        }
+        if (!first && clash)
+            first = *clash;
+        if (clash)
+            continue;
+        if (k > 0) {
+            const std::string holds = first->failure.empty() && !first->faces.empty()
+                                          ? "\"" + first->faces.front().name + "\", id " +
+                                                std::to_string(first->faces.front().id)
+                                          : "no GEM font";
+            notes.push_back(first->name + " holds " + holds + " and is kept; this family is written as " +
+                            files.front() + (files.size() > 1 ? " and the like" : ""));
+        }
+        for (const std::string &file : files)
+            names.push_back(InFolder(folder, file));
+        return exitDone;
+    }
+    Say(env.err, folder + ": every name of " + interchange::gdos_file_name(fontName, points.front()) +
+                     "'s pattern holds another font; nothing written");
+    return exitRefused;
 }
 
 }  // namespace
@@ -189,19 +269,14 @@ int ImportRasterised(const ImportRequest &request, std::span<const std::uint8_t>
         return UsageError(env, "several sizes are written into a folder: name one last (DIR/)", importUsage);
     if (toFolder && request.to != "gdos")
         return UsageError(env, "a folder of sizes holds GDOS fonts; --to xkr writes one file", importUsage);
-    if (toFolder) {
-        std::error_code ec;
-        if (!std::filesystem::is_directory(gem::path_from_utf8(request.out), ec)) {
-            Say(env.err, request.out + ": " + gem::error_text(ENOENT));
-            return exitIoError;
-        }
-    }
 
     options.face_index = request.index;
     if (request.first || request.last)
         notes.push_back("--first and --last are not used: a drawn font takes the codes 0 to 255 of its charset");
     std::vector<std::vector<std::uint8_t>> outputs;
     std::vector<std::string> names;
+    std::vector<std::int32_t> familyPoints;
+    std::string familyName, faceName;
     try {
         const auto face = interchange::open_outline_face(bytes, request.in, request.in, options);
         if (face->info().scalable && sizes.each.empty() && !sizes.cell)
@@ -254,13 +329,23 @@ int ImportRasterised(const ImportRequest &request, std::span<const std::uint8_t>
                 outputs.push_back(interchange::to_gem(model, gemOptions, request.in, sizeNotes));
             }
             const std::int32_t points = (model.point_size + 5) / 10;
-            names.push_back(toFolder ? InFolder(request.out, interchange::gdos_file_name(name, points)) : request.out);
+            familyPoints.push_back(points);
+            if (!toFolder)
+                names.push_back(request.out);
             for (const std::string &note : sizeNotes)
-                notes.push_back(toFolder ? names.back() + ": " + note : note);
+                notes.push_back(toFolder ? interchange::gdos_file_name(name, points) + ": " + note : note);
         }
+        familyName = name;
+        faceName = NameOfBytes(nameBytes);
     } catch (const interchange::font_error &error) {
         Say(env.err, error.what());
         return exitRefused;
+    }
+    if (toFolder) {
+        if (const int status = MakeFolder(request.out, env))
+            return status;
+        if (const int status = FamilyNames(request.out, faceName, *id, familyPoints, familyName, names, notes, env))
+            return status;
     }
     CommandFiles files;
     files.inputs = {request.in};
@@ -269,31 +354,44 @@ int ImportRasterised(const ImportRequest &request, std::span<const std::uint8_t>
         return status;
     for (const std::string &note : notes)
         Say(env.err, "note: " + note);
-    // When a file of the family cannot be written, the new files written
-    // before it go again (a file that was replaced cannot come back).
-    std::vector<bool> isNew;
-    for (const std::string &name : names) {
-        std::error_code ec;
-        isNew.push_back(!std::filesystem::exists(gem::path_from_utf8(name), ec));
-    }
-    for (std::size_t i = 0; i < outputs.size(); ++i) {
-        if (const int status = WriteOutput(names[i], outputs[i], env)) {
-            for (std::size_t j = 0; j < i; ++j) {
-                std::error_code ec;
-                if (isNew[j])
-                    std::filesystem::remove(gem::path_from_utf8(names[j]), ec);
-            }
+    if (!toFolder && request.batch) {
+        // One of several imports, written together when they all are made.
+        if (const int err = request.batch->add(names.front(), outputs.front())) {
+            Say(env.err, names.front() + ": " + FailureText(IoErrorFromErrno(err)));
+            return exitIoError;
+        }
+    } else if (!toFolder) {
+        if (const int status = WriteOutput(names.front(), outputs.front(), env))
             return status;
+    }
+    // The family is written whole or not at all: every file to its
+    // temporary file first, then all renamed.
+    gem::safe_write_batch batch;
+    for (std::size_t i = 0; toFolder && i < outputs.size(); ++i)
+        if (const int err = batch.add(names[i], outputs[i])) {
+            Say(env.err, names[i] + ": " + FailureText(IoErrorFromErrno(err)) + "; nothing written");
+            return exitIoError;
+        }
+    const std::vector<int> results = batch.commit(true);
+    int status = exitDone;
+    // With --assign, standard output holds the ASSIGN.SYS alone.
+    std::FILE *report = request.assign ? env.err : env.out;
+    for (std::size_t i = 0; i < results.size(); ++i) {
+        if (results[i]) {
+            Say(env.err, names[i] + ": " + FailureText(IoErrorFromErrno(results[i])));
+            status = exitIoError;
+        } else {
+            std::fprintf(report, "wrote %s\n", names[i].c_str());
         }
     }
-    if (toFolder)
-        for (const std::string &name : names)
-            std::fprintf(env.out, "wrote %s\n", name.c_str());
+    if (status != exitDone)
+        return status;
     if (request.assign) {
         std::vector<std::string> fileNames;
         for (const std::string &name : names)
             fileNames.push_back(name.substr(name.find_last_of("/\\") == std::string::npos ? 0 : name.find_last_of("/\\") + 1));
-        std::fputs(AssignSnippet(fileNames).c_str(), env.out);
+        const std::string text = AssignSnippet(fileNames);
+        std::fwrite(text.data(), 1, text.size(), env.out);
     }
     std::fflush(env.out);
     return exitDone;

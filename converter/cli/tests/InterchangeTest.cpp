@@ -681,9 +681,11 @@ TEST_F(CliTest, ImportTakesSeveralFontsIntoAFolder)
     }
     EXPECT_FALSE(std::filesystem::exists(at("out/junk.fnt")));
 
-    // Into a folder only, and an existing one.
+    // Into a folder only, made when it is missing (but not under a file).
     EXPECT_EQ(run({"import", at("a.psf"), at("b.bdf"), at("x.fnt")}).status, 2);
-    EXPECT_EQ(run({"import", at("a.psf"), at("b.bdf"), at("none/")}).status, 3);
+    EXPECT_EQ(run({"import", at("a.psf"), at("b.bdf"), at("new/sub/")}).status, 0);
+    EXPECT_TRUE(std::filesystem::exists(at("new/sub/b.fnt")));
+    EXPECT_EQ(run({"import", at("a.psf"), at("b.bdf"), junk + "/sub/"}).status, 3);
 }
 
 // --id gives every GDOS font of the call its font id, bitmap fonts and each

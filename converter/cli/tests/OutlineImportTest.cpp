@@ -4,6 +4,12 @@
 #include "CliFixture.h"
 #include "load_helper.h"
 
+#include <csignal>
+
+#ifndef _WIN32
+#include <sys/resource.h>
+#endif
+
 using gem::hf;
 
 namespace {
@@ -50,24 +56,23 @@ TEST_F(CliTest, OutlineFamilyFilesShareIdAndNameGrowAndAreAssigned)
         lastWidth = h[hf::form_width];
     }
 
-    // The snippet: a PATH line, a device line, then exactly the files.
-    const std::vector<std::string> out = Lines(r.out);
-    const auto device = std::find(out.begin(), out.end(), "01p SCREEN.SYS");
-    ASSERT_NE(device, out.end()) << r.out;
-    ASSERT_NE(device, out.begin());
-    EXPECT_EQ((device - 1)->rfind("PATH=", 0), 0u);
-    EXPECT_EQ(std::vector<std::string>(device + 1, out.end()), names);
-    EXPECT_NE(r.err.find("the font has no glyph for"), std::string::npos) << r.err;
-
-    // The family made here is a sound GDOS collection: what `assign` lists
-    // for it passes `check` at the resolution it was made for.
-    const CliResult listed = run({"assign", gem::utf8_from_path(dir)});
+    // Standard output holds the ASSIGN.SYS alone, as `assign` writes it for
+    // these files (with that PATH line); the files written are told on the
+    // error stream. Redirected into the folder, it passes `check`.
+    EXPECT_EQ(r.out.find("wrote"), std::string::npos) << r.out;
+    EXPECT_NE(r.err.find("wrote " + gem::utf8_from_path(dir) + "/DEJAVS08.FNT\n"), std::string::npos) << r.err;
+    const CliResult listed = run({"assign", gem::utf8_from_path(dir), "--path", "C:\\GEMSYS\\"});
     ASSERT_EQ(listed.status, 0) << listed.err;
+    EXPECT_EQ(r.out, listed.out);
+    EXPECT_EQ(r.out, "PATH = C:\\GEMSYS\\\r\n01 SCREEN.SYS\r\nDEJAVS08.FNT\r\nDEJAVS10.FNT\r\nDEJAVS12.FNT\r\n"
+                     "DEJAVS14.FNT\r\n");
+    EXPECT_NE(r.err.find("the font has no glyph for"), std::string::npos) << r.err;
     const std::string assign = gem::utf8_from_path(dir / "ASSIGN.SYS");
-    WriteFile(dir / "ASSIGN.SYS", Bytes(listed.out.begin(), listed.out.end()));
+    WriteFile(dir / "ASSIGN.SYS", Bytes(r.out.begin(), r.out.end()));
     const CliResult checked = run({"check", assign, "--dpi", "90"});
     EXPECT_EQ(checked.status, 0) << checked.out << checked.err;
-    EXPECT_EQ(checked.err, "");
+    // Its PATH names the Atari's folder, which is not here.
+    EXPECT_EQ(checked.err.rfind("tessor-cli: note: PATH C:\\GEMSYS\\ is no folder here", 0), 0u) << checked.err;
 
     // Without --id, the id comes from the name and is said.
     const CliResult derived = run({"import", dejavu + "/DejaVuSans.ttf", at("one.fnt"), "--height", "12"});
@@ -161,8 +166,8 @@ TEST_F(CliTest, OutlineImportRefusalsWriteNothing)
          "tessor-cli: --id takes a font id from 0 to 32767"},
         {"several sizes into a file", {"import", sans, out, "--points", "8,10"}, 2,
          "tessor-cli: several sizes are written into a folder: name one last (DIR/)"},
-        {"a missing folder", {"import", sans, at("none") + "/", "--points", "8,10"}, 3,
-         "tessor-cli: " + at("none") + "/: No such file or directory"},
+        {"a folder that cannot be made", {"import", sans, out + "/sub/", "--points", "8,10"}, 3,
+         "tessor-cli: " + out + "/sub/: Not a directory"},
         {"size options for a bitmap font", {"import", at("pua.bdf"), out, "--height", "10"}, 2,
          "tessor-cli: --height is for TrueType, OpenType, WOFF and PCF fonts; " + at("pua.bdf") +
              " is a bitmap font of its own sizes"},
@@ -261,4 +266,81 @@ TEST_F(CliTest, OutlineImportFitsXkrCells)
             EXPECT_LE(left, c.w - right);
             EXPECT_GE(left + 1, c.w - right);
         }
+
+// A family goes into its folder whole or not at all: when the disk takes
+// no more before the last size is written (here a file size limit), the
+// folder is as it was, an earlier import of the face included.
+#ifndef _WIN32
+TEST_F(CliTest, OutlineFamilyIsWrittenWholeOrNotAtAll)
+{
+    const std::string sans = dejavu + "/DejaVuSans.ttf";
+    const std::filesystem::path probe = files / "probe", dir = files / "gemsys";
+    ASSERT_EQ(run({"import", sans, gem::utf8_from_path(probe) + "/", "--points", "8,10,24", "--id", "5012"}).status, 0);
+    // An earlier import of the first size, at another resolution.
+    ASSERT_EQ(run({"import", sans, gem::utf8_from_path(dir) + "/", "--points", "8", "--dpi", "90", "--id", "5012"}).status,
+              0);
+    const Bytes older = ReadFile(dir / "DEJAVS08.FNT");
+    ASSERT_NE(older, ReadFile(probe / "DEJAVS08.FNT"));
+    const auto largest = std::max(std::filesystem::file_size(probe / "DEJAVS08.FNT"),
+                                  std::filesystem::file_size(probe / "DEJAVS10.FNT"));
+    ASSERT_LT(largest, std::filesystem::file_size(probe / "DEJAVS24.FNT"));
+
+    rlimit old{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    rlimit small = old;
+    small.rlim_cur = largest;
+    auto *previous = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const CliResult r = run({"import", sans, gem::utf8_from_path(dir) + "/", "--points", "8,10,24", "--id", "5012"});
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, previous);
+
+    EXPECT_EQ(r.status, 3);
+    EXPECT_NE(r.err.find("DEJAVS24.FNT: "), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("; nothing written"), std::string::npos) << r.err;
+    EXPECT_EQ(filesIn(dir), std::vector<std::string>{"DEJAVS08.FNT"});
+    EXPECT_EQ(ReadFile(dir / "DEJAVS08.FNT"), older);
+}
+#endif
+
+// Two faces whose 8.3 names come out the same keep each other's files: the
+// second takes free names and says so. The same face and id imported again
+// replaces its own files; the same face under another id is kept apart too,
+// and `check` then names the face split over two ids.
+TEST_F(CliTest, OutlineFamiliesNeverReplaceAnotherFacesFiles)
+{
+    const std::filesystem::path dir = files / "new" / "gemsys";  // made as mkdir -p makes it
+    const std::string folder = gem::utf8_from_path(dir) + "/";
+    const CliResult sans = run({"import", dejavu + "/DejaVuSans.ttf", folder, "--points", "8,10", "--id", "5012"});
+    ASSERT_EQ(sans.status, 0) << sans.err;
+    const Bytes sans10 = ReadFile(dir / "DEJAVS10.FNT");
+
+    const CliResult serif = run({"import", dejavu + "/DejaVuSerif.ttf", folder, "--points", "8,10", "--id", "5013"});
+    ASSERT_EQ(serif.status, 0) << serif.err;
+    EXPECT_NE(serif.err.find("note: DEJAVS08.FNT holds \"DejaVu Sans\", id 5012 and is kept; this family is "
+                             "written as DEJAV208.FNT and the like"),
+              std::string::npos)
+        << serif.err;
+    EXPECT_EQ(filesIn(dir), (std::vector<std::string>{"DEJAV208.FNT", "DEJAV210.FNT", "DEJAVS08.FNT", "DEJAVS10.FNT"}));
+    EXPECT_EQ(ReadFile(dir / "DEJAVS10.FNT"), sans10);
+    const load_result serif10 = load_bytes(ReadFile(dir / "DEJAV210.FNT"));
+    ASSERT_EQ(serif10.rc, 0);
+    EXPECT_EQ(std::string(serif10.font.info.name), "DejaVu Serif");
+
+    const CliResult again = run({"import", dejavu + "/DejaVuSans.ttf", folder, "--points", "10", "--id", "5012"});
+    ASSERT_EQ(again.status, 0) << again.err;
+    EXPECT_EQ(again.err.find("is kept"), std::string::npos) << again.err;
+    EXPECT_EQ(filesIn(dir).size(), 4u);
+    EXPECT_EQ(run({"check", gem::utf8_from_path(dir)}).status, 0);
+
+    const CliResult otherId = run({"import", dejavu + "/DejaVuSans.ttf", folder, "--points", "10", "--id", "5014"});
+    ASSERT_EQ(otherId.status, 0) << otherId.err;
+    EXPECT_TRUE(std::filesystem::exists(dir / "DEJAV310.FNT"));
+    EXPECT_EQ(ReadFile(dir / "DEJAVS10.FNT"), sans10);
+    const CliResult checked = run({"check", gem::utf8_from_path(dir)});
+    EXPECT_EQ(checked.status, 1);
+    EXPECT_NE(checked.out.find("\"DejaVu Sans\" is one face under 2 ids: id 5012 in DEJAVS08.FNT, DEJAVS10.FNT; "
+                               "id 5014 in DEJAV310.FNT"),
+              std::string::npos)
+        << checked.out;
 }
