@@ -266,6 +266,7 @@ TEST_F(CliTest, OutlineImportFitsXkrCells)
             EXPECT_LE(left, c.w - right);
             EXPECT_GE(left + 1, c.w - right);
         }
+}
 
 // A family goes into its folder whole or not at all: when the disk takes
 // no more before the last size is written (here a file size limit), the
