@@ -87,9 +87,9 @@ fetch() {  # package version: unpacks into $src/package-version once
         rm -rf "$dir.tmp"
         return 1
     fi
-    # dpkg-source leaves links to the original tarballs beside the folder.
     (cd "$dir.tmp" && dpkg-source --no-check -x ./*.dsc "$dir" >/dev/null)
-    rm -rf "$dir.tmp"
+    # (dpkg-source leaves copies of the original tarballs beside the folder.)
+    rm -rf "$dir.tmp" "$src/$1"_*.tar.*
     touch "$dir/.unpacked"
 }
 fetch freetype "$freetype_version"
@@ -148,5 +148,4 @@ cp "$src/freetype-$freetype_version/docs/FTL.TXT" "$prefix/share/licenses/FreeTy
 
 rm -rf "$work"
 echo "$want" >"$stamp"
-echo "FreeType $freetype_version, brotli $brotli_version, woff2 $woff2_version (Debian)" >"$prefix/share/licenses/versions.txt"
 echo "cross-deps: FreeType, brotli and woff2 built in $prefix"
