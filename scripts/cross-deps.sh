@@ -111,18 +111,22 @@ fi
 work=$root/work/$(echo "$prefix" | sha256sum | cut -c1-12)
 rm -rf "$work" "$prefix"
 mkdir -p "$work" "$prefix/share/licenses"
+echo "building" >"$stamp"
 # The prefix is searched as a root of the cross compiler's libraries, and
 # pkg-config finds only what is there.
 export PKG_CONFIG_LIBDIR=$prefix/lib/pkgconfig PKG_CONFIG_PATH=
 cmake_build() {  # name source-dir cmake-options...
-    local name=$1 dir=$2
+    local name=$1 dir=$2 log=$work/$1.log
     shift 2
     echo "cross-deps: building $name"
-    cmake -S "$dir" -B "$work/$name" -G Ninja --toolchain "$toolchain" -Wno-dev \
-        -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_FIND_ROOT_PATH="$prefix" \
-        -DBUILD_SHARED_LIBS=OFF "$@" >"$work/$name.log"
-    cmake --build "$work/$name" >>"$work/$name.log"
-    cmake --install "$work/$name" >>"$work/$name.log"
+    if ! { cmake -S "$dir" -B "$work/$name" -G Ninja --toolchain "$toolchain" -Wno-dev \
+               -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_FIND_ROOT_PATH="$prefix" \
+               -DBUILD_SHARED_LIBS=OFF "$@" &&
+           cmake --build "$work/$name" && cmake --install "$work/$name"; } >"$log" 2>&1; then
+        tail -n 40 "$log" >&2
+        echo "cross-deps: building $name failed (the whole log is $log)" >&2
+        exit 1
+    fi
 }
 
 # brotli 1.0.9 builds each library twice, shared and "-static"; only the
@@ -130,13 +134,18 @@ cmake_build() {  # name source-dir cmake-options...
 # for, so that nothing links a DLL.
 cmake_build brotli "$src/brotli-$brotli_version" -DBROTLI_DISABLE_TESTS=ON
 for lib in brotlicommon brotlidec brotlienc; do
-    mv "$prefix/lib/lib$lib-static.a" "$prefix/lib/lib$lib.a"
+    if [ -f "$prefix/lib/lib$lib-static.a" ]; then mv "$prefix/lib/lib$lib-static.a" "$prefix/lib/lib$lib.a"; fi
 done
-find "$prefix/lib" "$prefix/bin" -name 'libbrotli*' ! -name 'libbrotli*.a' -delete 2>/dev/null || true
-find "$prefix/lib" -name 'libbrotli*.dll.a' -delete
+find "$prefix" \( -name 'libbrotli*.dll' -o -name 'libbrotli*.dll.a' -o -name 'libbrotli*.so*' \) -delete
 cp "$src/brotli-$brotli_version/LICENSE" "$prefix/share/licenses/brotli.txt"
 
-cmake_build woff2 "$src/woff2-$woff2_version"
+# woff2 finds brotli's libraries one by one; linked statically, each needs
+# brotlicommon after it.
+lib=$prefix/lib
+cmake_build woff2 "$src/woff2-$woff2_version" \
+    -DBROTLIDEC_INCLUDE_DIRS="$prefix/include" -DBROTLIENC_INCLUDE_DIRS="$prefix/include" \
+    -DBROTLIDEC_LIBRARIES="$lib/libbrotlidec.a;$lib/libbrotlicommon.a" \
+    -DBROTLIENC_LIBRARIES="$lib/libbrotlienc.a;$lib/libbrotlicommon.a"
 cp "$src/woff2-$woff2_version/LICENSE" "$prefix/share/licenses/woff2.txt"
 
 # FreeType as Debian builds it for reading fonts: zlib (gzip and WOFF) and
