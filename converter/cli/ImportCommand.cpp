@@ -32,13 +32,13 @@ Command ImportCommand()
             "            --last take a range of codes; --index N picks font N of a .FON\n"
             "            (from 1); several inputs go into the folder DIR, each named as its\n"
             "            font with the extension .fnt;\n"
-            "            a TrueType, OpenType, WOFF or PCF font is drawn by FreeType (by\n"
-            "            Windows on Windows) at --height PX (the em in pixels) or --points P\n"
-            "            at --dpi H[xV] (72 unless given), monochrome with the font's own\n"
-            "            hinting unless --hinting or --threshold N (coverage of 255); a\n"
-            "            bitmap font takes its strike of that size; several --points go\n"
-            "            into folder DIR as 8.3 files of one font --id, and --assign\n"
-            "            prints the ASSIGN.SYS lines for them",
+            "            a TrueType, OpenType, WOFF or PCF font is drawn by FreeType at\n"
+            "            --height PX (the em in pixels) or --points P at --dpi H[xV] (72\n"
+            "            unless given), monochrome with the font's own hinting unless\n"
+            "            --hinting or --threshold N (coverage of 255); a bitmap font takes\n"
+            "            its strike of that size; several --points go into folder DIR as\n"
+            "            8.3 files of one font --id, and --assign prints the ASSIGN.SYS\n"
+            "            lines for them",
             2,
             {&toOption, &intelOption, &motorolaOption, &titleOption, &charsetOption, &firstOption, &lastOption,
              &indexOption, &heightOption, &pointsOption, &dpiOption, &idOption, &assignOption, &hintingOption,
