@@ -498,24 +498,25 @@ TEST(OutlineImport, EveryPlatformMakesTheSameGemBytes)
         std::optional<int> threshold;
         std::array<std::uint32_t, std::size(sizes)> crcs;
     } cases[] = {
-        {"DejaVuSans.ttf", hinting::font, {}, {}},
-        {"DejaVuSans.ttf", hinting::none, {}, {}},
-        {"DejaVuSans.ttf", hinting::light, {}, {}},
-        {"DejaVuSans.ttf", hinting::full, {}, {}},
-        {"DejaVuSans.ttf", hinting::font, 100, {}},
-        {"DejaVuSans-Bold.ttf", hinting::font, {}, {}},
-        {"DejaVuSans-Bold.ttf", hinting::none, {}, {}},
-        {"DejaVuSans-Bold.ttf", hinting::light, {}, {}},
-        {"DejaVuSans-Bold.ttf", hinting::full, {}, {}},
-        {"DejaVuSansMono.ttf", hinting::font, {}, {}},
-        {"DejaVuSansMono.ttf", hinting::none, {}, {}},
-        {"DejaVuSansMono.ttf", hinting::light, {}, {}},
-        {"DejaVuSansMono.ttf", hinting::full, {}, {}},
-        {"DejaVuSerif.ttf", hinting::font, {}, {}},
-        {"DejaVuSerif.ttf", hinting::none, {}, {}},
-        {"DejaVuSerif.ttf", hinting::light, {}, {}},
-        {"DejaVuSerif.ttf", hinting::full, {}, {}},
+        {"DejaVuSans.ttf", hinting::font, {}, {0x6bc73fb8, 0xe747e7c5, 0xa0018c5a, 0x09e55815}},
+        {"DejaVuSans.ttf", hinting::none, {}, {0x09fbbaf3, 0x50fc533e, 0x193457d6, 0xeb803bd9}},
+        {"DejaVuSans.ttf", hinting::light, {}, {0xb26b3282, 0x4bd08b49, 0x399d2c02, 0x19e43e8c}},
+        {"DejaVuSans.ttf", hinting::full, {}, {0x65c86313, 0x7dac9d2b, 0x8b5dbf88, 0xfcd094fb}},
+        {"DejaVuSans.ttf", hinting::font, 100, {0xe638689b, 0xbc51524a, 0x19c19e03, 0xd5f99660}},
+        {"DejaVuSans-Bold.ttf", hinting::font, {}, {0xe4fb91f3, 0xd6c44deb, 0xc1c2e929, 0x7cf19bb2}},
+        {"DejaVuSans-Bold.ttf", hinting::none, {}, {0x10a57673, 0xb58ba53a, 0xc14028c2, 0x7263d79e}},
+        {"DejaVuSans-Bold.ttf", hinting::light, {}, {0x9d520870, 0xcf6f23a9, 0x893aea0a, 0x31beb830}},
+        {"DejaVuSans-Bold.ttf", hinting::full, {}, {0x143bb589, 0x881c41b7, 0x9807653b, 0x8371e3c1}},
+        {"DejaVuSansMono.ttf", hinting::font, {}, {0x588577dd, 0xe01020a4, 0x900ceeff, 0x9e32824f}},
+        {"DejaVuSansMono.ttf", hinting::none, {}, {0x0860fefb, 0xc002a233, 0x612e6431, 0xad435534}},
+        {"DejaVuSansMono.ttf", hinting::light, {}, {0xfbc0b0e6, 0xc0ab66ff, 0x86d338d1, 0xfd808087}},
+        {"DejaVuSansMono.ttf", hinting::full, {}, {0x4718ac6e, 0x7aeba29a, 0x546f0b12, 0xed42a05d}},
+        {"DejaVuSerif.ttf", hinting::font, {}, {0x58fce07d, 0xa2730f25, 0x9a0a28bb, 0x621f4532}},
+        {"DejaVuSerif.ttf", hinting::none, {}, {0x93a85d46, 0x1b92f803, 0x1a0fe4b8, 0x4f556c4e}},
+        {"DejaVuSerif.ttf", hinting::light, {}, {0xc5594f51, 0x6c8b9d7b, 0x88de760a, 0xa231d04c}},
+        {"DejaVuSerif.ttf", hinting::full, {}, {0xea0c09a0, 0xfa55b08a, 0xd6e72bbd, 0x9bacd1a8}},
     };
+    const char *const hint_names[] = {"the font's own hinting", "--hinting none", "--hinting light", "--hinting full"};
     const auto crc = [](const std::vector<std::uint8_t> &bytes) {
         return static_cast<std::uint32_t>(crc32(0, bytes.data(), static_cast<uInt>(bytes.size())));
     };
@@ -533,13 +534,13 @@ TEST(OutlineImport, EveryPlatformMakesTheSameGemBytes)
             sc.font = c.font;
             sc.hint = c.hint;
             sc.threshold = c.threshold;
-            SCOPED_TRACE(case_name(sc) + " hinting " + std::to_string(static_cast<int>(c.hint)));
+            SCOPED_TRACE(case_name(sc) + ", " + hint_names[static_cast<int>(c.hint)]);
             EXPECT_EQ(hex(crc(draw_gem(font, path, sc).bytes)), hex(c.crcs[i]));
         }
     }
 
     // A PCF font's only strike, from its gzipped file.
-    for (const auto &[name, expected] : {std::pair{"6x13.pcf.gz", 0u}, std::pair{"10x20.pcf.gz", 0u}}) {
+    for (const auto &[name, expected] : {std::pair{"6x13.pcf.gz", 0x2d46f8beu}, std::pair{"10x20.pcf.gz", 0xa89b5b71u}}) {
         SCOPED_TRACE(name);
         const std::string path = std::string(X11_MISC_DIR) + "/" + name;
         const auto packed = file_bytes(path);
@@ -559,6 +560,6 @@ TEST(OutlineImport, EveryPlatformMakesTheSameGemBytes)
     ASSERT_LT(woff2.size(), ttf.size());
     const size_case sc{"sample", 16, 0, 72, 72, {}};
     const auto from_ttf = draw_gem(ttf, "sample.ttf", sc).bytes;
-    EXPECT_EQ(hex(crc(from_ttf)), hex(0));
+    EXPECT_EQ(hex(crc(from_ttf)), hex(0xc44e9a81));
     EXPECT_TRUE(draw_gem(woff2, "sample.woff2", sc).bytes == from_ttf);
 }
