@@ -1,7 +1,7 @@
 // A bitmap font of a rasterised font at one size: each code of a charset gets
 // the glyph of its character as the rasteriser draws it, on the baseline,
-// with the rasteriser's bearings and advance. The same code builds the GEM
-// font on every platform; only the rasteriser differs.
+// with the rasteriser's bearings and advance. The same code and the same
+// rasteriser build the GEM font on every platform.
 #pragma once
 
 #include "bitmap_font.h"

@@ -235,10 +235,6 @@ int Export(const ExportRequest &request, const Environment &env)
     const interchange::charset *charset = nullptr;
     if (const int status = ChooseCharset(request.charset, exportUsage, env, charset))
         return status;
-    if (*format == file_format::woff2 && !interchange::woff2_available()) {
-        Say(env, "woff2 output is not available in this build");
-        return exitRefused;
-    }
     if (const int status = CheckInOut(request.font, request.out, env))
         return status;
 

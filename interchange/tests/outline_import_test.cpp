@@ -9,10 +9,14 @@
 #include "otb_format.h"
 #include "outline_import.h"
 #include "outline_raster.h"
+#include "truetype_format.h"
+#include "woff2_format.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include <zlib.h>
 
+#include <array>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -50,6 +54,7 @@ struct size_case {
     std::optional<int> pixels;
     int points, dpi_x, dpi_y;
     std::optional<int> threshold;
+    interchange::hinting hint = interchange::hinting::font;
 };
 
 // FreeType's own render of `c`, as the users would ask FreeType for it.
@@ -124,23 +129,37 @@ struct imported {
     std::vector<std::int32_t> missing;
 };
 
-imported import_gem(const size_case &sc)
+struct drawn_gem {
+    std::vector<std::uint8_t> bytes;     // the GEM file
+    std::vector<std::int32_t> missing;  // codes without a glyph
+};
+
+// The GEM file of a font's bytes drawn at a size, as import writes it.
+drawn_gem draw_gem(std::span<const std::uint8_t> font, const std::string &path, const size_case &sc)
 {
     interchange::raster_options options;
     options.threshold = sc.threshold;
-    const std::string path = dejavu + "/" + sc.font;
-    const auto bytes = file_bytes(path);
-    const auto face = interchange::open_outline_face(bytes, path, path, options);
+    options.hint = sc.hint;
+    const auto face = interchange::open_outline_face(font, path, path, options);
     interchange::raster_size size;
     size.pixels = sc.pixels;
     size.points = sc.points;
     size.dpi_x = sc.dpi_x;
     size.dpi_y = sc.dpi_y;
-    face->set_size(size);
+    // A bitmap font takes its only strike.
+    face->set_size(face->info().scalable ? std::optional(size) : std::nullopt);
     auto drawn = interchange::rasterise_font(*face, *interchange::find_charset("atarist"), sc.points, path);
     interchange::notes notes;
+    return {interchange::to_gem(drawn.font, {}, path, notes), std::move(drawn.missing)};
+}
+
+imported import_gem(const size_case &sc)
+{
+    const std::string path = dejavu + "/" + sc.font;
+    const drawn_gem drawn = draw_gem(file_bytes(path), path, sc);
     imported out;
-    out.loaded = load_bytes(interchange::to_gem(drawn.font, {}, path, notes));
+    out.loaded = load_bytes(drawn.bytes);
+    interchange::notes notes;
     if (out.loaded.rc == 0)
         out.model = interchange::from_gem(out.loaded.font, path, notes);
     out.missing = drawn.missing;
@@ -337,7 +356,7 @@ TEST(OutlineImport, FamilyFileNamesAreEightThree)
 TEST(OutlineImport, PcfFontsGiveTheGlyphsPcf2bdfShows)
 {
     if (std::string(PCF2BDF).empty())
-        GTEST_SKIP() << "pcf2bdf is missing (Debian's pcf2bdf)";
+        GTEST_SKIP() << "no pcf2bdf to compare with (Debian's pcf2bdf, a Linux program)";
     const interchange::charset &atarist = *interchange::find_charset("atarist");
     for (const char *name : {"6x13.pcf.gz", "7x13B.pcf.gz", "10x20.pcf.gz"}) {
         SCOPED_TRACE(name);
@@ -517,4 +536,89 @@ TEST(OutlineImport, CollectionsOpenTheFontAsked)
         EXPECT_EQ(std::string(error.what()).rfind("cut.ttc: the font file is cut short or damaged", 0), 0u)
             << error.what();
     }
+}
+
+// One command makes one font on every platform: the GEM files that the Linux
+// and the Windows build draw of the same fonts have these CRC-32s. They are
+// those of Debian 12's FreeType 2.12.1 and fonts of fonts-dejavu-core and
+// xfonts-base; a new version of either changes them on both platforms alike.
+TEST(OutlineImport, EveryPlatformMakesTheSameGemBytes)
+{
+    using interchange::hinting;
+    const size_case sizes[] = {
+        {nullptr, {}, 8, 90, 90, {}},
+        {nullptr, {}, 10, 90, 45, {}},
+        {nullptr, {}, 12, 90, 90, {}},
+        {nullptr, 16, 0, 72, 72, {}},
+    };
+    const struct {
+        const char *font;
+        hinting hint;
+        std::optional<int> threshold;
+        std::array<std::uint32_t, std::size(sizes)> crcs;
+    } cases[] = {
+        {"DejaVuSans.ttf", hinting::font, {}, {0x6bc73fb8, 0xe747e7c5, 0xa0018c5a, 0x09e55815}},
+        {"DejaVuSans.ttf", hinting::none, {}, {0x09fbbaf3, 0x50fc533e, 0x193457d6, 0xeb803bd9}},
+        {"DejaVuSans.ttf", hinting::light, {}, {0xb26b3282, 0x4bd08b49, 0x399d2c02, 0x19e43e8c}},
+        {"DejaVuSans.ttf", hinting::full, {}, {0x65c86313, 0x7dac9d2b, 0x8b5dbf88, 0xfcd094fb}},
+        {"DejaVuSans.ttf", hinting::font, 100, {0xe638689b, 0xbc51524a, 0x19c19e03, 0xd5f99660}},
+        {"DejaVuSans-Bold.ttf", hinting::font, {}, {0xe4fb91f3, 0xd6c44deb, 0xc1c2e929, 0x7cf19bb2}},
+        {"DejaVuSans-Bold.ttf", hinting::none, {}, {0x10a57673, 0xb58ba53a, 0xc14028c2, 0x7263d79e}},
+        {"DejaVuSans-Bold.ttf", hinting::light, {}, {0x9d520870, 0xcf6f23a9, 0x893aea0a, 0x31beb830}},
+        {"DejaVuSans-Bold.ttf", hinting::full, {}, {0x143bb589, 0x881c41b7, 0x9807653b, 0x8371e3c1}},
+        {"DejaVuSansMono.ttf", hinting::font, {}, {0x588577dd, 0xe01020a4, 0x900ceeff, 0x9e32824f}},
+        {"DejaVuSansMono.ttf", hinting::none, {}, {0x0860fefb, 0xc002a233, 0x612e6431, 0xad435534}},
+        {"DejaVuSansMono.ttf", hinting::light, {}, {0xfbc0b0e6, 0xc0ab66ff, 0x86d338d1, 0xfd808087}},
+        {"DejaVuSansMono.ttf", hinting::full, {}, {0x4718ac6e, 0x7aeba29a, 0x546f0b12, 0xed42a05d}},
+        {"DejaVuSerif.ttf", hinting::font, {}, {0x58fce07d, 0xa2730f25, 0x9a0a28bb, 0x621f4532}},
+        {"DejaVuSerif.ttf", hinting::none, {}, {0x93a85d46, 0x1b92f803, 0x1a0fe4b8, 0x4f556c4e}},
+        {"DejaVuSerif.ttf", hinting::light, {}, {0xc5594f51, 0x6c8b9d7b, 0x88de760a, 0xa231d04c}},
+        {"DejaVuSerif.ttf", hinting::full, {}, {0xea0c09a0, 0xfa55b08a, 0xd6e72bbd, 0x9bacd1a8}},
+    };
+    const char *const hint_names[] = {"the font's own hinting", "--hinting none", "--hinting light", "--hinting full"};
+    const auto crc = [](const std::vector<std::uint8_t> &bytes) {
+        return static_cast<std::uint32_t>(crc32(0, bytes.data(), static_cast<uInt>(bytes.size())));
+    };
+    const auto hex = [](std::uint32_t v) {
+        char text[16];
+        std::snprintf(text, sizeof text, "0x%08x", static_cast<unsigned>(v));
+        return std::string(text);
+    };
+    for (const auto &c : cases) {
+        const std::string path = dejavu + "/" + c.font;
+        const auto font = file_bytes(path);
+        ASSERT_FALSE(font.empty()) << path << " is missing (Debian's fonts-dejavu-core)";
+        for (std::size_t i = 0; i < std::size(sizes); ++i) {
+            size_case sc = sizes[i];
+            sc.font = c.font;
+            sc.hint = c.hint;
+            sc.threshold = c.threshold;
+            SCOPED_TRACE(case_name(sc) + ", " + hint_names[static_cast<int>(c.hint)]);
+            EXPECT_EQ(hex(crc(draw_gem(font, path, sc).bytes)), hex(c.crcs[i]));
+        }
+    }
+
+    // A PCF font's only strike, from its gzipped file.
+    for (const auto &[name, expected] : {std::pair{"6x13.pcf.gz", 0x2d46f8beu}, std::pair{"10x20.pcf.gz", 0xa89b5b71u}}) {
+        SCOPED_TRACE(name);
+        const std::string path = std::string(X11_MISC_DIR) + "/" + name;
+        const auto packed = file_bytes(path);
+        ASSERT_FALSE(packed.empty()) << path << " is missing (Debian's xfonts-base)";
+        EXPECT_EQ(hex(crc(draw_gem(interchange::gunzip(packed, 1u << 24, path), path, {name, {}, 0, 72, 72, {}}).bytes)),
+                  hex(expected));
+    }
+
+    // Our own TrueType export, and its WOFF2: brotli's compression and
+    // FreeType's decompression give back the same font.
+    bitmap_font sample = model_of_gem(sample_font(8, 16, 12).bytes());
+    sample.family = "Sample";
+    interchange::apply_charset(sample, *interchange::find_charset("atarist"));
+    interchange::notes notes;
+    const auto ttf = interchange::write_ttf(sample, "sample.ttf", notes);
+    const auto woff2 = interchange::woff2_of(ttf, "sample.ttf");
+    ASSERT_LT(woff2.size(), ttf.size());
+    const size_case sc{"sample", 16, 0, 72, 72, {}};
+    const auto from_ttf = draw_gem(ttf, "sample.ttf", sc).bytes;
+    EXPECT_EQ(hex(crc(from_ttf)), hex(0xc44e9a81));
+    EXPECT_TRUE(draw_gem(woff2, "sample.woff2", sc).bytes == from_ttf);
 }

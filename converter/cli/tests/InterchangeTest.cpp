@@ -7,7 +7,6 @@
 #include "bitmap_font.h"
 #include "charset.h"
 #include "gem_loader.h"
-#include "woff2_format.h"
 
 #include <zlib.h>
 
@@ -290,13 +289,6 @@ TEST_F(CliTest, ExportWritesSfntFontsByExtensionOrFormat)
         std::vector<std::string> args{"export", gdos, at(c.out)};
         args.insert(args.end(), c.options.begin(), c.options.end());
         const CliResult r = run(args);
-        if (c.magic == woff2 && !interchange::woff2_available()) {
-            // The build without the woff2 library refuses before it writes.
-            EXPECT_EQ(r.status, 1);
-            EXPECT_EQ(r.err, "tessor-cli: woff2 output is not available in this build\n");
-            EXPECT_FALSE(std::filesystem::exists(at(c.out)));
-            continue;
-        }
         ASSERT_EQ(r.status, 0) << r.err;
         const Bytes written = ReadFile(at(c.out));
         ASSERT_GE(written.size(), 4u);

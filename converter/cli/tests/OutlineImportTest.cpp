@@ -344,4 +344,38 @@ TEST_F(CliTest, OutlineFamiliesNeverReplaceAnotherFacesFiles)
                                "id 5014 in DEJAV310.FNT"),
               std::string::npos)
         << checked.out;
+
+// Every rasterised format and every drawing option imports on every
+// platform: WOFF2 (our own export, which gives the font of the TrueType file
+// it wraps), a gzipped PCF font and each hinting mode and a threshold.
+TEST_F(CliTest, EveryRasterisedFormatAndDrawingOptionImports)
+{
+    auto font = font_builder::monospaced(32, 126, 8, 16);
+    for (std::uint16_t c = 33; c <= 126; ++c)
+        for (std::uint32_t y = 2; y < 2 + c % 11u; ++y)
+            font.set_pixel(c, c % 7u, y);
+    const std::string gdos = put("in.fnt", font.bytes());
+    ASSERT_EQ(run({"export", gdos, at("in.ttf")}).status, 0);
+    ASSERT_EQ(run({"export", gdos, at("in.woff2")}).status, 0);
+    const std::string mono = dejavu + "/DejaVuSansMono.ttf";
+    const struct {
+        std::vector<std::string> args;
+    } cases[] = {
+        {{"import", at("in.ttf"), at("ttf.fnt"), "--height", "16"}},
+        {{"import", at("in.woff2"), at("woff2.fnt"), "--height", "16"}},
+        {{"import", std::string(X11_MISC_DIR) + "/6x13.pcf.gz", at("pcf.fnt")}},
+        {{"import", mono, at("none.fnt"), "--height", "12", "--hinting", "none"}},
+        {{"import", mono, at("light.fnt"), "--height", "12", "--hinting", "light"}},
+        {{"import", mono, at("full.fnt"), "--height", "12", "--hinting", "full"}},
+        {{"import", mono, at("threshold.fnt"), "--height", "12", "--threshold", "100"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.args[1] + " " + c.args.back());
+        const CliResult r = run(c.args);
+        ASSERT_EQ(r.status, 0) << r.err;
+        const load_result loaded = load_bytes(ReadFile(c.args[2]));
+        EXPECT_EQ(loaded.rc, 0);
+        EXPECT_TRUE(loaded.warnings.empty());
+    }
+    EXPECT_EQ(ReadFile(at("woff2.fnt")), ReadFile(at("ttf.fnt")));
 }
