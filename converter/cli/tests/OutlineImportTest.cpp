@@ -344,6 +344,7 @@ TEST_F(CliTest, OutlineFamiliesNeverReplaceAnotherFacesFiles)
                                "id 5014 in DEJAV310.FNT"),
               std::string::npos)
         << checked.out;
+}
 
 // Every rasterised format and every drawing option imports on every
 // platform: WOFF2 (our own export, which gives the font of the TrueType file
