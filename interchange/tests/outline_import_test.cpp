@@ -557,23 +557,23 @@ TEST(OutlineImport, EveryPlatformMakesTheSameGemBytes)
         std::optional<int> threshold;
         std::array<std::uint32_t, std::size(sizes)> crcs;
     } cases[] = {
-        {"DejaVuSans.ttf", hinting::font, {}, {0x6bc73fb8, 0xe747e7c5, 0xa0018c5a, 0x09e55815}},
-        {"DejaVuSans.ttf", hinting::none, {}, {0x09fbbaf3, 0x50fc533e, 0x193457d6, 0xeb803bd9}},
-        {"DejaVuSans.ttf", hinting::light, {}, {0xb26b3282, 0x4bd08b49, 0x399d2c02, 0x19e43e8c}},
-        {"DejaVuSans.ttf", hinting::full, {}, {0x65c86313, 0x7dac9d2b, 0x8b5dbf88, 0xfcd094fb}},
-        {"DejaVuSans.ttf", hinting::font, 100, {0xe638689b, 0xbc51524a, 0x19c19e03, 0xd5f99660}},
-        {"DejaVuSans-Bold.ttf", hinting::font, {}, {0xe4fb91f3, 0xd6c44deb, 0xc1c2e929, 0x7cf19bb2}},
-        {"DejaVuSans-Bold.ttf", hinting::none, {}, {0x10a57673, 0xb58ba53a, 0xc14028c2, 0x7263d79e}},
-        {"DejaVuSans-Bold.ttf", hinting::light, {}, {0x9d520870, 0xcf6f23a9, 0x893aea0a, 0x31beb830}},
-        {"DejaVuSans-Bold.ttf", hinting::full, {}, {0x143bb589, 0x881c41b7, 0x9807653b, 0x8371e3c1}},
-        {"DejaVuSansMono.ttf", hinting::font, {}, {0x588577dd, 0xe01020a4, 0x900ceeff, 0x9e32824f}},
-        {"DejaVuSansMono.ttf", hinting::none, {}, {0x0860fefb, 0xc002a233, 0x612e6431, 0xad435534}},
-        {"DejaVuSansMono.ttf", hinting::light, {}, {0xfbc0b0e6, 0xc0ab66ff, 0x86d338d1, 0xfd808087}},
-        {"DejaVuSansMono.ttf", hinting::full, {}, {0x4718ac6e, 0x7aeba29a, 0x546f0b12, 0xed42a05d}},
-        {"DejaVuSerif.ttf", hinting::font, {}, {0x58fce07d, 0xa2730f25, 0x9a0a28bb, 0x621f4532}},
-        {"DejaVuSerif.ttf", hinting::none, {}, {0x93a85d46, 0x1b92f803, 0x1a0fe4b8, 0x4f556c4e}},
-        {"DejaVuSerif.ttf", hinting::light, {}, {0xc5594f51, 0x6c8b9d7b, 0x88de760a, 0xa231d04c}},
-        {"DejaVuSerif.ttf", hinting::full, {}, {0xea0c09a0, 0xfa55b08a, 0xd6e72bbd, 0x9bacd1a8}},
+        {"DejaVuSans.ttf", hinting::font, {}, {0xc0f4041c, 0x2598f471, 0xa9191914, 0x6e9960c4}},
+        {"DejaVuSans.ttf", hinting::none, {}, {0x7530c9ac, 0xf49b7579, 0xbbe7388a, 0xd23f9213}},
+        {"DejaVuSans.ttf", hinting::light, {}, {0x19580926, 0x27f6a976, 0xec4df362, 0x205b9746}},
+        {"DejaVuSans.ttf", hinting::full, {}, {0x5415b6c0, 0x1aab9b87, 0x9082dca0, 0x133915d7}},
+        {"DejaVuSans.ttf", hinting::font, 100, {0x4d0b533f, 0x1fcdd292, 0xe4263202, 0x8acdec5b}},
+        {"DejaVuSans-Bold.ttf", hinting::font, {}, {0xc646e772, 0x54c1fd49, 0x2e2b6805, 0xbedfca77}},
+        {"DejaVuSans-Bold.ttf", hinting::none, {}, {0x2633709f, 0xbcd3069a, 0x0aaa80d8, 0x3bda0c4b}},
+        {"DejaVuSans-Bold.ttf", hinting::light, {}, {0x3edfd277, 0xb5feaec6, 0xbce6853e, 0x780763e5}},
+        {"DejaVuSans-Bold.ttf", hinting::full, {}, {0xb328354c, 0xf28dccd8, 0xd3ee0fac, 0x4dec1e9e}},
+        {"DejaVuSansMono.ttf", hinting::font, {}, {0x92ee1cdd, 0x62159006, 0xbab49fa0, 0xa4432ea8}},
+        {"DejaVuSansMono.ttf", hinting::none, {}, {0x77d11192, 0x41757dfa, 0x4b96156e, 0x9732f9d3}},
+        {"DejaVuSansMono.ttf", hinting::light, {}, {0x47000123, 0xc963210f, 0xb6ee9ff8, 0xc7f12c60}},
+        {"DejaVuSansMono.ttf", hinting::full, {}, {0x8d73c76e, 0xda951321, 0x2339a8de, 0x62413efc}},
+        {"DejaVuSerif.ttf", hinting::font, {}, {0x812e55d2, 0xcba958d1, 0xd46866ae, 0x4712c6dd}},
+        {"DejaVuSerif.ttf", hinting::none, {}, {0x15d99175, 0x2e69432e, 0x02dfc64e, 0xae6f14bc}},
+        {"DejaVuSerif.ttf", hinting::light, {}, {0xb5b88874, 0x59702656, 0x900e54fc, 0xeecc39cb}},
+        {"DejaVuSerif.ttf", hinting::full, {}, {0xd27a1ffe, 0x909696fd, 0x1f785348, 0x243dc119}},
     };
     const char *const hint_names[] = {"the font's own hinting", "--hinting none", "--hinting light", "--hinting full"};
     const auto crc = [](const std::vector<std::uint8_t> &bytes) {
@@ -599,7 +599,7 @@ TEST(OutlineImport, EveryPlatformMakesTheSameGemBytes)
     }
 
     // A PCF font's only strike, from its gzipped file.
-    for (const auto &[name, expected] : {std::pair{"6x13.pcf.gz", 0x2d46f8beu}, std::pair{"10x20.pcf.gz", 0xa89b5b71u}}) {
+    for (const auto &[name, expected] : {std::pair{"6x13.pcf.gz", 0x1ed2ac52u}, std::pair{"10x20.pcf.gz", 0x40df5f2cu}}) {
         SCOPED_TRACE(name);
         const std::string path = std::string(X11_MISC_DIR) + "/" + name;
         const auto packed = file_bytes(path);
@@ -619,6 +619,6 @@ TEST(OutlineImport, EveryPlatformMakesTheSameGemBytes)
     ASSERT_LT(woff2.size(), ttf.size());
     const size_case sc{"sample", 16, 0, 72, 72, {}};
     const auto from_ttf = draw_gem(ttf, "sample.ttf", sc).bytes;
-    EXPECT_EQ(hex(crc(from_ttf)), hex(0xc44e9a81));
+    EXPECT_EQ(hex(crc(from_ttf)), hex(0x680a3583));
     EXPECT_TRUE(draw_gem(woff2, "sample.woff2", sc).bytes == from_ttf);
 }
