@@ -87,7 +87,7 @@ bool holds(const loaded_font &font, std::int32_t code)
     if (code < font.info.first_ade || code > font.info.last_ade)
         return false;
     const auto k = static_cast<std::size_t>(code - font.info.first_ade);
-    return font.has_char(k) && k + 1 < font.offsets.size();
+    return font.has_char(k);
 }
 
 }  // namespace

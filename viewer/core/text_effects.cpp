@@ -145,6 +145,8 @@ void bold_row(const loaded_font &font, std::uint32_t start, std::int64_t w, std:
 bool draw_glyph(const loaded_font &section, std::size_t k, effect_set effects, glyph_picture &out)
 {
     const FontInfo &info = section.info;
+    if (k >= info.chars.size() || k >= section.offsets.size())
+        return false;
     const char_place place = place_of(section, k);
     // Widths of 32768 pixels and more are stored as negative 16-bit numbers.
     const std::int64_t w = static_cast<std::uint16_t>(info.chars[k].width);
