@@ -17,9 +17,8 @@ std::vector<gem_section> further_sections(std::span<const std::uint8_t> file, co
     if (unloadable)
         *unloadable = chain.unloadable;
     if (chain.error == ENOMEM)
-        throw font_error((in.empty() ? "" : in + ": ") + "the sections up to the one at byte " +
-                         std::to_string(chain.failed_at) + " would take more than " +
-                         std::to_string(budget ? budget->limit() : gem::MAX_IMAGE_BYTES) + " bytes of memory");
+        throw font_error((in.empty() ? "" : in + ": ") +
+                         gem::too_large_text(chain, budget ? budget->limit() : gem::MAX_IMAGE_BYTES));
     out_notes.insert(out_notes.end(), chain.notes.begin(), chain.notes.end());
     return std::move(chain.sections);
 }

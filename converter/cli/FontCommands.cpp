@@ -203,7 +203,8 @@ std::string CharacterName(char32_t c)
     return name;
 }
 
-// Loads the font with every section chained in its file, for drawing.
+// Loads the font with every section chained in its file, for drawing. A
+// chain that ends at a stale link loses nothing and gets no note.
 int LoadWholeFont(const std::string &path, const Environment &env, gem::loaded_font &font)
 {
     // One memory budget for the font and all its sections.
@@ -211,15 +212,14 @@ int LoadWholeFont(const std::string &path, const Environment &env, gem::loaded_f
     std::vector<std::uint8_t> gemFile;
     if (const int status = LoadFont(path, env, font, &gemFile, &budget))
         return status;
-    interchange::notes notes;
-    try {
-        font.further = FurtherSections(gemFile, font, path, notes, &budget);
-    } catch (const interchange::font_error &error) {
-        Say(env.err, error.what());
+    const gem::section_chain chain = gem::add_further_sections(gemFile, font, &budget);
+    if (chain.error) {
+        Say(env.err, path + ": " + gem::too_large_text(chain, budget.limit()));
         return exitRefused;
     }
-    for (const std::string &note : notes)
-        Say(env.err, "note: " + path + ": " + note);
+    if (!chain.stale_link)
+        for (const std::string &note : chain.notes)
+            Say(env.err, "note: " + path + ": " + note);
     return exitDone;
 }
 

@@ -18,12 +18,13 @@ int load_path(const std::string &path, std::FILE *err, loaded_font &out)
     if (const int rc = load_font_path(path, warnings, out, &budget, &file))
         return rc;
     const section_chain chain = add_further_sections(file, out, &budget);
+    // A stale link loses nothing and is no warning here.
     std::string lines;
-    for (const std::string &note : chain.notes)
+    for (const std::string &note : chain.stale_link ? std::vector<std::string>{} : chain.notes)
         lines += std::string(PROGRAM) + ": warning: " + path + ": " + note + "\n";
     if (chain.error)
-        lines += std::string(PROGRAM) + ": warning: " + path + ": the sections behind the first are left out: with it they would take more than " +
-                 std::to_string(budget.limit()) + " bytes of memory\n";
+        lines += std::string(PROGRAM) + ": warning: " + path + ": " + too_large_text(chain, budget.limit()) +
+                 "; they are left out\n";
     if (!lines.empty())
         warnings.emit(lines);
     return 0;

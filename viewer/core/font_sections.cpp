@@ -44,6 +44,7 @@ section_chain load_sections(std::span<const std::uint8_t> file, const loaded_fon
             chain.notes.push_back("the link to a further section, byte " + std::to_string(next) +
                                   ", lies outside the file of " + std::to_string(file.size()) +
                                   " bytes; no further section is read");
+            chain.stale_link = true;
             break;
         }
         if (!seen.insert(next).second) {
@@ -70,6 +71,12 @@ section_chain load_sections(std::span<const std::uint8_t> file, const loaded_fon
         chain.sections.push_back(std::move(s));
     }
     return chain;
+}
+
+std::string too_large_text(const section_chain &chain, std::uint64_t limit)
+{
+    return "the sections up to the one at byte " + std::to_string(chain.failed_at) + " would take more than " +
+           std::to_string(limit) + " bytes of memory";
 }
 
 section_chain add_further_sections(std::span<const std::uint8_t> file, loaded_font &font, memory_budget *budget)

@@ -28,12 +28,19 @@ struct section_chain {
     // The chain ended at a section the loader refused (a damaged file,
     // where a stale link is none).
     bool unloadable = false;
+    // The chain ended at a link outside the file: a stale link, which Atari
+    // fonts often keep in next_font, that loses nothing.
+    bool stale_link = false;
     // ENOMEM when the sections together would take more memory than one
     // operation may (the sections are then left out), else 0; `failed_at`
     // is the section that would not fit.
     int error = 0;
     std::uint32_t failed_at = 0;
 };
+
+// What is said of a chain whose sections would take more than `limit`
+// bytes: "the sections up to the one at byte N would take more than ...".
+std::string too_large_text(const section_chain &chain, std::uint64_t limit);
 
 // Follows the chain behind `first` in `file`. The sections' images are
 // taken from `budget`, which the first was loaded from, or without one from

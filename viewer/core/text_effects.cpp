@@ -161,6 +161,11 @@ bool draw_glyph(const loaded_font &section, std::size_t k, effect_set effects, g
     // glyph is not cut.
     const std::int64_t box = w + (monospaced && !outlined ? 0 : thicken);
     const auto steps = [&](std::int64_t row_k) { return italic ? skew_steps(skew, box, row_k) : 0; };
+    // A font with a horizontal offset table sets its characters to overlap
+    // (their places read as byte pairs, which GEM's own text loop
+    // misreads): they are written without paper, so that no character
+    // wipes the ink of its neighbour.
+    const std::uint8_t paper = section.hor_offsets.empty() ? PAPER : OUTSIDE;
     glyph_picture g;
     std::vector<std::uint8_t> row;
 
@@ -175,7 +180,7 @@ bool draw_glyph(const loaded_font &section, std::size_t k, effect_set effects, g
             bold_row(section, start, w, y, thicken, box, row);
             const std::int64_t x0 = first + steps(h - 1 - y) - g.left;
             for (std::int64_t x = 0; x < box; ++x)
-                g.ink[static_cast<std::size_t>(y * g.width + x0 + x)] = row[static_cast<std::size_t>(x)] ? INK : PAPER;
+                g.ink[static_cast<std::size_t>(y * g.width + x0 + x)] = row[static_cast<std::size_t>(x)] ? INK : paper;
         }
         g.light_row = h - 1;
     } else {
@@ -200,7 +205,7 @@ bool draw_glyph(const loaded_font &section, std::size_t k, effect_set effects, g
                 for (std::int64_t dy = -1; dy <= 1 && !next_to_ink; ++dy)
                     for (std::int64_t dx = -1; dx <= 1 && !next_to_ink; ++dx)
                         next_to_ink = inner.at(x + dx, y + dy);
-                g.ink[static_cast<std::size_t>(y * g.width + x)] = next_to_ink && !inner.at(x, y) ? INK : PAPER;
+                g.ink[static_cast<std::size_t>(y * g.width + x)] = next_to_ink && !inner.at(x, y) ? INK : paper;
             }
         g.light_row = h;
     }

@@ -353,6 +353,20 @@ TEST(TextLayout, PlacesFromTheHorizontalOffsetTable)
     }
 }
 
+TEST(TextLayout, CharactersAnOffsetTableOverlapsKeepTheirInk)
+{
+    // 'A' moves the next character a pixel left, onto its last column: the
+    // 'B' box is written without paper, so the 'A's ink there stays.
+    font_builder b = font_builder::monospaced('A', 'B', 3, 1);
+    b.hor = {{0, 1}, {0, 0}};
+    b.h[hf::flags] |= FLAG_HOR_TABLE;
+    b.set_pixel('A', 2, 0);
+    b.set_pixel('B', 1, 0);
+    const loaded_font font = load(b);
+    const std::int32_t ab[] = {'A', 'B'};
+    EXPECT_EQ(picture(lay_out_text(font, ab, 0)), rows({"..##."}));
+}
+
 TEST(TextLayout, LinesAndBoxes)
 {
     font_builder b = a_builder();
