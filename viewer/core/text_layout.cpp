@@ -170,7 +170,7 @@ text_layout lay_out_text(const loaded_font &font, std::span<const std::int32_t> 
     out.glyphs.reserve(placed.size());
     for (const pen_place &p : placed) {
         const glyph_picture &g = out.pictures[p.e.picture];
-        out.glyphs.push_back({p.e.picture, p.pen + g.left - left, p.line_top + g.top - top, -left,
+        out.glyphs.push_back({p.e.picture, p.pen + g.left - left, p.line_top + g.top - top, -left, p.line_top - top,
                               p.line_top + g.light_row - top, p.e.lighten, light && p.e.as != drawn::box});
     }
     for (const line_bar &b : bars)

@@ -38,6 +38,7 @@ struct placed_glyph {
     std::int64_t x = 0;
     std::int64_t y = 0;
     std::int64_t line_x = 0;     // the layout column of its line's first pen position
+    std::int64_t line_y = 0;     // the layout row of its line's top
     std::int64_t light_row = 0;  // the layout row of its box's bottom row
     std::uint16_t lighten = 0;   // its section's light mask
     bool lightened = false;      // light applies (not to a box)
