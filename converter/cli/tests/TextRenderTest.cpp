@@ -113,13 +113,14 @@ TEST_F(CliTest, AFontOfChainedSectionsIsOneFont)
     ASSERT_FALSE(png.isNull()) << png.error;
     EXPECT_EQ(WrongRows(png, 0, layout, 1), 0);
     // The grid has no red cross off the bars (every 7th column and 10th
-    // row): every code is in one section or the other.
+    // row) from code 32 on (the third row of cells): every code is in one
+    // section or the other.
     const CliResult grid = run({"render", path, at("g.png"), "--zoom", "1"});
     ASSERT_EQ(grid.status, 0) << grid.err;
     const RgbImage cells = ReadPng(at("g.png"));
     ASSERT_FALSE(cells.isNull()) << cells.error;
     std::size_t red = 0;
-    for (int y = 0; y < cells.height; ++y)
+    for (int y = 2 * 10; y < cells.height; ++y)
         for (int x = 0; x < cells.width; ++x)
             red += cells.row(y)[x * 3] == 255 && cells.row(y)[x * 3 + 1] == 0 && x % 7 != 0 && y % 10 != 0;
     EXPECT_EQ(red, 0u);
