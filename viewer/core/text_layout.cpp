@@ -4,7 +4,6 @@
 #include <cstring>
 #include <limits>
 #include <map>
-#include <optional>
 #include <utility>
 
 namespace gem {
@@ -77,14 +76,18 @@ text_layout lay_out_text(const loaded_font &font, std::span<const std::int32_t> 
             out.pictures.push_back(box_picture(info));
         return {it->second.picture, drawn::box, 0};
     };
-    // The picture of a code a section holds; nothing when too large.
-    const auto glyph_of = [&](std::int32_t code) -> std::optional<entry> {
+    // The picture of a code a section holds, or the box when it is too
+    // large; both kept for the code's next use.
+    const auto glyph_of = [&](std::int32_t code) -> entry {
         if (const auto it = index.find(code); it != index.end())
             return it->second;
         const section_char c = section_of(font, code);
         glyph_picture g;
-        if (!c.font || !draw_glyph(*c.font, c.k, effects, g) || pixels + g.ink.size() > MAX_IMAGE_BYTES)
-            return std::nullopt;
+        if (!c.font || !draw_glyph(*c.font, c.k, effects, g) || pixels + g.ink.size() > MAX_IMAGE_BYTES) {
+            const entry b = box();
+            index.emplace(code, b);
+            return b;
+        }
         pixels += g.ink.size();
         // A further section stands on the first one's baseline.
         const std::int64_t down = std::int64_t{info.top} - c.font->info.top;
@@ -96,14 +99,14 @@ text_layout lay_out_text(const loaded_font &font, std::span<const std::int32_t> 
         return e;
     };
     const auto picture_of = [&](std::int32_t code) -> entry {
-        if (font_has_code(font, code)) {
-            if (const auto e = glyph_of(code))
-                return *e;
+        if (font_has_code(font, code))
+            return glyph_of(code);
+        if (!font_has_code(font, '?'))
             return box();
-        }
-        if (const auto q = font_has_code(font, '?') ? glyph_of('?') : std::nullopt)
-            return {q->picture, drawn::question_mark, q->lighten};
-        return box();
+        entry q = glyph_of('?');
+        if (q.as == drawn::glyph)
+            q.as = drawn::question_mark;
+        return q;
     };
 
     struct pen_place {
