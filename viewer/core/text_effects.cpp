@@ -165,7 +165,7 @@ bool draw_glyph(const loaded_font &section, std::size_t k, effect_set effects, g
     // (their places read as byte pairs, which GEM's own text loop
     // misreads): they are written without paper, so that no character
     // wipes the ink of its neighbour.
-    const std::uint8_t paper = section.hor_offsets.empty() ? PAPER : OUTSIDE;
+    const pixel_kind paper = section.hor_offsets.empty() ? PAPER : OUTSIDE;
     glyph_picture g;
     std::vector<std::uint8_t> row;
 
