@@ -1,12 +1,9 @@
-// Fonts chained in one GEM font file: a section's header can link the header
-// of a further section of the same file (PC-GEM fonts continue so, e.g. with
-// codes beyond the first section's). The link is next_font or, when that is
-// 0, the word at the start of a PC-GEM extended header; it counts from the
-// start of the file. Every table offset of a section, and the compressed
-// length word at its byte 150, count from the section's own header.
+// Fonts chained in one GEM font file (the chain itself: gem::load_sections)
+// as the interchange model's sections.
 #pragma once
 
 #include "bitmap_font.h"
+#include "font_sections.h"
 #include "gem_loader.h"
 
 #include <cstdint>
@@ -16,10 +13,7 @@
 
 namespace interchange {
 
-struct gem_section {
-    std::uint32_t at = 0;  // the byte of its header
-    gem::loaded_font font;
-};
+using gem_section = gem::font_section;
 
 // The sections after the first (loaded as `first`), in chain order. The
 // chain ends at a link of 0, and with a note at a link outside the file or
