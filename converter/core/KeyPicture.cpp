@@ -113,7 +113,8 @@ KeyPicture LayOutKeyPicture(const KeyTable &table, const gem::charset &charset, 
                                caps = at(KeySection::Caps), alt = at(KeySection::Alternate),
                                altShift = at(KeySection::AlternateShifted), altGr = at(KeySection::AltGr);
             add(left, bottom, 15, false, LegendRole::Plain, plain);
-            add(left, k.y + 17, 15, false, LegendRole::Shift, shift);
+            if (shift != plain)  // the same character once (the keypad, Space)
+                add(left, k.y + 17, 15, false, LegendRole::Shift, shift);
             if (caps != shift)
                 add(k.x + k.width / 2 + 2, k.y + 12, 10, true, LegendRole::Caps, caps);
             if (alt && alt != plain)
@@ -123,9 +124,11 @@ KeyPicture LayOutKeyPicture(const KeyTable &table, const gem::charset &charset, 
             if (altGr && altGr != plain && altGr != alt)
                 add(right - 8, k.y + k.height / 2 + 8, 11, true, LegendRole::AltGr, altGr);
         }
-        if (k.texts.empty() && !key.name.empty())
-            k.texts.push_back({k.x + k.width / 2, k.y + k.height / 2 + 4, key.name.size() > 6 ? 9.0f : 11.0f, true,
-                               LegendRole::Name, std::string(key.name)});
+        // A key without a plain character shows its name, under a Shift
+        // character it may have (the cursor keys' digits).
+        if (!key.name.empty() && LegendOf(at(layer.value_or(KeySection::Unshifted)), charset).empty())
+            k.texts.push_back({k.x + k.width / 2, k.texts.empty() ? k.y + k.height / 2 + 4 : bottom,
+                               key.name.size() > 6 ? 9.0f : 11.0f, true, LegendRole::Name, std::string(key.name)});
 
         k.title = "scancode " + Hex(key.scancode);
         if (!key.name.empty())

@@ -2,11 +2,11 @@
 // characters, as shapes and texts that an SVG or a PNG writer draws.
 //
 // A key shows its plain character (bottom left) and its Shift character (top
-// left) always, its Caps character (top middle) where it differs from Shift,
+// left; once when both are the same), its Caps character (top middle) where it differs from Shift,
 // its Alternate and Alternate shifted characters (bottom and top right) and
 // its AltGr character (right middle) where they differ from plain and Shift
 // (AltGr also from Alternate).
-// A key without a character of the table shows its name. Dead characters are
+// A key without a plain character shows its name. Dead characters are
 // drawn in a colour of their own. With one layer chosen, each key shows that
 // layer's character alone, large.
 #pragma once

@@ -323,11 +323,15 @@ std::string ByteText(std::uint8_t b)
     return hex;
 }
 
-std::string ByteLine(std::span<const std::uint8_t> values)
+// A dc.b line of characters; with `scancode`, that first as $hex.
+std::string ByteLine(std::span<const std::uint8_t> values, bool scancode = false)
 {
     std::string line = "\tdc.b\t";
-    for (std::size_t i = 0; i < values.size(); ++i)
-        line += (i ? "," : "") + ByteText(values[i]);
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        char hex[4];
+        std::snprintf(hex, sizeof hex, "$%02x", values[i]);
+        line += (i ? "," : "") + (i == 0 && scancode ? std::string(hex) : ByteText(values[i]));
+    }
     return line + "\n";
 }
 
@@ -361,7 +365,7 @@ std::string KeySourceText(const KeyTable &table)
         heading(keyMapCount + list);
         if (list < pairListCount)
             for (const KeyPair &p : table.pairs[list])
-                out += ByteLine(std::array{p.scancode, p.character});
+                out += ByteLine(std::array{p.scancode, p.character}, true);
         else
             for (const DeadKey &d : table.deadKeys)
                 out += ByteLine(std::array{d.dead, d.base, d.result});

@@ -30,7 +30,8 @@ struct SourceProblem {
 std::variant<KeyTable, SourceProblem> CompileKeySource(std::string_view text);
 
 // A source that compiles to `table`: the section headings as comments,
-// printable ASCII as quoted characters and every other byte as $hex.
+// printable ASCII characters quoted, every other byte and the lists'
+// scancodes as $hex.
 std::string KeySourceText(const KeyTable &table);
 
 }  // namespace tessor

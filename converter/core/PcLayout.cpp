@@ -53,7 +53,10 @@ KeyTable TableOfPcLayout(const PcLayout &layout, const PcTableRequest &request, 
         const AtariKey *atari = AtariKeyOf(key.scancode);
         if (!atari || key.scancode >= keyTableSize)
             continue;
-        const char32_t byMap[keyMapCount] = {key.levels[0], key.levels[1], key.caps};
+        // A letter whose capital the code set lacks (ß, whose capital is ẞ)
+        // stays itself under Caps Lock.
+        const bool capsHasCode = key.caps < 0x20 || request.charset->code_of(key.caps).value_or(0) > 0;
+        const char32_t byMap[keyMapCount] = {key.levels[0], key.levels[1], capsHasCode ? key.caps : key.levels[0]};
         for (std::size_t m = 0; m < keyMapCount; ++m)
             table.maps[m][key.scancode] = atari->fixed[m] ? atari->fixed[m] : code(byMap[m]);
         if (std::ranges::any_of(atari->fixed, [](std::uint8_t c) { return c != 0; }))

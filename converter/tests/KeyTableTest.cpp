@@ -117,14 +117,14 @@ TEST(KeySourceTest, DecompiledSourceQuotesPrintableAsciiAndNamesTheSections)
     table.maps[0][0x10] = 'q';
     table.maps[0][0x28] = '\'';
     table.maps[0][0x1a] = 0x81;
-    table.pairs[3] = {{0x1a, '@'}};
+    table.pairs[3] = {{0x1a, '@'}, {0x33, ','}};
     table.lists = 4;
     const std::string text = KeySourceText(table);
     EXPECT_NE(text.find("\tdc.w\t$2772\n\tdc.w\t$0000\n"), std::string::npos);
     EXPECT_NE(text.find("\tdc.b\t'q',$00,$00,$00,$00,$00,$00,$00\n"), std::string::npos);
     EXPECT_NE(text.find("$00,$00,$81,$00"), std::string::npos);
     EXPECT_NE(text.find("\tdc.b\t$00,$00,$00,$00,$00,$00,$00,$00\n\tdc.b\t$27,"), std::string::npos);
-    EXPECT_NE(text.find("; AltGr\n\n\tdc.b\t$1a,'@'\n\tdc.b\t$00\n"), std::string::npos);
+    EXPECT_NE(text.find("; AltGr\n\n\tdc.b\t$1a,'@'\n\tdc.b\t$33,','\n\tdc.b\t$00\n"), std::string::npos);
     EXPECT_EQ(text.find("Deadkeys"), std::string::npos);  // a table of four lists has none
 }
 
@@ -219,6 +219,7 @@ TEST(PcLayoutTest, LevelsGoToTheirMapsAndListsThroughTheCharset)
         {0x10, {U'q', U'Q', U'@', 0}, U'Q'},
         {0x08, {U'7', U'/', U'{', U'\\'}, U'7'},        // no letter: Alternate too
         {0x0d, {U'\u00B4', U'`', 0, 0}, U'\u00B4'},   // a dead key's spacing character
+        {0x0c, {U'ß', U'?', 0, 0}, U'\u1E9E'},        // capital sharp s: not in Atari ST
         {0x2b, {U'#', U'\u20AC', 0, 0}, U'#'},        // the euro sign is no Atari ST character
         {0x67, {0, U'7', 0, 0}, 0},                   // keypad 7: the Atari's own
     };
@@ -230,6 +231,7 @@ TEST(PcLayoutTest, LevelsGoToTheirMapsAndListsThroughTheCharset)
     EXPECT_EQ(table.maps[0][0x1a], 0x81);
     EXPECT_EQ(table.maps[1][0x1a], 0x9a);
     EXPECT_EQ(table.maps[2][0x1a], 0x9a);
+    EXPECT_EQ(table.maps[2][0x0c], 0x9e);  // ß under Caps Lock
     EXPECT_EQ(table.maps[0][0x2b], '#');
     EXPECT_EQ(table.maps[1][0x2b], 0);
     EXPECT_EQ(table.maps[0][0x67], '7');
@@ -259,6 +261,9 @@ TEST(KeyPictureTest, KeysShowTheirLayersAndDeadKeys)
     table.maps[2][0x02] = '1';                  // Caps differs from Shift: shown
     table.maps[0][0x0d] = 0xba;                 // ´, a dead key
     table.maps[0][0x01] = 0x1b;                 // Esc: a control code, the key's name
+    table.maps[1][0x48] = '8';                  // Shift+Up: the keypad's 8
+    table.maps[0][0x63] = '(';
+    table.maps[1][0x63] = '(';
     table.pairs[0] = {{0x1e, 0x86}};            // Alternate: å
     table.pairs[3] = {{0x1e, 0x86}, {0x02, '|'}};
     table.deadKeys = {{0xba, 'e', 0x82}};
@@ -279,6 +284,8 @@ TEST(KeyPictureTest, KeysShowTheirLayersAndDeadKeys)
     EXPECT_EQ(texts(0x0d), (List{{Dead, "´"}}));
     EXPECT_EQ(texts(0x01), (List{{Name, "Esc"}}));
     EXPECT_EQ(texts(0x62), (List{{Name, "Help"}}));
+    EXPECT_EQ(texts(0x48), (List{{Shift, "8"}, {Name, "↑"}}));
+    EXPECT_EQ(texts(0x63), (List{{Plain, "("}}));
 
     const KeyPicture shift = LayOutKeyPicture(table, atari, LayerNamed("shift"), "atarist");
     for (const PictureKey &k : shift.keys) {
