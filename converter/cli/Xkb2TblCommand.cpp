@@ -50,9 +50,8 @@ int Xkb2Tbl(const Parsed &args, const Environment &env)
         request.akp = static_cast<std::uint16_t>(*akp);
     } else if (const auto akp = AkpOfLayout(layout, variant)) {
         request.akp = *akp;
-    } else {
-        Say(env.err, "note: no AKP country code is known for layout " + layout + "; the table has 0 (USA): give --akp");
     }
+    const bool akpUnknown = !args.isSet(akpOption) && !AkpOfLayout(layout, variant);
     if (const int status = CheckFiles({{}, {out}, {}}, env))
         return status;
 #ifdef TESSOR_HAVE_XKB
@@ -62,6 +61,8 @@ int Xkb2Tbl(const Parsed &args, const Environment &env)
         Say(env.err, name + ": " + problem);
         return static_cast<int>(exitRefused);
     }
+    if (akpUnknown)
+        Say(env.err, "note: no AKP country code is known for layout " + layout + "; the table has 0 (USA): give --akp");
     std::u32string missing;
     const KeyTable table = TableOfPcLayout(*pc, request, missing);
     if (!missing.empty()) {
@@ -79,6 +80,7 @@ int Xkb2Tbl(const Parsed &args, const Environment &env)
     // Windows keeps its layouts in DLLs that only its own keyboard driver
     // reads as a whole; this build makes tables from XKB's data only.
     (void)request;
+    (void)akpUnknown;
     Say(env.err, "xkb2tbl needs the XKB keyboard data and libxkbcommon, which this build does not have; "
                  "make the table on Linux");
     return static_cast<int>(exitRefused);

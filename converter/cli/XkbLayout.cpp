@@ -103,6 +103,9 @@ std::optional<PcLayout> ReadXkbLayout(const std::string &layout, const std::stri
             if (xkb_keymap_key_get_syms_by_level(keymap.get(), code, 0, level, &syms) == 1)
                 key.levels[level] = character(syms[0]);
         }
+        // A key of one level (Space) gives it with Shift too.
+        if (xkb_keymap_num_levels_for_key(keymap.get(), code, 0) == 1)
+            key.levels[1] = key.levels[0];
         const xkb_keysym_t capsSym = xkb_state_key_get_one_sym(capsState.get(), code);
         key.caps = IsDead(capsSym) ? character(capsSym) : xkb_state_key_get_utf32(capsState.get(), code);
         result.keys.push_back(key);

@@ -259,7 +259,7 @@ std::variant<KeyTable, SourceProblem> CompileKeySource(std::string_view text)
     KeyTable table;
     if (words.empty())
         return SourceProblem{bytes.empty() ? lastLine : bytes.front().line,
-                             "dc.w with the magic word $2771, $2772 or $2773 before the key maps"};
+                             "dc.w with the magic word " + MintMagicWords("$") + " before the key maps"};
     table.form = nullptr;
     for (const MintForm &form : mintForms)
         if (form.magic == words[0])
@@ -267,7 +267,7 @@ std::variant<KeyTable, SourceProblem> CompileKeySource(std::string_view text)
     if (!table.form) {
         char found[8];
         std::snprintf(found, sizeof found, "$%04X", words[0]);
-        return SourceProblem{wordLines[0], std::string("the magic word $2771, $2772 or $2773, not ") + found};
+        return SourceProblem{wordLines[0], "the magic word " + MintMagicWords("$") + ", not " + found};
     }
     const std::size_t headerWords = table.form->keyMapsAt == 2 ? 1 : table.form->keyMapsAt == 4 ? 2 : 4;
     if (words.size() != headerWords)

@@ -45,7 +45,7 @@ std::optional<KeyTable> ReadKeyTable(std::span<const std::uint8_t> bytes, std::s
     KeyTable table;
     table.form = MintFormOf(bytes);
     if (!table.form) {
-        problem = "it does not start with the magic word 0x2771, 0x2772 or 0x2773";
+        problem = "it does not start with the magic word " + MintMagicWords();
         return std::nullopt;
     }
     if (bytes.size() < table.form->keyMapsEnd()) {

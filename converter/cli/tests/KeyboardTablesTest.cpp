@@ -46,7 +46,7 @@ TEST_F(KeyboardTablesTest, SourcesCompileAndComeBackFromTheirTables)
     ASSERT_EQ(r.status, 0) << r.err;
     const Bytes table = ReadFile(at("small.tbl"));
     EXPECT_EQ(Bytes(table.begin(), table.begin() + 8), (Bytes{0x27, 0x73, 0, 15, 0, 0, 0, 2}));
-    EXPECT_EQ(table.size(), 8 + 384 + 3 + 1 + 1 + 3 + 4 + 1);
+    EXPECT_EQ(table.size(), 8 + 384 + 3 + 1 + 1 + 3 + 4);
 
     r = run({"tbl2src", at("small.tbl"), at("back.src")});
     ASSERT_EQ(r.status, 0) << r.err;
@@ -60,13 +60,13 @@ TEST_F(KeyboardTablesTest, SourcesCompileAndComeBackFromTheirTables)
 TEST_F(KeyboardTablesTest, AMalformedSourceIsNamedByFileAndLineAndNothingIsWritten)
 {
     std::string text = SmallSource();
-    text.replace(text.find("$ba,'e'"), 3, "$1ba");  // line 57
+    text.replace(text.find("$ba,'e'"), 3, "$1ba");  // line 64
     const std::string source = put("bad.src", TextBytes(text));
     const Bytes before{1, 2, 3};
     put("bad.tbl", before);
     const CliResult r = run({"src2tbl", source, at("bad.tbl")});
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "tessor-cli: " + source + ":57: expected a byte from 0 to 255 ($ff), not $1ba\n");
+    EXPECT_EQ(r.err, "tessor-cli: " + source + ":64: expected a byte from 0 to 255 ($ff), not $1ba\n");
     EXPECT_EQ(ReadFile(at("bad.tbl")), before);
 }
 
@@ -145,6 +145,7 @@ TEST_F(KeyboardTablesTest, GermanLayoutFromXkb)
     EXPECT_EQ(caps[0x03], '2');
     EXPECT_EQ(plain[0x60], '<');
     EXPECT_EQ(plain[0x63], '(');   // the Atari's own keypad
+    EXPECT_EQ(shift[0x39], ' ');   // Space, a key of one level
     EXPECT_EQ(plain[0x0d], 0xba);  // the dead acute as ´
     EXPECT_EQ(tessor::CharacterOf(*table, tessor::KeySection::AltGr, 0x10), '@');
     EXPECT_NE(std::ranges::find(table->deadKeys, tessor::DeadKey{0xba, 'e', 0x82}), table->deadKeys.end());
