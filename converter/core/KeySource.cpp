@@ -172,7 +172,7 @@ std::optional<SourceProblem> CheckHeading(const Heading &h, const SectionPlaces 
                                                Count(keyTableSize * t) + " before this heading, not " + Count(h.at)};
     if (h.at < start) {  // inside an earlier list
         std::size_t c = 0;
-        while (c + 1 < layout.sections && layout.starts[c + 1] <= h.at)
+        while (c < layout.sections && c + 1 < keySectionCount && layout.starts[c + 1] <= h.at)
             ++c;
         if (c < keyMapCount)
             return SourceProblem{h.line, Count(3 * keyTableSize) + " bytes of key maps before this heading, not " +

@@ -161,6 +161,8 @@ TEST(KeySourceTest, MalformedSourcesNameTheLineAndWhatWasExpected)
          "a terminating 0 at the end of the Alternate list"},
         {"list not ended before a heading", header + maps + "; Alternate\n\tdc.b\t$1a,'@'\n; Alternate shifted\n\tdc.b\t0\n", 57,
          "the terminating 0 of the Alternate list before this heading"},
+        {"list missing before a heading", header + maps + "; Alternate shifted\n\tdc.b\t0\n", 55,
+         "the terminating 0 of the Alternate list before this heading"},
         {"bytes between a list and a heading", header + maps + "\tdc.b\t0,$1a\n; Alternate shifted\n\tdc.b\t0\n", 55,
          "nothing between the terminating 0 of the Alternate list and the Alternate shifted heading on line 56"},
         {"bytes after the dead keys", header + maps + "\tdc.b\t0,0,0,0\n\tdc.b\t$ba,$98,$e1,0\n\tdc.b\t5\n", 57,
