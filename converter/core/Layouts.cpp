@@ -5,6 +5,7 @@
 #include "gem_loader.h"
 
 #include <algorithm>
+#include <cstdio>
 
 namespace tessor {
 
@@ -117,6 +118,17 @@ const MintForm *MintFormOf(std::span<const std::uint8_t> table)
         if (form.magic == magic)
             return &form;
     return nullptr;
+}
+
+std::string MintMagicWords(std::string_view prefix)
+{
+    std::string text;
+    for (std::size_t i = 0; i < mintForms.size(); ++i) {
+        char word[8];
+        std::snprintf(word, sizeof word, "%04x", mintForms[i].magic);
+        text += (i == 0 ? "" : i + 1 == mintForms.size() ? " or " : ", ") + std::string(prefix) + word;
+    }
+    return text;
 }
 
 std::vector<std::uint8_t> Assemble(const Plan &plan, const Sources &sources)

@@ -101,6 +101,9 @@ inline constexpr std::uint32_t mintReadLimit = 8 + 3 * keyTableSize;  // 392
 // The form a table starts with, or nullptr when its first word is none of
 // the three (or it is shorter than a word).
 const MintForm *MintFormOf(std::span<const std::uint8_t> table);
+// The three magic words for messages, each written after `prefix`:
+// "0x2771, 0x2772 or 0x2773" (or with "$" as a source writes them).
+std::string MintMagicWords(std::string_view prefix = "0x");
 
 // Where key table t (0 unshifted, 1 shifted, 2 Caps Lock) of each layout lies
 // in an XKR keyboard file and, counted from its first key map, in a MiNT
