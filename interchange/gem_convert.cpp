@@ -557,8 +557,10 @@ void drop_derived_gem_properties(bitmap_font &font)
         skewed.properties.push_back(*skew);
     const auto header_of = [](const bitmap_font &model) -> std::optional<gem::header> {
         notes ignored;
+        gem_options intel;
+        intel.order = gem::byte_order::intel;
         try {
-            return gem::read_header(to_gem(model, {gem::byte_order::intel}, "", ignored), gem::byte_order::intel);
+            return gem::read_header(to_gem(model, intel, "", ignored), gem::byte_order::intel);
         } catch (const font_error &) {
             return std::nullopt;
         }
