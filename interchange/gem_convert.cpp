@@ -558,7 +558,7 @@ void drop_derived_gem_properties(bitmap_font &font)
     const auto header_of = [](const bitmap_font &model) -> std::optional<gem::header> {
         notes ignored;
         try {
-            return gem::read_header(to_gem(model, {gem::byte_order::intel}, "", ignored), gem::byte_order::intel);
+            return gem::read_header(to_gem(model, {gem::byte_order::intel, std::nullopt, nullptr}, "", ignored), gem::byte_order::intel);
         } catch (const font_error &) {
             return std::nullopt;
         }

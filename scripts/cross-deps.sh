@@ -98,7 +98,7 @@ if fetch brotli "$brotli_fixed"; then
 elif fetch brotli "$brotli_release"; then
     brotli_version=$brotli_release decoder=no
     echo "cross-deps: warning: the Debian archive here serves no source of brotli $brotli_fixed," \
-         "which fixes its decoder; building brotli $brotli_release's encoder only, and FreeType" \
+         "which fixes its decoder: brotli $brotli_release goes in as its encoder alone, and FreeType" \
          "without brotli: this build exports WOFF2 fonts but does not import them" >&2
 else
     echo "cross-deps: the Debian archive serves no source of brotli $brotli_fixed or $brotli_release" >&2
