@@ -74,6 +74,10 @@ public:
     virtual std::optional<raster_glyph> draw(char32_t c) = 0;
 };
 
+// Whether this build reads WOFF2 fonts. Where it does not, opening one
+// fails with a message that says why.
+bool reads_woff2();
+
 // Opens the font of `bytes`, which were read from `path`; `in` names it in
 // messages. Throws font_error when the engine refuses it, saying why (a file
 // cut short, one of no format it knows), and when the file has no font

@@ -125,6 +125,9 @@ private:
         const auto open = [&](FT_Long i, FT_Face *face) {
             return FT_New_Memory_Face(library_, data_.data(), static_cast<FT_Long>(data_.size()), i, face);
         };
+        if (!reads_woff2() && data_.size() >= 4 && std::equal(data_.begin(), data_.begin() + 4, "wOF2"))
+            return "WOFF2 fonts are not read by this build: the brotli decoder it could be built with lacks "
+                   "Debian's security fix (1.0.9-2+deb12u1)";
         const FT_Error err = index > 0xFFFF ? FT_Err_Invalid_Argument : open(static_cast<FT_Long>(index), &face_);
         if (!err)
             return {};
@@ -217,6 +220,18 @@ private:
 };
 
 }  // namespace
+
+// FreeType reads WOFF2 only when built with brotli's decoder, which a cross
+// build leaves out while the only source at hand has a known out-of-bounds
+// write (scripts/cross-deps.sh); its configuration header says which.
+bool reads_woff2()
+{
+#ifdef FT_CONFIG_OPTION_USE_BROTLI
+    return true;
+#else
+    return false;
+#endif
+}
 
 std::unique_ptr<outline_face> open_outline_face(std::span<const std::uint8_t> bytes, const std::string &,
                                                 const std::string &in, const raster_options &options)

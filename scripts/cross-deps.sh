@@ -16,10 +16,14 @@
 set -euo pipefail
 
 freetype_version=2.12.1+dfsg-5+deb12u4
-# Debian's security fix of brotli's decoder first; where the security
-# archive serves no sources (as on some mirrors), the release's version, with
-# a warning: the bytes it decodes from a sound file are the same.
-brotli_versions="1.0.9-2+deb12u1 1.0.9-2"
+# brotli with Debian's security fix of its decoder (an out-of-bounds write).
+# Where the security archive serves no sources (as on some mirrors), the
+# release's version, of which only the encoder is installed: FreeType is then
+# built without brotli and reads no WOFF2 (pkg-config's freetype2 then lists
+# no libbrotlidec, which CMake tells the rasteriser), while WOFF2 export,
+# which only compresses, stays.
+brotli_fixed=1.0.9-2+deb12u1
+brotli_release=1.0.9-2
 woff2_version=1.0.2-2
 
 if [ $# -ne 2 ]; then
@@ -34,13 +38,6 @@ cd "$(dirname "$script")/.."
 root=$PWD/build/cross-deps
 
 stamp="$prefix/.cross-deps"
-want="freetype $freetype_version, brotli $brotli_versions, woff2 $woff2_version
-toolchain $toolchain $(sha256sum <"$toolchain" | cut -c1-16)
-recipe $(sha256sum <"$script" | cut -c1-16)"
-if [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$want" ]; then
-    echo "cross-deps: FreeType, brotli and woff2 are built in $prefix"
-    exit 0
-fi
 # The prefix is this script's alone: it is emptied before a build.
 if [ -n "$(ls -A "$prefix")" ] && [ ! -f "$stamp" ]; then
     echo "cross-deps: $prefix holds files of something else; name an empty or new folder" >&2
@@ -49,7 +46,7 @@ fi
 
 # The Linux build links Debian's packages of these libraries; the same
 # versions on both sides make the same fonts.
-for pair in libfreetype-dev:$freetype_version libbrotli-dev:${brotli_versions%% *} libwoff-dev:$woff2_version; do
+for pair in libfreetype-dev:$freetype_version libbrotli-dev:$brotli_fixed libwoff-dev:$woff2_version; do
     installed=$(dpkg-query -W -f='${Version}' "${pair%%:*}" 2>/dev/null || true)
     if [ -n "$installed" ] && [ "$installed" != "${pair#*:}" ]; then
         echo "cross-deps: warning: ${pair%%:*} $installed is installed, the cross build takes ${pair#*:}" >&2
@@ -94,17 +91,26 @@ fetch() {  # package version: unpacks into $src/package-version once
 }
 fetch freetype "$freetype_version"
 fetch woff2 "$woff2_version"
-brotli_version=
-for v in $brotli_versions; do
-    if fetch brotli "$v"; then brotli_version=$v; break; fi
-done
-if [ -z "$brotli_version" ]; then
-    echo "cross-deps: the Debian archive serves no source of brotli $brotli_versions" >&2
+# The fixed brotli is asked for on every run until it comes, so that a build
+# without WOFF2 import lasts only as long as the archive lacks the fix.
+if fetch brotli "$brotli_fixed"; then
+    brotli_version=$brotli_fixed decoder=yes
+elif fetch brotli "$brotli_release"; then
+    brotli_version=$brotli_release decoder=no
+    echo "cross-deps: warning: the Debian archive here serves no source of brotli $brotli_fixed," \
+         "which fixes its decoder: brotli $brotli_release goes in as its encoder alone, and FreeType" \
+         "without brotli: this build exports WOFF2 fonts but does not import them" >&2
+else
+    echo "cross-deps: the Debian archive serves no source of brotli $brotli_fixed or $brotli_release" >&2
     exit 1
 fi
-if [ "$brotli_version" != "${brotli_versions%% *}" ]; then
-    echo "cross-deps: warning: brotli ${brotli_versions%% *} has no source in the archive here;" \
-         "building $brotli_version, without that version's fix" >&2
+
+want="freetype $freetype_version, brotli $brotli_version (decoder $decoder), woff2 $woff2_version
+toolchain $toolchain $(sha256sum <"$toolchain" | cut -c1-16)
+recipe $(sha256sum <"$script" | cut -c1-16)"
+if [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$want" ]; then
+    echo "cross-deps: FreeType, brotli and woff2 are built in $prefix (brotli $brotli_version, decoder $decoder)"
+    exit 0
 fi
 
 # --- the builds ---------------------------------------------------------
@@ -148,10 +154,23 @@ cmake_build woff2 "$src/woff2-$woff2_version" \
     -DBROTLIENC_LIBRARIES="$lib/libbrotlienc.a;$lib/libbrotlicommon.a"
 cp "$src/woff2-$woff2_version/LICENSE" "$prefix/share/licenses/woff2.txt"
 
+# Without the fixed decoder, nothing that decodes brotli stays: woff2's
+# decoder (which it builds beside its encoder), brotli's own and their
+# programs go.
+if [ "$decoder" = no ]; then
+    rm -rf "$prefix/include/brotli/decode.h" "$prefix/include/woff2/decode.h" \
+        "$lib"/libbrotlidec.a "$lib"/libwoff2dec.a "$lib"/pkgconfig/libbrotlidec.pc "$lib"/pkgconfig/libwoff2dec.pc
+    rm -rf "$prefix/bin"
+    freetype_brotli=-DFT_DISABLE_BROTLI=ON
+else
+    freetype_brotli=-DFT_REQUIRE_BROTLI=ON
+fi
+
 # FreeType as Debian builds it for reading fonts: zlib (gzip and WOFF) and
-# brotli (WOFF2); no PNG (colour bitmaps), bzip2 or HarfBuzz.
+# brotli (WOFF2, when the fixed decoder is there); no PNG (colour bitmaps),
+# bzip2 or HarfBuzz.
 cmake_build freetype "$src/freetype-$freetype_version" \
-    -DFT_REQUIRE_ZLIB=ON -DFT_REQUIRE_BROTLI=ON \
+    -DFT_REQUIRE_ZLIB=ON "$freetype_brotli" \
     -DFT_DISABLE_PNG=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_HARFBUZZ=ON -DZLIB_USE_STATIC_LIBS=ON
 cp "$src/freetype-$freetype_version/docs/FTL.TXT" "$prefix/share/licenses/FreeType.txt"
 

@@ -38,7 +38,7 @@ struct ExportRequest {
     std::string charset = "atarist";  // which character each code is
     bool notesNameTheFont = false;    // "note: FONT: ...", when one call exports several fonts
     gem::safe_write_batch *batch = nullptr;  // when set, OUT joins it and is written when it commits
-    std::optional<std::string> name;  // the family name of the font written, in UTF-8, else the GEM font's
+    std::optional<std::string> name{};  // the family name of the font written, in UTF-8, else the GEM font's
 };
 
 struct ImportRequest {

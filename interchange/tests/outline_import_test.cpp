@@ -609,7 +609,8 @@ TEST(OutlineImport, EveryPlatformMakesTheSameGemBytes)
     }
 
     // Our own TrueType export, and its WOFF2: brotli's compression and
-    // FreeType's decompression give back the same font.
+    // FreeType's decompression give back the same font -- or, on a build
+    // without brotli's decoder, the WOFF2 file is refused, saying why.
     bitmap_font sample = model_of_gem(sample_font(8, 16, 12).bytes());
     sample.family = "Sample";
     interchange::apply_charset(sample, *interchange::find_charset("atarist"));
@@ -620,5 +621,15 @@ TEST(OutlineImport, EveryPlatformMakesTheSameGemBytes)
     const size_case sc{"sample", 16, 0, 72, 72, {}};
     const auto from_ttf = draw_gem(ttf, "sample.ttf", sc).bytes;
     EXPECT_EQ(hex(crc(from_ttf)), hex(0x680a3583));
-    EXPECT_TRUE(draw_gem(woff2, "sample.woff2", sc).bytes == from_ttf);
+    if (interchange::reads_woff2()) {
+        EXPECT_TRUE(draw_gem(woff2, "sample.woff2", sc).bytes == from_ttf);
+    } else {
+        try {
+            draw_gem(woff2, "sample.woff2", sc);
+            ADD_FAILURE() << "a WOFF2 font was read";
+        } catch (const interchange::font_error &error) {
+            EXPECT_STREQ(error.what(), "sample.woff2: WOFF2 fonts are not read by this build: the brotli decoder "
+                                       "it could be built with lacks Debian's security fix (1.0.9-2+deb12u1)");
+        }
+    }
 }

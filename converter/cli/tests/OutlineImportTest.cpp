@@ -3,6 +3,7 @@
 // one line, and nothing written.
 #include "CliFixture.h"
 #include "load_helper.h"
+#include "outline_raster.h"
 
 #include <csignal>
 
@@ -348,7 +349,8 @@ TEST_F(CliTest, OutlineFamiliesNeverReplaceAnotherFacesFiles)
 
 // Every rasterised format and every drawing option imports on every
 // platform: WOFF2 (our own export, which gives the font of the TrueType file
-// it wraps), a gzipped PCF font and each hinting mode and a threshold.
+// it wraps; a build without brotli's decoder refuses it, saying why), a
+// gzipped PCF font and each hinting mode and a threshold.
 TEST_F(CliTest, EveryRasterisedFormatAndDrawingOptionImports)
 {
     auto font = font_builder::monospaced(32, 126, 8, 16);
@@ -370,13 +372,24 @@ TEST_F(CliTest, EveryRasterisedFormatAndDrawingOptionImports)
         {{"import", mono, at("full.fnt"), "--height", "12", "--hinting", "full"}},
         {{"import", mono, at("threshold.fnt"), "--height", "12", "--threshold", "100"}},
     };
+    const bool woff2 = interchange::reads_woff2();
     for (const auto &c : cases) {
         SCOPED_TRACE(c.args[1] + " " + c.args.back());
         const CliResult r = run(c.args);
+        if (!woff2 && c.args[1] == at("in.woff2")) {
+            EXPECT_EQ(r.status, 1);
+            EXPECT_NE(r.err.find(at("in.woff2") + ": WOFF2 fonts are not read by this build: the brotli decoder it "
+                                 "could be built with lacks Debian's security fix (1.0.9-2+deb12u1)\n"),
+                      std::string::npos)
+                << r.err;
+            EXPECT_FALSE(std::filesystem::exists(c.args[2]));
+            continue;
+        }
         ASSERT_EQ(r.status, 0) << r.err;
         const load_result loaded = load_bytes(ReadFile(c.args[2]));
         EXPECT_EQ(loaded.rc, 0);
         EXPECT_TRUE(loaded.warnings.empty());
     }
-    EXPECT_EQ(ReadFile(at("woff2.fnt")), ReadFile(at("ttf.fnt")));
+    if (woff2)
+        EXPECT_EQ(ReadFile(at("woff2.fnt")), ReadFile(at("ttf.fnt")));
 }
