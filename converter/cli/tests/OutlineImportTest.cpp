@@ -17,17 +17,6 @@ namespace {
 
 const std::string dejavu = DEJAVU_DIR;
 
-std::vector<std::string> Lines(const std::string &text)
-{
-    std::vector<std::string> lines;
-    for (std::size_t at = 0; at < text.size();) {
-        const std::size_t end = text.find('\n', at);
-        lines.push_back(text.substr(at, end - at));
-        at = end == std::string::npos ? text.size() : end + 1;
-    }
-    return lines;
-}
-
 }  // namespace
 
 TEST_F(CliTest, OutlineFamilyFilesShareIdAndNameGrowAndAreAssigned)
@@ -390,6 +379,7 @@ TEST_F(CliTest, EveryRasterisedFormatAndDrawingOptionImports)
         EXPECT_EQ(loaded.rc, 0);
         EXPECT_TRUE(loaded.warnings.empty());
     }
-    if (woff2)
+    if (woff2) {
         EXPECT_EQ(ReadFile(at("woff2.fnt")), ReadFile(at("ttf.fnt")));
+    }
 }
