@@ -1,0 +1,22 @@
+# Build for the browser with Debian's emscripten:
+#   cmake -S . -B build/web --toolchain cmake/emscripten.cmake -DTESSOR_WEB_DEPS=PREFIX ...
+# Libraries the toolchain lacks (zlib; FreeType, brotli and woff2 when built)
+# are looked for under TESSOR_WEB_DEPS, where scripts/build-web.sh builds
+# them from Debian's sources. Test programs run under node, with the host's
+# file system (NODERAWFS) so that they read and write files as they do natively.
+# Node 18 and later have a fetch of their own, which emscripten 3.1.6 would
+# take to load the module from a file path; node reads the file instead
+# without it.
+find_program(TESSOR_NODE node REQUIRED)
+set(CMAKE_CROSSCOMPILING_EMULATOR "${TESSOR_NODE};--no-experimental-fetch" CACHE STRING "")
+include(/usr/share/emscripten/cmake/Modules/Platform/Emscripten.cmake)
+
+if(TESSOR_WEB_DEPS)
+  list(APPEND CMAKE_FIND_ROOT_PATH "${TESSOR_WEB_DEPS}")
+  set(ZLIB_ROOT "${TESSOR_WEB_DEPS}")
+endif()
+
+# libc++ 13's gaps, filled for every C++ source (see the header), and C++
+# exceptions caught as on every other target (emcc ignores them by default).
+string(APPEND CMAKE_CXX_FLAGS_INIT " -fexceptions -include ${CMAKE_CURRENT_LIST_DIR}/emscripten-libcxx-compat.h")
+string(APPEND CMAKE_EXE_LINKER_FLAGS_INIT " -fexceptions -sALLOW_MEMORY_GROWTH=1")
