@@ -55,19 +55,10 @@ if [ ! -f "$deps/zlib/.built-$zlib_version" ]; then
     touch "$deps/zlib/.built-$zlib_version"
 fi
 
-# --- FreeType, brotli and woff2, when the recipe is here ------------------
-if [ -x scripts/cross-deps.sh ]; then
-    scripts/cross-deps.sh "$toolchain" "$deps/fonts"
-    font_deps=(-DTESSOR_WEB_FONT_DEPS="$deps/fonts")
-else
-    echo "build-web: no scripts/cross-deps.sh; the page is built without a font engine (no outline fonts)"
-    font_deps=()
-fi
-
 # --- the project ---------------------------------------------------------
 cmake -S . -B "$build" -G Ninja --toolchain "$toolchain" \
     -DCMAKE_BUILD_TYPE=Release -DTESSOR_BENCH=OFF -DTESSOR_WERROR=ON \
-    -DTESSOR_WEB_DEPS="$deps" "${font_deps[@]}" \
+    -DTESSOR_WEB_DEPS="$deps" \
     -DTESSOR_GTEST_SOURCE_DIR=/usr/src/googletest
 # The page and tessor-cli (which the page's test compares it with) first;
 # the test programs of the cores with "tests" as the first argument.

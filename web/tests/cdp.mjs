@@ -81,10 +81,14 @@ export async function startChromium(binary = 'chromium') {
         throw new Error(expression + ': ' + JSON.stringify(result.exceptionDetails));
       return result.result.value;
     },
-    close() {
+    // Ends Chromium and removes its profile once it has ended.
+    async close() {
       socket.close();
+      const ended = new Promise((resolve) => chromium.once('exit', resolve));
       chromium.kill();
-      rmSync(profile, { recursive: true, force: true });
+      await ended;
+      // Its helper processes may still be writing there a moment longer.
+      rmSync(profile, { recursive: true, force: true, maxRetries: 10, retryDelay: 100 });
     },
   };
 }

@@ -61,14 +61,15 @@ try {
   const loaded = browser.once('Page.loadEventFired');
   await send('Page.navigate', { url: pathToFileURL(join(resolve(pageDir), 'index.html')).href });
   await loaded;
-  const started = Date.now();
-  await evaluate(`new Promise((done) => { const wait = () =>
-    document.getElementById('status').textContent.startsWith('Open') ? done() : setTimeout(wait, 10); wait(); })`);
-  console.log(`page ready ${Date.now() - started} ms after its load event`);
+  const ready = await evaluate(`new Promise((done) => { const wait = () =>
+    document.getElementById('status').textContent.startsWith('Open') ? done(performance.now())
+      : setTimeout(wait, 5); wait(); })`);
+  console.log(`page ready ${Math.round(ready)} ms after navigation`);
   const requestsAtLoad = browser.events.filter((e) => e.method === 'Network.requestWillBeSent').length;
-  check('the page loads only files beside it',
-    browser.events.filter((e) => e.method === 'Network.requestWillBeSent')
-      .every((e) => e.params.request.url.startsWith('file:')));
+  // Its own files, and the module's WebAssembly from a data: URL inside it.
+  const foreign = browser.events.filter((e) => e.method === 'Network.requestWillBeSent')
+    .map((e) => e.params.request.url).filter((url) => !/^(file|data):/.test(url));
+  check('the page loads only its own files', foreign.length === 0, foreign.join(', '));
 
   const { root } = await send('DOM.getDocument');
   const { nodeId } = await send('DOM.querySelector', { nodeId: root.nodeId, selector: '#pick' });
@@ -134,7 +135,7 @@ try {
   check('no request after the page has loaded', later.length === 0,
     later.map((e) => e.params.request.url).join(', '));
 } finally {
-  browser.close();
+  await browser.close();
 }
 console.log(failures ? `${failures} failed` : 'all passed');
 process.exit(failures ? 1 : 0);
