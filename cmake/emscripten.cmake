@@ -18,8 +18,8 @@ endif()
 
 # libc++ 13's gaps, filled for every C++ source (see the header), and C++
 # exceptions caught as on every other target (emcc ignores them by default).
-string(APPEND CMAKE_CXX_FLAGS_INIT " -fexceptions -include ${CMAKE_CURRENT_LIST_DIR}/emscripten-libcxx-compat.h")
-string(APPEND CMAKE_EXE_LINKER_FLAGS_INIT " -fexceptions -sALLOW_MEMORY_GROWTH=1")
+set(CMAKE_CXX_FLAGS_INIT "-fexceptions -include ${CMAKE_CURRENT_LIST_DIR}/emscripten-libcxx-compat.h")
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-fexceptions -sALLOW_MEMORY_GROWTH=1")
 
 # emcc's JavaScript optimiser needs Debian's acorn (node-acorn), which
 # Debian's own node finds in /usr/share/nodejs and another node only when

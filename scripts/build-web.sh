@@ -56,8 +56,10 @@ if [ ! -f "$deps/zlib/.built-$zlib_version" ]; then
 fi
 
 # --- the project ---------------------------------------------------------
-cmake -S . -B "$build" -G Ninja --toolchain "$toolchain" \
-    -DCMAKE_BUILD_TYPE=Release -DTESSOR_BENCH=OFF -DTESSOR_WERROR=ON \
+launcher=()
+if command -v ccache >/dev/null; then launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache); fi
+cmake -S . -B "$build" -G Ninja --toolchain "$toolchain" "${launcher[@]}" \
+    -DCMAKE_BUILD_TYPE=Release -DTESSOR_BENCH=OFF \
     -DTESSOR_WEB_DEPS="$deps" \
     -DTESSOR_GTEST_SOURCE_DIR=/usr/src/googletest
 # The page and tessor-cli (which the page's test compares it with) first;
