@@ -10,14 +10,22 @@ set(CMAKE_C_COMPILER ${TESSOR_MINGW}-gcc-posix)
 set(CMAKE_CXX_COMPILER ${TESSOR_MINGW}-g++-posix)
 set(CMAKE_RC_COMPILER ${TESSOR_MINGW}-windres)
 
-set(CMAKE_FIND_ROOT_PATH /usr/${TESSOR_MINGW})
+# Libraries come from Debian's MinGW packages (zlib) and from
+# scripts/cross-deps.sh, which builds FreeType, brotli and woff2 into
+# build/cross-deps/mingw-w64 (test-windows.sh runs it first); a root given
+# on the command line (cross-deps.sh's own builds) is searched too.
+get_filename_component(TESSOR_CROSS_DEPS "${CMAKE_CURRENT_LIST_DIR}/../build/cross-deps/mingw-w64" ABSOLUTE)
+list(APPEND CMAKE_FIND_ROOT_PATH /usr/${TESSOR_MINGW} ${TESSOR_CROSS_DEPS})
+if(NOT DEFINED ENV{PKG_CONFIG_LIBDIR})
+  set(ENV{PKG_CONFIG_LIBDIR} "${TESSOR_CROSS_DEPS}/lib/pkgconfig:/usr/${TESSOR_MINGW}/lib/pkgconfig")
+endif()
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
-# Every program is linked statically (C and C++ run time, threads, zlib): one
-# .exe that runs on a Windows machine with nothing else installed.
+# Every program is linked statically (C and C++ run time, threads, zlib and
+# the font libraries): one .exe that runs on a Windows machine with nothing else installed.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 set(ZLIB_USE_STATIC_LIBS ON)
 

@@ -19,21 +19,27 @@ namespace interchange {
 
 namespace {
 
-// OpenType, TrueType and WOFF files, by their first four bytes. The model's
-// readers take none of them; without this check such a file would be taken
-// for a Windows .FNT (whose first word is also a small version number).
+// OpenType, TrueType and WOFF files and collections of OpenType and
+// TrueType fonts, by their first four bytes. The model's readers take none
+// of them; without this check such a file would be taken for a Windows .FNT
+// (whose first word is also a small version number). A file cut short is
+// one of them all the same, for the rasteriser to say so, except one that
+// starts as a .FNT of version 1 can.
 const char *sfnt_kind(std::span<const std::uint8_t> bytes)
 {
     if (bytes.size() < 4)
         return nullptr;
     const std::string tag(bytes.begin(), bytes.begin() + 4);
-    if (tag == std::string("\0\1\0\0", 4) || tag == "OTTO" || tag == "true") {
-        // A table directory must follow; a .FNT of version 1 can start 00 01 00 00 too.
+    if (tag == std::string("\0\1\0\0", 4)) {
         const std::size_t tables = bytes.size() >= 6 ? gem::be16(bytes, 4) : 0;
         if (tables > 0 && bytes.size() >= 12 + 16 * tables)
             return "an OpenType or TrueType font";
         return nullptr;
     }
+    if (tag == "OTTO" || tag == "true")
+        return "an OpenType or TrueType font";
+    if (tag == "ttcf")
+        return "a collection of OpenType or TrueType fonts";
     if (tag == "wOFF" || tag == "wOF2")
         return "a WOFF web font";
     return nullptr;
@@ -125,7 +131,16 @@ bitmap_font read_font(std::span<const std::uint8_t> bytes, const std::string &in
         return read_psf(bytes, in, budget);
     if (const char *kind = sfnt_kind(bytes))
         throw font_error(in + ": " + kind + "; import reads BDF, PSF and Windows .FNT and .FON fonts");
-    return is_fnt(bytes) ? read_fnt(bytes, in, out_notes) : read_bdf(bytes, in, out_notes, budget);
+    if (is_fnt(bytes))
+        return read_fnt(bytes, in, out_notes);
+    // A BDF font starts with STARTFONT, after comments at most; a file
+    // without it near its start is no font of a format read here.
+    const std::string_view start("STARTFONT");
+    const auto head = bytes.first(std::min<std::size_t>(bytes.size(), 64 * 1024));
+    if (std::search(head.begin(), head.end(), start.begin(), start.end()) == head.end())
+        throw font_error(in + ": not a font of a format that import reads (BDF, PSF, Windows .FNT or .FON, "
+                              "TrueType, OpenType, WOFF or PCF)");
+    return read_bdf(bytes, in, out_notes, budget);
 }
 
 bitmap_font read_font(std::span<const std::uint8_t> bytes, const std::string &in)

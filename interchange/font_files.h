@@ -25,7 +25,8 @@ bitmap_font read_font(std::span<const std::uint8_t> bytes, const std::string &in
 bitmap_font read_font(std::span<const std::uint8_t> bytes, const std::string &in);
 
 // Whether the bytes are a font that a rasteriser draws (outline_raster.h):
-// an OpenType, TrueType, WOFF or WOFF2 font, or an X11 PCF font.
+// an OpenType, TrueType, WOFF or WOFF2 font or a collection of them (even one
+// cut short, which the rasteriser names), or an X11 PCF font.
 bool is_rasterised_font(std::span<const std::uint8_t> bytes);
 
 // Whether the bytes start like a gzip stream.

@@ -105,6 +105,28 @@ bool same_file_name(std::string_view a, std::string_view b)
            });
 }
 
+assign_device screen_device()
+{
+    assign_device d;
+    d.number = 1;
+    d.driver = "SCREEN.SYS";
+    return d;
+}
+
+bool is_assign_file_name(std::string_view file)
+{
+    const std::size_t dot = file.find('.');
+    const std::string_view base = file.substr(0, dot);
+    const std::string_view extension = dot == std::string_view::npos ? std::string_view() : file.substr(dot + 1);
+    if (base.empty() || base.size() > 8 || extension.size() > 3 || extension.find('.') != std::string_view::npos)
+        return false;
+    const bool plain = std::all_of(file.begin(), file.end(), [](char c) {
+        const auto u = static_cast<unsigned char>(c);
+        return u > ' ' && u != 0x7F && std::string_view(";=\"*?<>|/\\:").find(c) == std::string_view::npos;
+    });
+    return plain && !is_device_word(file);
+}
+
 std::string device_number_text(int number)
 {
     return (number < 10 ? "0" : "") + std::to_string(number);
@@ -133,7 +155,9 @@ assign_sys parse_assign(std::string_view text)
         std::string_view written = text.substr(at, end - at);
         at = end + 1;
         ++number;
-        if (!written.empty() && written.back() == '\r')
+        // CR LF, CR CR LF from a converted file, or any other control
+        // character at the end: none is part of the line.
+        while (!written.empty() && static_cast<unsigned char>(written.back()) < 0x20)
             written.remove_suffix(1);
         const std::string_view line = trimmed(written.substr(0, written.find(';')));
         if (line.empty())
@@ -168,7 +192,10 @@ assign_sys parse_assign(std::string_view text)
         }
         const std::string_view file = w.back();
         // A name such as "12" or "12pt" would read as a device line when written alone.
-        if (file.find_first_of("=\"*?<>|") != std::string_view::npos || is_device_word(file)) {
+        const bool control = std::any_of(file.begin(), file.end(), [](char c) {
+            return static_cast<unsigned char>(c) < 0x20 || c == 0x7F;
+        });
+        if (control || file.find_first_of("=\"*?<>|") != std::string_view::npos || is_device_word(file)) {
             skip("\"" + std::string(file) + "\" is no file name");
             continue;
         }

@@ -52,6 +52,15 @@ std::optional<assign_device> parse_device_line(std::string_view text);
 // device line and its fonts, lines ending in CR LF as on the Atari and PC-GEM.
 std::string assign_text(const assign_sys &assign);
 
+// The device a list of fonts goes under unless told otherwise: the screen,
+// "01 SCREEN.SYS".
+assign_device screen_device();
+
+// Whether ASSIGN.SYS can name `file`: a DOS 8.3 name (one to eight
+// characters, then a dot and up to three), without blanks, control
+// characters or characters the reader takes as no file name.
+bool is_assign_file_name(std::string_view file);
+
 // The device's number as ASSIGN.SYS writes it, two digits ("01").
 std::string device_number_text(int number);
 

@@ -47,6 +47,23 @@ std::string joined(const std::vector<std::string> &items, const char *separator 
     return text;
 }
 
+// A line of a file as it may be printed: control characters but the tab
+// as ^M and the like.
+std::string visible(std::string_view text)
+{
+    std::string out;
+    for (const char c : text) {
+        const auto u = static_cast<unsigned char>(c);
+        if ((u < 0x20 && c != '\t') || u == 0x7F) {
+            out += '^';
+            out += static_cast<char>(u ^ 0x40);
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
 const char *order_name(gem::byte_order order) { return order == gem::byte_order::motorola ? "Motorola" : "Intel"; }
 
 bool is_size_word(std::string_view word)
@@ -130,8 +147,9 @@ collection_file read_font(const std::string &name, const fs::path &path, const f
     f.faces.push_back(face_of_font(font));
     notes section_notes;
     std::vector<gem_section> sections;
+    bool stale_link = false;
     try {
-        sections = further_sections(bytes, font, "", section_notes);
+        sections = further_sections(bytes, font, "", section_notes, nullptr, nullptr, &stale_link);
     } catch (const font_error &error) {
         f.failure = error.what();
         f.warnings.clear();
@@ -145,6 +163,13 @@ collection_file read_font(const std::string &name, const fs::path &path, const f
         });
         if (!known)
             f.faces.push_back(face);
+    }
+    // A link outside the file is an address left from the Atari's memory,
+    // which GDOS replaces when it loads the font; the chain's last note says so.
+    if (stale_link && !section_notes.empty()) {
+        f.notes.push_back(f.name + ": " + section_notes.back() +
+                          " (an address kept from the Atari's memory, which GDOS replaces on loading)");
+        section_notes.pop_back();
     }
     f.warnings.insert(f.warnings.end(), section_notes.begin(), section_notes.end());
     return f;
@@ -213,7 +238,12 @@ fs::path folder_of_path(const fs::path &base, const std::string &written)
 
 }  // namespace
 
-std::string face_of(std::string_view name) { return lowered(face_words(name)); }
+std::string face_of(std::string_view name)
+{
+    std::string key = lowered(face_words(name));
+    std::erase_if(key, [](char c) { return c == ' ' || c == '-'; });
+    return key;
+}
 
 std::optional<resolution> parse_dpi(std::string_view text)
 {
@@ -349,6 +379,7 @@ check_result check_collection(const collection &c, std::optional<resolution> dpi
 
     // The files themselves.
     for (const collection_file &f : c.files) {
+        result.notes.insert(result.notes.end(), f.notes.begin(), f.notes.end());
         if (!f.failure.empty())
             add(finding_kind::load_failure, f.name + ": cannot be loaded: " + f.failure);
         for (const std::string &w : f.warnings)
@@ -359,7 +390,7 @@ check_result check_collection(const collection &c, std::optional<resolution> dpi
     if (c.listing) {
         for (const assign_skip &s : c.listing->skipped)
             add(finding_kind::bad_line,
-                assign_name + ":" + std::to_string(s.line) + ": skipped \"" + s.text + "\": " + s.why);
+                assign_name + ":" + std::to_string(s.line) + ": skipped \"" + visible(s.text) + "\": " + visible(s.why));
         for (const assign_font &f : c.listing->loose)
             add(finding_kind::no_device, assign_name + ":" + std::to_string(f.line) + ": " + f.file +
                                              " is listed before the first device line, under no device");
@@ -406,34 +437,59 @@ check_result check_collection(const collection &c, std::optional<resolution> dpi
             std::map<gem::byte_order, std::vector<face_entry>> orders;
             for (const face_entry &e : entries)
                 orders[e.face->order].push_back(e);
+            // GDOS reads each font in the order its flag names: worth a word, no fault.
             if (orders.size() > 1)
-                add(finding_kind::mixed_orders,
+                result.notes.push_back(
                     "id " + std::to_string(id) + " (\"" + face_words(entries.front().face->name) +
                         "\") mixes byte orders: Motorola in " + joined(files_of(orders[gem::byte_order::motorola])) +
                         "; Intel in " + joined(files_of(orders[gem::byte_order::intel])));
         }
     }
 
-    // One id and size twice among the fonts GDOS picks from together.
+    // One id and size twice among the fonts GDOS picks from together. A
+    // device's fonts are those its line lists; a folder serves several
+    // devices (a 10 point screen font at 90 dpi beside a 10 point printer
+    // font at 300 dpi), so there a size is the same only in the same cell height.
     for (const collection_group &g : c.groups) {
-        std::map<std::pair<std::int32_t, std::int32_t>, std::vector<std::string>> sizes;
+        std::map<std::tuple<std::int32_t, std::int32_t, std::int32_t>, std::vector<std::string>> sizes;
         std::set<std::size_t> seen;
         for (const std::size_t i : g.files) {
             if (!seen.insert(i).second)
                 continue;
-            std::set<std::pair<std::int32_t, std::int32_t>> own;
-            for (const collection_face &face : c.files[i].faces)
-                if (own.insert({face.id, face.point}).second)
-                    sizes[{face.id, face.point}].push_back(c.files[i].name);
+            std::set<std::tuple<std::int32_t, std::int32_t, std::int32_t>> own;
+            for (const collection_face &face : c.files[i].faces) {
+                const std::tuple size{face.id, face.point, g.device ? 0 : face.cell_height};
+                if (own.insert(size).second)
+                    sizes[size].push_back(c.files[i].name);
+            }
         }
         for (const auto &[size, names] : sizes)
             if (names.size() > 1)
                 add(finding_kind::same_size,
-                    "id " + std::to_string(size.first) + " at " + std::to_string(size.second) + " point is in " +
+                    "id " + std::to_string(std::get<0>(size)) + " at " + std::to_string(std::get<1>(size)) +
+                        " point" +
+                        (g.device ? std::string() : " and " + std::to_string(std::get<2>(size)) + " pixels high") +
+                        " is in " +
                         std::to_string(names.size()) + " fonts" +
                         (g.device ? " of device " + device_number_text(g.device->number) : std::string()) + ": " +
                         joined(names));
     }
+
+    // One face under several ids: GDOS takes it for several faces, each with
+    // only some of the sizes (a family half written, or given a new id).
+    std::map<std::string, std::map<std::int32_t, const std::vector<face_entry> *>> by_face;
+    for (const auto &[id, faces] : by_id)
+        for (const auto &[key, entries] : faces)
+            if (!key.empty())
+                by_face[key][id] = &entries;
+    for (const auto &[key, ids] : by_face)
+        if (ids.size() > 1) {
+            std::string list;
+            for (const auto &[id, entries] : ids)
+                list += (list.empty() ? "" : "; ") + ("id " + std::to_string(id) + " in ") + joined(files_of(*entries));
+            add(finding_kind::split_face, "\"" + face_words(ids.begin()->second->front().face->name) +
+                                              "\" is one face under " + std::to_string(ids.size()) + " ids: " + list);
+        }
 
     if (dpi)
         for (const collection_file &f : c.files)

@@ -35,6 +35,7 @@ struct collection_file {
     bool missing = false;
     std::string failure;  // why it cannot be loaded; empty when it loads
     std::vector<std::string> warnings;  // the loader's, without program and path
+    std::vector<std::string> notes;     // what is worth telling but does no harm
     std::vector<collection_face> faces;
 };
 
@@ -71,7 +72,8 @@ int read_folder(const std::string &folder, const failure_reason &reason, collect
 int read_assign(const std::string &assign_path, const failure_reason &reason, collection &out);
 
 // A face's name with its size words set aside ("8x16", "10", "12pt", "pt",
-// "point"), lower case, single-spaced: the fonts of one family have the same.
+// "point"), lower case, without blanks and hyphens: the fonts of one family
+// have the same, however their makers spaced "ISO 8859-2" or "ISO-8859-2".
 std::string face_of(std::string_view name);
 
 // A device resolution in dots per inch, "90" or "90x45" (horizontal x vertical),
@@ -93,7 +95,7 @@ height_range cell_heights_for(std::int32_t point, int vertical);
 
 enum class finding_kind {
     load_failure, load_warning, missing, unlisted, no_device, bad_line,
-    shared_id, same_size, size_off_dpi, mixed_orders,
+    shared_id, same_size, size_off_dpi, split_face,
 };
 
 struct finding {
@@ -112,6 +114,7 @@ struct collection_row {
 
 struct check_result {
     std::vector<finding> findings;
+    std::vector<std::string> notes;     // what does no harm: a face in both byte orders, stale links
     std::vector<collection_row> rows;  // by id, then face
 };
 

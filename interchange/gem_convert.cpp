@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <charconv>
 #include <map>
+#include <tuple>
 
 using gem::hf;
 
@@ -382,6 +383,22 @@ std::vector<std::uint8_t> draw_form(const bitmap_font &font, const std::map<std:
     return form;
 }
 
+// How far italic output moves a cell's rows, split at the baseline row. The
+// skew mask turns left one bit before each row is drawn, from the bottom row
+// up; when the bit turned out is 1 that row moves one pixel right, together
+// with every row above it. The moves up to and including the baseline row
+// are the left offset (italic starts that far left of the pen, so the
+// baseline stays under it), the moves above it the right offset: an 8x16
+// cell with its baseline 2 rows up and mask 0x5555 gives 1 and 7.
+std::pair<std::uint32_t, std::uint32_t> skew_offsets(std::uint32_t mask, std::uint32_t height, std::uint32_t bottom)
+{
+    std::uint32_t left = 0, right = 0;
+    for (std::uint32_t k = 0; k < height; ++k)
+        if (mask >> (15 - k % 16) & 1)
+            ++(k <= bottom ? left : right);
+    return {left, right};
+}
+
 // The header: the usual values for what the model does not say, the stored
 // values over them, the title over the name, then what the layout fixes.
 gem::header section_header(const bitmap_font &font, const gem_options &options, const stored_header &stored,
@@ -408,6 +425,9 @@ gem::header section_header(const bitmap_font &font, const gem_options &options, 
     h[hf::flags] = layout.monospaced ? gem::FLAG_MONOSPACED : 0;
     for (const auto &[field, value] : stored.fields)
         h[field] = value;
+    // Offsets the model does not carry follow the skew mask over this cell.
+    if (!stored.field(hf::left_offset) && !stored.field(hf::right_offset))
+        std::tie(h[hf::left_offset], h[hf::right_offset]) = skew_offsets(h[hf::skew], height, height > top ? height - top - 1 : 0);
     if (stored.name)
         h.name = *stored.name;
     if (options.title) {
@@ -441,6 +461,10 @@ std::vector<std::uint8_t> one_section(const bitmap_font &font, const gem_options
                                       notes &out_notes)
 {
     const stored_header stored = stored_header_of(font, out_notes);
+    // The point field holds the size the font was made at, or the font is refused.
+    if (const std::int64_t points = (std::int64_t{font.point_size} + 5) / 10; !stored.field(hf::point) && points > 767)
+        throw font_error(in + ": a font of " + std::to_string(points) +
+                         " points; the point size of a GEM font is at most 767");
     const hor_entries hor{font.hor_offsets ? *font.hor_offsets : hor_offsets_from_bearings(font)};
     const std::map<std::int32_t, const glyph *> by_code = glyphs_by_code(font, out_notes);
     const code_range codes = section_codes(by_code, stored, in);
@@ -526,24 +550,35 @@ void drop_derived_gem_properties(bitmap_font &font)
     plain.hor_offsets.reset();
     plain.sections.clear();
     std::erase_if(plain.properties, [](const property &p) { return p.name.rfind(GEM_PREFIX, 0) == 0; });
-    notes ignored;
-    std::vector<std::uint8_t> bytes;
-    try {
-        bytes = to_gem(plain, {}, "", ignored);
-    } catch (const font_error &) {
+    // The offsets follow the skew mask, so they are rebuilt from the mask
+    // when it is carried.
+    bitmap_font skewed = plain;
+    if (const property *skew = font.find("ATARI_GEM_SKEW"))
+        skewed.properties.push_back(*skew);
+    const auto header_of = [](const bitmap_font &model) -> std::optional<gem::header> {
+        notes ignored;
+        gem_options intel;
+        intel.order = gem::byte_order::intel;
+        try {
+            return gem::read_header(to_gem(model, intel, "", ignored), gem::byte_order::intel);
+        } catch (const font_error &) {
+            return std::nullopt;
+        }
+    };
+    const auto derived = header_of(plain), derived_offsets = header_of(skewed);
+    if (!derived || !derived_offsets)
         return;
-    }
-    const gem::header derived = gem::read_header(bytes, gem::byte_order::motorola);
     std::erase_if(font.properties, [&](const property &p) {
         for (const gem::field_desc &d : gem::header_layout) {
             if (glyphs_determine(d.id) || property_name(d) != p.name)
                 continue;
             if (d.id == hf::name)
-                return name_bytes(p.value) == derived.name;
-            // The flags stay for an Intel font: import writes Motorola order
+                return name_bytes(p.value) == derived->name;
+            // The flags stay for a Motorola font: import writes Intel order
             // unless they say otherwise.
             const auto v = field_value(p, d);
-            return v && *v == derived[d.id];
+            const bool offset = d.id == hf::left_offset || d.id == hf::right_offset;
+            return v && *v == (offset ? *derived_offsets : *derived)[d.id];
         }
         return false;
     });

@@ -47,7 +47,7 @@ std::vector<std::uint8_t> to_gem(const bitmap_font &font, const gem_options &opt
 
 // Drops the ATARI_GEM_ properties whose values to_gem would rebuild the
 // same from the rest of the model: what is left is what a format with little room for them
-// must carry for the way back; the flags stay for an Intel font, as they
+// must carry for the way back; the flags stay for a Motorola font, as they
 // hold its byte order. The values are those of a GEM font of the glyphs
 // alone: without the horizontal offsets (the glyphs' places in their cells
 // show them) and further sections (whose glyphs stay, in one font). Clear

@@ -9,71 +9,20 @@
 
 namespace interchange {
 
-namespace {
-
-// The byte of the header that `section`, whose header is at `at`, links.
-std::uint32_t next_of(std::span<const std::uint8_t> file, std::uint32_t at, const gem::loaded_font &section)
-{
-    if (const std::uint32_t next = section.header[gem::hf::next_font])
-        return next;
-    if (gem::has_extended_header(section.header) && std::uint64_t{at} + gem::NEXT_SECTION_LINK + 4 <= file.size())
-        return gem::get_uint(file, std::size_t{at} + gem::NEXT_SECTION_LINK, 4, section.order);
-    return 0;
-}
-
-}  // namespace
-
 std::vector<gem_section> further_sections(std::span<const std::uint8_t> file, const gem::loaded_font &first,
                                           const std::string &in, notes &out_notes, gem::memory_budget *budget,
-                                          bool *unloadable)
+                                          bool *unloadable, bool *stale_link)
 {
+    gem::section_chain chain = gem::load_sections(file, first, budget);
     if (unloadable)
-        *unloadable = false;
-    std::vector<gem_section> sections;
-    std::set<std::uint32_t> seen{0};
-    // All sections share one budget with the first.
-    gem::memory_budget own;
-    if (!budget) {
-        own.take(first.glyph_bitmap.size());
-        budget = &own;
-    }
-    std::uint32_t next = next_of(file, 0, first);
-    while (next != 0) {
-        const std::string where = "the section at byte " + std::to_string(next);
-        if (sections.size() == gem::MAX_SECTIONS) {
-            out_notes.push_back(where + " and any after it are left out: a file holds at most " +
-                                std::to_string(gem::MAX_SECTIONS + 1) + " sections");
-            break;
-        }
-        if (std::uint64_t{next} + gem::HEADER_SIZE > file.size()) {
-            // Atari fonts often keep a stale memory address in next_font.
-            out_notes.push_back("the link to a further section, byte " + std::to_string(next) +
-                                ", lies outside the file of " + std::to_string(file.size()) +
-                                " bytes; no further section is read");
-            break;
-        }
-        if (!seen.insert(next).second) {
-            out_notes.push_back(where + " is linked a second time; the chain ends there");
-            break;
-        }
-        // The section reads as a font file of its own that starts at its header.
-        gem_section s;
-        s.at = next;
-        const gem::warning_sink quiet{"", [](const std::string &) {}};
-        const int rc = gem::load_font(file.subspan(next), "", quiet, s.font, budget);
-        if (rc == ENOMEM)
-            throw font_error((in.empty() ? "" : in + ": ") + "the sections up to the one at byte " + std::to_string(next) +
-                             " would take more than " + std::to_string(budget->limit()) + " bytes of memory");
-        if (rc != 0) {
-            out_notes.push_back(where + " cannot be loaded; it and any after it are left out");
-            if (unloadable)
-                *unloadable = true;
-            break;
-        }
-        next = next_of(file, s.at, s.font);
-        sections.push_back(std::move(s));
-    }
-    return sections;
+        *unloadable = chain.unloadable;
+    if (stale_link)
+        *stale_link = chain.stale_link;
+    if (chain.error == ENOMEM)
+        throw font_error((in.empty() ? "" : in + ": ") +
+                         gem::too_large_text(chain, budget ? budget->limit() : gem::MAX_IMAGE_BYTES));
+    out_notes.insert(out_notes.end(), chain.notes.begin(), chain.notes.end());
+    return std::move(chain.sections);
 }
 
 void add_sections(bitmap_font &font, const std::vector<gem_section> &sections, const std::string &in,

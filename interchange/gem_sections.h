@@ -1,12 +1,9 @@
-// Fonts chained in one GEM font file: a section's header can link the header
-// of a further section of the same file (PC-GEM fonts continue so, e.g. with
-// codes beyond the first section's). The link is next_font or, when that is
-// 0, the word at the start of a PC-GEM extended header; it counts from the
-// start of the file. Every table offset of a section, and the compressed
-// length word at its byte 150, count from the section's own header.
+// Fonts chained in one GEM font file (the chain itself: gem::load_sections)
+// as the interchange model's sections.
 #pragma once
 
 #include "bitmap_font.h"
+#include "font_sections.h"
 #include "gem_loader.h"
 
 #include <cstdint>
@@ -16,10 +13,7 @@
 
 namespace interchange {
 
-struct gem_section {
-    std::uint32_t at = 0;  // the byte of its header
-    gem::loaded_font font;
-};
+using gem_section = gem::font_section;
 
 // The sections after the first (loaded as `first`), in chain order. The
 // chain ends at a link of 0, and with a note at a link outside the file or
@@ -29,10 +23,13 @@ struct gem_section {
 // `budget`, which the first was loaded from, or without one from a budget
 // of their own that the first's image is taken from first. When given,
 // `unloadable` tells whether the chain ended at a section the loader
-// refused (a damaged file, where a stale link is none).
+// refused (a damaged file, where a stale link is none), and `stale_link`
+// whether it ended at a link outside the file: a memory address that a font
+// saved from the Atari's memory keeps, which GDOS overwrites on loading.
 std::vector<gem_section> further_sections(std::span<const std::uint8_t> file, const gem::loaded_font &first,
                                           const std::string &in, notes &out_notes,
-                                          gem::memory_budget *budget = nullptr, bool *unloadable = nullptr);
+                                          gem::memory_budget *budget = nullptr, bool *unloadable = nullptr,
+                                          bool *stale_link = nullptr);
 
 // Adds the glyphs of further sections to the model of the first: each code
 // the model lacks; codes it has are kept as the earlier section has them.

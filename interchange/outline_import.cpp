@@ -5,6 +5,7 @@
 #include <limits>
 #include <map>
 #include <optional>
+#include <span>
 
 namespace interchange {
 
@@ -47,6 +48,40 @@ const glyph *glyph_of(const bitmap_font &font, char32_t c)
     return nullptr;
 }
 
+// The glyph without the blank rows above and below its ink, which a
+// rasteriser's bitmap box may hold: the cell is to reach from the highest
+// ink to the lowest, not to the edges of such boxes. A glyph without ink
+// keeps no rows.
+void trim_blank_rows(glyph &g)
+{
+    const std::size_t row_bytes = (std::size_t{g.width} + 7) / 8;
+    const auto blank = [&](std::uint32_t y) {
+        const auto row = g.bits.begin() + static_cast<std::ptrdiff_t>(y * row_bytes);
+        return std::all_of(row, row + static_cast<std::ptrdiff_t>(row_bytes), [](std::uint8_t b) { return b == 0; });
+    };
+    std::uint32_t first = 0, end = g.height;
+    while (first < end && blank(first))
+        ++first;
+    while (end > first && blank(end - 1))
+        --end;
+    g.y_off += static_cast<std::int32_t>(g.height - end);
+    g.height = end - first;
+    g.bits.erase(g.bits.begin() + static_cast<std::ptrdiff_t>(end * row_bytes), g.bits.end());
+    g.bits.erase(g.bits.begin(), g.bits.begin() + static_cast<std::ptrdiff_t>(first * row_bytes));
+}
+
+// A drawn character as the glyph's bitmap, bearings and advance.
+void take_drawing(glyph &g, const raster_glyph &r)
+{
+    g.advance = r.advance;
+    g.x_off = r.left;
+    g.y_off = r.top - static_cast<std::int32_t>(r.height);
+    g.width = r.width;
+    g.height = r.height;
+    g.bits = r.bits;
+    trim_blank_rows(g);
+}
+
 }  // namespace
 
 vertical_metrics gem_vertical_metrics(const bitmap_font &font)
@@ -85,12 +120,7 @@ rasterised_font rasterise_font(outline_face &face, const charset &set, std::int3
         const std::optional<raster_glyph> r = c != 0 ? face.draw(c) : std::nullopt;
         if (r) {
             ++drawn;
-            g.advance = r->advance;
-            g.x_off = r->left;
-            g.y_off = r->top - static_cast<std::int32_t>(r->height);
-            g.width = r->width;
-            g.height = r->height;
-            g.bits = r->bits;
+            take_drawing(g, *r);
             if (g.advance > 0)
                 ++advances[g.advance];
         } else if (c != 0) {
@@ -124,6 +154,114 @@ rasterised_font rasterise_font(outline_face &face, const charset &set, std::int3
     font.point_size = 10 * points;
     font.properties.push_back({"ATARI_GEM_DESCENT", std::to_string(m.descent), false});
     return out;
+}
+
+namespace {
+
+// The columns of a glyph's ink: the first and one past the last.
+std::optional<std::pair<std::uint32_t, std::uint32_t>> ink_columns(const glyph &g)
+{
+    std::optional<std::pair<std::uint32_t, std::uint32_t>> cols;
+    for (std::uint32_t y = 0; y < g.height; ++y)
+        for (std::uint32_t x = 0; x < g.width; ++x)
+            if (g.pixel(x, y))
+                cols = cols ? std::pair{std::min(cols->first, x), std::max(cols->second, x + 1)} : std::pair{x, x + 1};
+    return cols;
+}
+
+}  // namespace
+
+rasterised_font rasterise_into_cell(outline_face &face, const charset &set, std::int32_t width,
+                                    std::int32_t height, std::int32_t top, const std::string &in)
+{
+    const std::int32_t bottom = height - 1 - top;
+    const auto set_size = [&](int em, int across) {
+        raster_size size;
+        size.pixels = em;
+        size.dpi_x = across;
+        size.dpi_y = em;
+        face.set_size(size);
+    };
+    const auto fits_rows = [&](const glyph &g) {
+        const auto levels = ink_of(g);
+        return !levels || (levels->high - 1 <= top && 1 - levels->low <= bottom);
+    };
+    const auto fits = [&](const glyph &g) {
+        const auto cols = ink_columns(g);
+        return fits_rows(g) && (!cols || static_cast<std::int32_t>(cols->second - cols->first) <= width);
+    };
+    // The text's own characters, those of codes 32 to 126, choose the size.
+    const auto text = [](const rasterised_font &r) {
+        return std::span(r.font.glyphs).subspan(32, 127 - 32);
+    };
+    // The largest em whose text fits the rows, drawn as wide as it then fits
+    // the columns; the ink of a character rarely reaches twice the cell.
+    std::optional<rasterised_font> drawn;
+    int em = 2 * height, across = em;
+    for (; em >= 1 && !drawn; --em) {
+        set_size(em, em);
+        rasterised_font square = rasterise_font(face, set, 0, in);
+        if (!std::all_of(text(square).begin(), text(square).end(), fits_rows))
+            continue;
+        for (across = em; across >= 1; --across) {
+            if (across < em)
+                set_size(em, across);
+            rasterised_font r = across == em ? std::move(square) : rasterise_font(face, set, 0, in);
+            if (std::all_of(text(r).begin(), text(r).end(), fits)) {
+                drawn = std::move(r);
+                break;
+            }
+        }
+        if (drawn)
+            break;
+    }
+    if (!drawn)
+        throw font_error(in + ": no size of the font fits cells of " + std::to_string(width) + "x" +
+                         std::to_string(height));
+
+    // A character taller or wider than the cell at that size (an accented
+    // capital, a long symbol) is drawn at the largest smaller size it fits.
+    bitmap_font &font = drawn->font;
+    for (glyph &g : font.glyphs) {
+        if (fits(g) || !g.unicode)
+            continue;
+        for (int smaller = em - 1; smaller >= 1; --smaller) {
+            set_size(smaller, std::max(across * smaller / em, 1));
+            const std::optional<raster_glyph> r = face.draw(*g.unicode);
+            if (!r)
+                break;
+            glyph small = g;
+            take_drawing(small, *r);
+            if (fits(small)) {
+                g = std::move(small);
+                drawn->smaller.push_back(g.code);
+                break;
+            }
+        }
+    }
+    set_size(em, across);
+
+    // Every glyph centred in a cell of the one width, on the cell's baseline.
+    for (glyph &g : font.glyphs) {
+        g.advance = width;
+        const auto cols = ink_columns(g);
+        if (!cols) {
+            g.clear(0, 0);
+            continue;
+        }
+        glyph centred = g;
+        centred.clear(cols->second - cols->first, g.height);
+        for (std::uint32_t y = 0; y < g.height; ++y)
+            for (std::uint32_t x = cols->first; x < cols->second; ++x)
+                if (g.pixel(x, y))
+                    centred.set_pixel(x - cols->first, y);
+        centred.x_off = (width - static_cast<std::int32_t>(centred.width)) / 2;
+        g = std::move(centred);
+    }
+    font.monospaced = true;
+    font.ascent = top + 1;
+    font.descent = bottom;
+    return std::move(*drawn);
 }
 
 std::string face_name(const face_info &info)

@@ -1,7 +1,7 @@
 // A bitmap font of a rasterised font at one size: each code of a charset gets
 // the glyph of its character as the rasteriser draws it, on the baseline,
-// with the rasteriser's bearings and advance. The same code builds the GEM
-// font on every platform; only the rasteriser differs.
+// with the rasteriser's bearings and advance. The same code and the same
+// rasteriser build the GEM font on every platform.
 #pragma once
 
 #include "bitmap_font.h"
@@ -30,6 +30,7 @@ vertical_metrics gem_vertical_metrics(const bitmap_font &font);
 struct rasterised_font {
     bitmap_font font;  // codes 0 to 255, each with a glyph (an empty one where the font has none)
     std::vector<std::int32_t> missing;  // codes whose character the font has no glyph for
+    std::vector<std::int32_t> smaller;  // codes drawn smaller than the others to fit a cell
 };
 
 // The font of `face` at the size set, on the codes of `set`. Every code is
@@ -39,6 +40,17 @@ struct rasterised_font {
 // as ATARI_GEM_DESCENT). `points` is the GEM point size. Throws font_error
 // when the font has no glyph for any code.
 rasterised_font rasterise_font(outline_face &face, const charset &set, std::int32_t points, const std::string &in);
+
+// The font of `face` fitted into cells of `width` x `height` pixels whose
+// baseline is row `top` (as a GEM font counts it), as an XKR font needs: the
+// largest em at which the ink of the characters of codes 32 to 126 lies
+// within the rows, drawn as narrow as the widest of them needs to fit the
+// columns (never wider than square pixels make it); a character that does
+// not fit at that size (an accented capital, a long symbol) is drawn at the
+// largest smaller one it fits. Each glyph is centred in its cell. Throws
+// font_error when not even an em of one pixel fits.
+rasterised_font rasterise_into_cell(outline_face &face, const charset &set, std::int32_t width,
+                                    std::int32_t height, std::int32_t top, const std::string &in);
 
 // "DejaVu Sans Bold": the family, and the style unless it is the plain one.
 std::string face_name(const face_info &info);

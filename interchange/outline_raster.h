@@ -1,8 +1,8 @@
 // One interface between building a bitmap font and the engine that draws an
 // outline (or bitmap-strike) font's characters: "the glyph bitmap, its
 // bearings and advance for this character at this size". FreeType is the
-// engine on Linux (outline_raster_freetype.cpp), Windows' GDI on Windows
-// (outline_raster_gdi.cpp); the build takes one of them.
+// engine on every platform (outline_raster_freetype.cpp), so that one font
+// gives the same pixels everywhere.
 #pragma once
 
 #include "bitmap_font.h"
@@ -25,6 +25,9 @@ struct raster_options {
     // Monochrome rendering when empty; else antialiased coverage of at
     // least this many 255ths is ink.
     std::optional<int> threshold;
+    // Which font of a collection (.ttc, .otc) is opened, from 0; a file of
+    // one font has only font 0.
+    std::size_t face_index = 0;
 };
 
 // The size: the em in pixels, or points at a resolution of dpi_x by dpi_y
@@ -71,9 +74,10 @@ public:
     virtual std::optional<raster_glyph> draw(char32_t c) = 0;
 };
 
-// Opens the font of `bytes`, which were read from `path` (the Windows engine
-// adds the file by its name); `in` names it in messages. Throws font_error
-// when the engine refuses it (Windows' reads no PCF and no WOFF2).
+// Opens the font of `bytes`, which were read from `path`; `in` names it in
+// messages. Throws font_error when the engine refuses it, saying why (a file
+// cut short, one of no format it knows), and when the file has no font
+// options.face_index, saying how many it has.
 std::unique_ptr<outline_face> open_outline_face(std::span<const std::uint8_t> bytes, const std::string &path,
                                                 const std::string &in, const raster_options &options);
 

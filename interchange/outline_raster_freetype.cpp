@@ -23,11 +23,9 @@ public:
     {
         if (FT_Init_FreeType(&library_))
             throw font_error(in + ": FreeType cannot start");
-        const FT_Error err =
-            FT_New_Memory_Face(library_, data_.data(), static_cast<FT_Long>(data_.size()), 0, &face_);
-        if (err) {
+        if (const std::string problem = open_face(options.face_index); !problem.empty()) {
             FT_Done_FreeType(library_);
-            throw font_error(in + ": FreeType cannot read this font (" + error_text(err) + ")");
+            throw font_error(in + ": " + problem);
         }
         info_.family = face_->family_name ? face_->family_name : "";
         info_.style = face_->style_name ? face_->style_name : "";
@@ -52,9 +50,19 @@ public:
         if (info_.scalable) {
             if (!size)
                 throw font_error(in_ + ": an outline font needs a size");
-            err = size->pixels ? FT_Set_Pixel_Sizes(face_, 0, static_cast<FT_UInt>(*size->pixels))
-                               : FT_Set_Char_Size(face_, 0, FT_F26Dot6{size->points} * 64,
-                                                  static_cast<FT_UInt>(size->dpi_x), static_cast<FT_UInt>(size->dpi_y));
+            if (size->pixels) {
+                // The em `pixels` high; on pixels of another shape it is as
+                // many of them wide as points at that resolution would make
+                // it, so that a height gives the glyphs of the points it is.
+                FT_Size_RequestRec request{};
+                request.type = FT_SIZE_REQUEST_TYPE_NOMINAL;
+                request.height = FT_Long{*size->pixels} * 64;
+                request.width = FT_MulDiv(request.height, size->dpi_x, size->dpi_y);
+                err = FT_Request_Size(face_, &request);
+            } else {
+                err = FT_Set_Char_Size(face_, 0, FT_F26Dot6{size->points} * 64, static_cast<FT_UInt>(size->dpi_x),
+                                       static_cast<FT_UInt>(size->dpi_y));
+            }
         } else {
             const auto &strikes = info_.strikes;
             std::optional<std::size_t> pick;
@@ -111,6 +119,37 @@ public:
     }
 
 private:
+    // Opens font `index` of the file into face_; else says why not.
+    std::string open_face(std::size_t index)
+    {
+        const auto open = [&](FT_Long i, FT_Face *face) {
+            return FT_New_Memory_Face(library_, data_.data(), static_cast<FT_Long>(data_.size()), i, face);
+        };
+        const FT_Error err = index > 0xFFFF ? FT_Err_Invalid_Argument : open(static_cast<FT_Long>(index), &face_);
+        if (!err)
+            return {};
+        // The number of fonts the file has, which font 0 tells.
+        FT_Face first = nullptr;
+        if (index > 0 && !open(0, &first)) {
+            const auto count = static_cast<std::size_t>(first->num_faces);
+            FT_Done_Face(first);
+            if (index >= count)
+                return "there is no font " + std::to_string(index + 1) + "; the file holds " +
+                       count_of(count, "font", "fonts");
+        }
+        face_ = nullptr;
+        // A file that starts as a font FreeType reads and fails is damaged.
+        static const char *const tags[] = {"\0\1\0\0", "OTTO", "true", "ttcf", "wOFF", "wOF2", "\1fcp"};
+        const bool known = data_.size() >= 4 && std::any_of(std::begin(tags), std::end(tags), [&](const char *tag) {
+                               return std::equal(data_.begin(), data_.begin() + 4, tag);
+                           });
+        if (known)
+            return "the font file is cut short or damaged (" + error_text(err) + ")";
+        if (err == FT_Err_Unknown_File_Format)
+            return "a file of no font format that FreeType reads";
+        return "FreeType cannot read this font (" + error_text(err) + ")";
+    }
+
     static std::string error_text(FT_Error err)
     {
         const char *text = FT_Error_String(err);

@@ -1,31 +1,37 @@
 #include "woff2_format.h"
 
-#ifdef INTERCHANGE_HAVE_WOFF2
 #include <woff2/encode.h>
 
 #include <cstdio>
 #include <fcntl.h>
+#ifdef _WIN32
+#include <io.h>
+#else
 #include <unistd.h>
 #endif
 
 namespace interchange {
 
-#ifdef INTERCHANGE_HAVE_WOFF2
-
 namespace {
 
+#ifdef _WIN32
+constexpr const char *null_device = "NUL";
+#else
+constexpr const char *null_device = "/dev/null";
+#endif
+
 // Debian's library writes "Compressed N to M." to standard error on every
-// font; while it works, standard error goes to /dev/null so that a command
-// says only what it has to say.
+// font; while it works, standard error goes to the null device so that a
+// command says only what it has to say.
 class quiet_stderr {
 public:
     quiet_stderr()
     {
         std::fflush(stderr);
-        saved_ = dup(STDERR_FILENO);
-        const int null = open("/dev/null", O_WRONLY);
+        saved_ = dup(2);
+        const int null = open(null_device, O_WRONLY);
         if (saved_ >= 0 && null >= 0)
-            dup2(null, STDERR_FILENO);
+            dup2(null, 2);
         if (null >= 0)
             close(null);
     }
@@ -33,7 +39,7 @@ public:
     {
         std::fflush(stderr);
         if (saved_ >= 0) {
-            dup2(saved_, STDERR_FILENO);
+            dup2(saved_, 2);
             close(saved_);
         }
     }
@@ -45,8 +51,6 @@ private:
 };
 
 }  // namespace
-
-bool woff2_available() { return true; }
 
 std::vector<std::uint8_t> woff2_of(std::span<const std::uint8_t> sfnt, const std::string &in)
 {
@@ -62,16 +66,5 @@ std::vector<std::uint8_t> woff2_of(std::span<const std::uint8_t> sfnt, const std
     out.resize(length);
     return out;
 }
-
-#else
-
-bool woff2_available() { return false; }
-
-std::vector<std::uint8_t> woff2_of(std::span<const std::uint8_t>, const std::string &in)
-{
-    throw font_error(in + ": woff2 output is not available in this build");
-}
-
-#endif
 
 }  // namespace interchange

@@ -1,5 +1,5 @@
 // WOFF2, the web's compressed wrapper of an sfnt font, through the woff2
-// library. A build without the library (the Windows one) cannot write it.
+// library.
 #pragma once
 
 #include "bitmap_font.h"
@@ -11,11 +11,8 @@
 
 namespace interchange {
 
-// Whether this build can write WOFF2 files.
-bool woff2_available();
-
 // The WOFF2 file of an sfnt file. `in` names the source in messages. Throws
-// font_error when the library refuses the font or the build has no library.
+// font_error when the library refuses the font.
 std::vector<std::uint8_t> woff2_of(std::span<const std::uint8_t> sfnt, const std::string &in);
 
 }  // namespace interchange

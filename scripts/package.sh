@@ -5,8 +5,9 @@
 #                               for Debian and Ubuntu (Release build);
 #   tessor-<version>-windows-x64.zip  Tessor.exe (where it is built),
 #                               glyphvue.exe, tessor-cli.exe (all static),
-#                               08.qtv and the licence (LICENSE.txt) side by
-#                               side, from the Windows lane, whose tests run first.
+#                               08.qtv, the licence (LICENSE.txt) and those of
+#                               FreeType, brotli and woff2 side by side, from
+#                               the Windows lane, whose tests run first.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -29,6 +30,9 @@ tessor=$(find build/windows/converter -name Tessor.exe -print -quit)
 if [ -n "$tessor" ]; then programs+=("$tessor"); fi
 cp "${programs[@]}" converter/data/08.qtv "$stage/"
 cp LICENSE "$stage/LICENSE.txt"
+for licence in FreeType brotli woff2; do
+    cp "build/cross-deps/mingw-w64/share/licenses/$licence.txt" "$stage/LICENSE-$licence.txt"
+done
 for exe in "$stage"/*.exe; do
     x86_64-w64-mingw32-strip "$exe"
 done

@@ -9,7 +9,9 @@ scripts/setup.sh
 
 build=${BUILD_DIR:-build/run}
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTESSOR_BENCH=OFF
-cmake --build "$build" --target Tessor tessor-cli
+# package_doc: the changelog and the manual pages, which `cmake --install`
+# installs with the programs.
+cmake --build "$build" --target Tessor tessor-cli package_doc
 
 cd "$build/converter/app"
 exec ./Tessor

@@ -12,6 +12,7 @@ packages=(
     libfreetype-dev xfonts-utils fonts-wine
     opentype-sanitizer fontconfig pango1.0-tools chromium kbd console-setup-linux python3-fonttools
     fonts-dejavu-core xfonts-base pcf2bdf xvfb xauth libx11-dev
+    libxkbcommon-dev xkb-data libx11-data
     dpkg-dev file help2man lintian
 )
 if (($#)); then packages=("$@"); fi

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The Windows lane: builds the font library, the converter core, tessor-cli,
-# the Win32 programs and their tests with MinGW-w64 into build/windows and
+# The Windows lane: builds FreeType, brotli and woff2 from Debian's sources
+# (once; scripts/cross-deps.sh), then the font library, the converter core,
+# tessor-cli, the Win32 programs and their tests with MinGW-w64 into build/windows and
 # runs them under Wine in a private prefix inside that folder, with a private
 # X display (Xvfb) for their windows. The Qt programs are left out.
 # TESSOR_XVFB_DISPLAY=N asks for display :N; by default Xvfb takes a free one.
@@ -10,9 +11,12 @@ cd "$(dirname "$0")/.."
 
 scripts/setup.sh \
     cmake ninja-build \
-    g++-mingw-w64-x86-64-posix libz-mingw-w64-dev libcli11-dev \
+    g++-mingw-w64-x86-64-posix libz-mingw-w64-dev libcli11-dev dpkg-dev pkgconf \
     googletest libjpeg-turbo-progs \
     wine wine64 xvfb xauth
+
+# The folder cmake/mingw-w64.cmake takes the font libraries from.
+scripts/cross-deps.sh cmake/mingw-w64.cmake build/cross-deps/mingw-w64
 
 build=${BUILD_DIR:-build/windows}
 toolchain=()

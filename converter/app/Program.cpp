@@ -6,7 +6,7 @@
 #include <QFileInfo>
 
 #ifndef TESSOR_VERSION
-#define TESSOR_VERSION "4.2"
+#define TESSOR_VERSION ""
 #endif
 #ifndef TESSOR_DATA_FROM_BIN
 #define TESSOR_DATA_FROM_BIN "../share/tessor"

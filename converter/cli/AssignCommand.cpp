@@ -23,6 +23,14 @@ int Assign(const std::string &folder, const interchange::assign_device &device,
     for (const interchange::collection_file &f : collection.files)
         if (!f.failure.empty())
             Say(env.err, "note: " + f.name + " left out: " + f.failure);
+    // A name with blanks or longer than 8.3 cannot stand in ASSIGN.SYS.
+    std::erase_if(collection.files, [&env](const interchange::collection_file &f) {
+        if (interchange::is_assign_file_name(f.name))
+            return false;
+        if (f.failure.empty())
+            Say(env.err, "note: " + f.name + " left out: ASSIGN.SYS takes file names of 8.3 letters without blanks");
+        return true;
+    });
     const interchange::assign_sys assign = interchange::assign_for_folder(collection, device, path);
     if (assign.devices.front().fonts.empty()) {
         Say(env.err, folder + " holds no GEM font that loads");

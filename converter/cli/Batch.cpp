@@ -35,16 +35,6 @@ std::vector<std::string> OutputsIn(const std::string &folder, const std::vector<
     return outputs;
 }
 
-// 0 when `folder` is an existing folder, else its message and status.
-int CheckFolder(const std::string &folder, const Environment &env)
-{
-    std::error_code ec;
-    if (std::filesystem::is_directory(gem::path_from_utf8(folder), ec))
-        return exitDone;
-    Say(env.err, folder + ": " + gem::error_text(ENOENT));
-    return exitIoError;
-}
-
 // Runs `one` on each input with its output, after checking every output
 // against every input and every other output (a font written must never
 // replace one still to be read). The outputs are written together at the
@@ -92,6 +82,20 @@ int InfoEach(const std::vector<std::string> &fonts, const Environment &env, cons
     return worst;
 }
 
+int MakeFolder(const std::string &folder, const Environment &env)
+{
+    const std::filesystem::path path = gem::path_from_utf8(folder);
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec))
+        return exitDone;
+    std::filesystem::create_directories(path, ec);
+    if (!ec && std::filesystem::is_directory(path, ec))
+        return exitDone;
+    const int err = ec ? ec.default_error_condition().value() : ENOTDIR;
+    Say(env.err, folder + ": " + gem::error_text(err ? err : EIO));
+    return exitIoError;
+}
+
 bool IsFolderName(const std::string &out)
 {
     std::error_code ec;
@@ -111,7 +115,7 @@ int ExportEach(const std::vector<std::string> &fonts, const std::string &folder,
     const interchange::charset *charset = nullptr;
     if (const int status = ChooseCharset(base.charset, exportUsage, env, charset))
         return status;
-    if (const int status = CheckFolder(folder, env))
+    if (const int status = MakeFolder(folder, env))
         return status;
     return EachInto(fonts, OutputsIn(folder, fonts, base.format), env, hint,
                     [&](const std::string &font, const std::string &out, gem::safe_write_batch &batch) {
@@ -127,7 +131,7 @@ int ExportEach(const std::vector<std::string> &fonts, const std::string &folder,
 int ImportEach(const std::vector<std::string> &inputs, const std::string &folder, const ImportRequest &base,
                const Environment &env)
 {
-    if (const int status = CheckFolder(folder, env))
+    if (const int status = MakeFolder(folder, env))
         return status;
     return EachInto(inputs, OutputsIn(folder, inputs, "fnt"), env, nullptr,
                     [&](const std::string &in, const std::string &out, gem::safe_write_batch &batch) {

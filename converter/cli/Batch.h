@@ -20,6 +20,10 @@ using FontHintFn = std::function<std::string(const std::string &font)>;
 // The report of every font in turn, as `info FONT` prints it.
 int InfoEach(const std::vector<std::string> &fonts, const Environment &env, const FontHintFn &hint);
 
+// 0 when `folder` exists or could be made, with the folders above it (as
+// mkdir -p makes them); else its message and status 3.
+int MakeFolder(const std::string &folder, const Environment &env);
+
 // Whether OUT names a folder: an existing one, or a name ending in a slash.
 bool IsFolderName(const std::string &out);
 

@@ -31,6 +31,8 @@ int Check(const std::string &where, std::optional<interchange::resolution> dpi, 
     for (const std::string &note : collection.notes)
         Say(env.err, "note: " + note);
     const interchange::check_result result = interchange::check_collection(collection, dpi);
+    for (const std::string &note : result.notes)
+        Say(env.err, "note: " + note);
     std::string text;
     for (const interchange::finding &finding : result.findings)
         text += finding.text + "\n";
@@ -49,8 +51,8 @@ Command CheckCommand()
     return {"check", checkUsage,
             "check a GDOS font collection, the GEM fonts of a folder or those an\n"
             "            ASSIGN.SYS lists (from its PATH, else its own folder): one line for\n"
-            "            each fault (an id on two faces, one id and size twice, a size whose\n"
-            "            pixel height does not fit --dpi, a family of both byte orders, fonts\n"
+            "            each fault (an id on two faces, one face on two ids, one id and size\n"
+            "            twice, a size whose pixel height does not fit --dpi, fonts\n"
             "            that fail to load or load with warnings, listed files missing, fonts\n"
             "            listed nowhere or under no device, lines not understood), then a\n"
             "            table of the collection; status 1 when anything is wrong",

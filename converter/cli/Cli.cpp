@@ -51,6 +51,7 @@ const std::vector<Command> &Commands()
         InfoCommand(),     RenderCommand(), Xkr2GdosCommand(), Gdos2XkrCommand(),
         Kbd2TblCommand(),  Tbl2KbdCommand(), ExportCommand(),  ImportCommand(),
         CheckCommand(),    SetCommand(),     AssignCommand(),
+        Src2TblCommand(),  Tbl2SrcCommand(),  KbdPictureCommand(), Xkb2TblCommand(),
     };
     return commands;
 }

@@ -66,6 +66,10 @@ Command ImportCommand();
 Command CheckCommand();
 Command SetCommand();
 Command AssignCommand();
+Command Src2TblCommand();
+Command Tbl2SrcCommand();
+Command KbdPictureCommand();
+Command Xkb2TblCommand();
 
 // Helpers the commands share.
 

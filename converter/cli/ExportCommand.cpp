@@ -1,11 +1,13 @@
 #include "Command.h"
 #include "Interchange.h"
+#include "Title.h"
 
 namespace tessor::cli {
 
 namespace {
 
 const Option formatOption{"format", true};
+const Option familyOption{"name", true};
 
 }  // namespace
 
@@ -20,12 +22,18 @@ Command ExportCommand()
             "            character each code is: atarist (the default), iso8859-1 ...\n"
             "            iso8859-16, cp437, cp850, cp866, cp874, cp1250 ... cp1257, koi8-r,\n"
             "            koi8-u, or none (codes stay numbers); several fonts go into the\n"
-            "            folder DIR, each named as its font with the extension of --format",
-            2, {&formatOption, &charsetOption},
+            "            folder DIR, each named as its font with the extension of --format;\n"
+            "            --name FAMILY gives the font written a family name of its own",
+            2, {&formatOption, &charsetOption, &familyOption},
             [](const Parsed &args, const Environment &env) {
                 ExportRequest request{args.file(0), args.files.back(), args.value(formatOption)};
                 if (args.isSet(charsetOption))
                     request.charset = args.value(charsetOption);
+                if (args.isSet(familyOption)) {
+                    request.name = args.value(familyOption);
+                    if (request.name->empty() || !Utf16OfUtf8(*request.name))
+                        return UsageError(env, "--name takes a family name in UTF-8", exportUsage);
+                }
                 if (args.files.size() == 2 && !IsFolderName(request.out))
                     return Export(request, env);
                 if (!IsFolderName(request.out))

@@ -6,6 +6,7 @@
 #include "Layouts.h"
 
 #include "font_report.h"
+#include "charset_table.h"
 #include "gem_loader.h"
 #include "grid_render.h"
 #include "utf8.h"
@@ -124,7 +125,12 @@ int Info(const std::string &font, const Environment &env, bool notesNameTheFont)
     std::vector<std::uint8_t> gemFile;
     if (const int status = LoadFont(font, env, loaded, &gemFile, &budget))
         return status;
-    std::fputs(gem::metrics_report(font, loaded.info).c_str(), env.out);
+    // The name's bytes are characters of the Atari ST charset, printed in UTF-8.
+    const gem::charset &atari = *gem::find_charset("atarist");
+    std::string name;
+    for (const char *c = loaded.info.name; *c; ++c)
+        gem::append_utf8(name, atari.unicode_of(static_cast<unsigned char>(*c)));
+    std::fputs(gem::metrics_report(font, loaded.info, name).c_str(), env.out);
     // A file of chained sections: each further one on a line of its own.
     interchange::notes notes;
     std::vector<interchange::gem_section> sections;
@@ -203,10 +209,32 @@ std::string CharacterName(char32_t c)
     return name;
 }
 
-// The text's characters that draw as boxes in `font`, one note each.
+// Loads the font with every section chained in its file, for drawing. A
+// chain that ends at a stale link loses nothing and gets no note.
+int LoadWholeFont(const std::string &path, const Environment &env, gem::loaded_font &font)
+{
+    // One memory budget for the font and all its sections.
+    gem::memory_budget budget;
+    std::vector<std::uint8_t> gemFile;
+    if (const int status = LoadFont(path, env, font, &gemFile, &budget))
+        return status;
+    const gem::section_chain chain = gem::add_further_sections(gemFile, font, &budget);
+    if (chain.error) {
+        Say(env.err, path + ": " + gem::too_large_text(chain, budget.limit()));
+        return exitRefused;
+    }
+    if (!chain.stale_link)
+        for (const std::string &note : chain.notes)
+            Say(env.err, "note: " + path + ": " + note);
+    return exitDone;
+}
+
+// The text's characters that the font cannot draw, one note each: they are
+// drawn as the font's '?', or as a box when it has none.
 void NoteMissingCharacters(std::u32string_view text, const gem::charset &set, const std::string &fontName,
                            const gem::loaded_font &font, const Environment &env)
 {
+    const char *drawnAs = gem::font_has_code(font, '?') ? "; it is drawn as '?'" : "; it is drawn as a box";
     std::u32string noted;
     for (const char32_t c : text) {
         if (c == U'\n' || noted.find(c) != std::u32string::npos)
@@ -226,7 +254,7 @@ void NoteMissingCharacters(std::u32string_view text, const gem::charset &set, co
         } else {
             continue;
         }
-        note += "; it is drawn as a box";
+        note += drawnAs;
         Say(env.err, note);
     }
 }
@@ -238,7 +266,7 @@ int Render(const std::string &font, const std::string &png, int zoom, bool gridH
     if (const int status = CheckFiles({{font}, {png}, {}, false}, env))
         return status;
     gem::loaded_font loaded;
-    if (const int status = LoadFont(font, env, loaded))
+    if (const int status = LoadWholeFont(font, env, loaded))
         return status;
     const gem::grid_view view{zoom, gridHidden};
     return WritePicture(
@@ -257,13 +285,15 @@ int RenderText(const std::vector<std::string> &fonts, const std::string &png, co
         return status;
     const gem::charset &set = *request.charset;
     const bool waterfall = fonts.size() > 1;
+    if (request.effects & gem::EFFECT_SHADOW)
+        Say(env.err, "note: " + std::string(gem::SHADOW_NOT_DRAWN));
     TextPicture picture;
     picture.zoom = request.zoom;
     // A waterfall's fonts stand a few pixels apart.
     picture.gap = waterfall ? 4 : 0;
     for (const std::string &path : fonts) {
         gem::loaded_font font;
-        if (const int status = LoadFont(path, env, font))
+        if (const int status = LoadWholeFont(path, env, font))
             return status;
         NoteMissingCharacters(request.text, set, path, font, env);
         std::vector<std::int32_t> codes;

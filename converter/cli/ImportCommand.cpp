@@ -6,6 +6,8 @@ namespace tessor::cli {
 namespace {
 
 const Option toOption{"to", true};
+const Option byteOrderOption{"byte-order", true};
+// The names of the byte orders from before --byte-order, kept for scripts.
 const Option intelOption{"intel", false};
 const Option motorolaOption{"motorola", false};
 const Option firstOption{"first", true};
@@ -18,6 +20,7 @@ const Option idOption{"id", true};
 const Option assignOption{"assign", false};
 const Option hintingOption{"hinting", true};
 const Option thresholdOption{"threshold", true};
+const Option cellOption{"cell", true};
 
 }  // namespace
 
@@ -25,24 +28,26 @@ Command ImportCommand()
 {
     return {"import", importUsage,
             "BDF, PSF (also gzipped) or Windows .FNT or .FON font to GDOS font\n"
-            "            (in the byte order ATARI_GEM_FLAGS records, else Motorola's, unless\n"
-            "            --intel or --motorola) or, --to xkr, to XKR font (6x6, 8x8 or 8x16\n"
-            "            and monospaced only); the glyphs land on the codes of their\n"
+            "            (in --byte-order intel or motorola; without it, in the order\n"
+            "            ATARI_GEM_FLAGS records, else Intel's; --intel and --motorola say\n"
+            "            the same) of font id --id N, or, --to xkr, to XKR font (6x6, 8x8\n"
+            "            or 8x16 and monospaced only); the glyphs land on the codes of their\n"
             "            characters in --charset NAME (atarist by default); --first and\n"
-            "            --last take a range of codes; --index N picks font N of a .FON\n"
-            "            (from 1); several inputs go into the folder DIR, each named as its\n"
-            "            font with the extension .fnt;\n"
-            "            a TrueType, OpenType, WOFF or PCF font is drawn by FreeType (by\n"
-            "            Windows on Windows) at --height PX (the em in pixels) or --points P\n"
-            "            at --dpi H[xV] (72 unless given), monochrome with the font's own\n"
-            "            hinting unless --hinting or --threshold N (coverage of 255); a\n"
-            "            bitmap font takes its strike of that size; several --points go\n"
-            "            into folder DIR as 8.3 files of one font --id, and --assign\n"
-            "            prints the ASSIGN.SYS lines for them",
+            "            --last take a range of codes; --index N picks font N of a .FON,\n"
+            "            .TTC or .OTC (from 1); several inputs go into the folder DIR, each\n"
+            "            named as its font with the extension .fnt;\n"
+            "            a TrueType, OpenType, WOFF or PCF font is drawn by FreeType at\n"
+            "            --height PX (the em in pixels down) or --points P at --dpi H[xV]\n"
+            "            (72 unless given), monochrome with the font's own hinting unless\n"
+            "            --hinting or --threshold N (coverage of 255); a bitmap font takes\n"
+            "            its strike of that size; several --points\n"
+            "            go into folder DIR as 8.3 files of one font id, and --assign\n"
+            "            prints the ASSIGN.SYS lines for them; --to xkr --cell 8x16 (or\n"
+            "            6x6, 8x8) draws it to fit the cell, centred on the XKR baseline",
             2,
-            {&toOption, &intelOption, &motorolaOption, &titleOption, &charsetOption, &firstOption, &lastOption,
-             &indexOption, &heightOption, &pointsOption, &dpiOption, &idOption, &assignOption, &hintingOption,
-             &thresholdOption},
+            {&toOption, &byteOrderOption, &intelOption, &motorolaOption, &titleOption, &charsetOption, &firstOption,
+             &lastOption, &indexOption, &heightOption, &pointsOption, &dpiOption, &idOption, &assignOption,
+             &hintingOption, &thresholdOption, &cellOption},
             [](const Parsed &args, const Environment &env) {
                 ImportRequest request;
                 request.in = args.file(0);
@@ -51,6 +56,12 @@ Command ImportCommand()
                     request.to = args.value(toOption);
                 request.intel = args.isSet(intelOption);
                 request.motorola = args.isSet(motorolaOption);
+                if (args.isSet(byteOrderOption)) {
+                    const std::string &order = args.value(byteOrderOption);
+                    if (order != "intel" && order != "motorola")
+                        return UsageError(env, "--byte-order takes intel or motorola", importUsage);
+                    (order == "intel" ? request.intel : request.motorola) = true;
+                }
                 if (args.isSet(titleOption))
                     request.title = args.value(titleOption);
                 if (args.isSet(charsetOption))
@@ -68,12 +79,13 @@ Command ImportCommand()
                 for (const auto &[option, field] :
                      {std::pair{&heightOption, &request.height}, std::pair{&pointsOption, &request.points},
                       std::pair{&dpiOption, &request.dpi}, std::pair{&idOption, &request.id},
-                      std::pair{&hintingOption, &request.hinting}, std::pair{&thresholdOption, &request.threshold}})
+                      std::pair{&hintingOption, &request.hinting}, std::pair{&thresholdOption, &request.threshold},
+                      std::pair{&cellOption, &request.cell}})
                     if (args.isSet(*option))
                         *field = args.value(*option);
                 request.assign = args.isSet(assignOption);
                 // A folder after one outline font at a size is a family of it.
-                const bool family = request.height || request.points;
+                const bool family = request.height || request.points || request.cell;
                 const bool several = args.files.size() > 2 || (IsFolderName(request.out) && !family);
                 if (several && !IsFolderName(request.out))
                     return UsageError(env, "to import several fonts, name a folder last", importUsage);

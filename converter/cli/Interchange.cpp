@@ -4,6 +4,7 @@
 #include "ByteFiles.h"
 #include "Batch.h"
 #include "Checks.h"
+#include "Command.h"
 #include "Reasons.h"
 #include "Interchange.h"
 #include "Title.h"
@@ -123,7 +124,8 @@ int WriteOutput(const std::string &path, std::span<const std::uint8_t> bytes, co
 }
 
 // The byte order a GDOS font is written in: the one asked for, else the one
-// ATARI_GEM_FLAGS records, else Motorola's.
+// ATARI_GEM_FLAGS records, else Intel's, the order of most GEM fonts, the
+// Atari's own system fonts among them.
 gem::byte_order OrderOf(const ImportRequest &request, const interchange::bitmap_font &model)
 {
     if (request.intel)
@@ -136,7 +138,18 @@ gem::byte_order OrderOf(const ImportRequest &request, const interchange::bitmap_
         if (ec == std::errc{} && end == flags->value.data() + flags->value.size())
             return value & gem::FLAG_MOTOROLA ? gem::byte_order::motorola : gem::byte_order::intel;
     }
-    return gem::byte_order::motorola;
+    return gem::byte_order::intel;
+}
+
+int ChooseId(const ImportRequest &request, const Environment &env, std::optional<std::int32_t> &id)
+{
+    if (!request.id)
+        return exitDone;
+    const auto value = WholeNumber(*request.id, 0);
+    if (!value || *value > 32767)
+        return UsageError(env, "--id takes a font id from 0 to 32767", importUsage);
+    id = static_cast<std::int32_t>(*value);
+    return exitDone;
 }
 
 namespace {
@@ -222,10 +235,6 @@ int Export(const ExportRequest &request, const Environment &env)
     const interchange::charset *charset = nullptr;
     if (const int status = ChooseCharset(request.charset, exportUsage, env, charset))
         return status;
-    if (*format == file_format::woff2 && !interchange::woff2_available()) {
-        Say(env, "woff2 output is not available in this build");
-        return exitRefused;
-    }
     if (const int status = CheckInOut(request.font, request.out, env))
         return status;
 
@@ -245,6 +254,10 @@ int Export(const ExportRequest &request, const Environment &env)
     std::vector<std::uint8_t> bytes;
     try {
         interchange::bitmap_font model = interchange::from_gem(font, request.font, notes, &budget);
+        // A family name of its own keeps a font made from another (a GEM
+        // font drawn from DejaVu Sans) apart from it where both are installed.
+        if (request.name)
+            model.family = *request.name;
         const auto sections = FurtherSections(gemFile, font, request.font, notes, &budget);
         gemFile = {};
         interchange::add_sections(model, sections, request.font, notes, &budget);
@@ -293,7 +306,7 @@ int Import(const ImportRequest &request, const Environment &env)
     if (request.to != "gdos" && request.to != "xkr")
         return UsageError(env, "--to takes gdos or xkr", importUsage);
     if (request.intel && request.motorola)
-        return UsageError(env, "--intel and --motorola exclude each other", importUsage);
+        return UsageError(env, "--byte-order takes one byte order: intel or motorola", importUsage);
     const interchange::charset *charset = nullptr;
     if (const int status = ChooseCharset(request.charset, importUsage, env, charset))
         return status;
@@ -317,6 +330,9 @@ int Import(const ImportRequest &request, const Environment &env)
         const auto name = NameBytesOfTitle(text);
         title = std::string(name.begin(), name.end());
     }
+    std::optional<std::int32_t> id;
+    if (const int status = ChooseId(request, env, id))
+        return status;
     // A folder as OUT takes a family of a rasterised font, checked there.
     const bool toFolder = IsFolderName(request.out);
     if (const int status = toFolder ? CheckInOut(request.in, "", env) : CheckInOut(request.in, request.out, env))
@@ -343,15 +359,6 @@ int Import(const ImportRequest &request, const Environment &env)
     if (toFolder)
         return UsageError(env, request.out + " is a folder: only a font that is drawn at several sizes goes into one",
                           importUsage);
-    for (const auto &[option, value] : {std::pair{"--height", &request.height}, std::pair{"--points", &request.points},
-                                        std::pair{"--dpi", &request.dpi}, std::pair{"--hinting", &request.hinting},
-                                        std::pair{"--threshold", &request.threshold}, std::pair{"--id", &request.id}})
-        if (*value)
-            return UsageError(env, std::string(option) + " is for TrueType, OpenType, WOFF and PCF fonts; " +
-                                       request.in + " is a bitmap font of its own sizes",
-                              importUsage);
-    if (request.assign)
-        return UsageError(env, "--assign is for TrueType, OpenType, WOFF and PCF fonts", importUsage);
     interchange::notes notes;
     std::vector<std::uint8_t> bytes;
     // One memory budget for what the import makes of the input (which has a
@@ -359,6 +366,22 @@ int Import(const ImportRequest &request, const Environment &env)
     gem::memory_budget budget;
     try {
         interchange::bitmap_font model = interchange::read_font(*input, request.in, request.index, notes, &budget);
+        // Only a font that was read is a bitmap font: a file cut short or of
+        // no known format has been named as such by its reader.
+        for (const auto &[option, value] :
+             {std::pair{"--height", &request.height}, std::pair{"--points", &request.points},
+              std::pair{"--dpi", &request.dpi}, std::pair{"--hinting", &request.hinting},
+              std::pair{"--threshold", &request.threshold}, std::pair{"--cell", &request.cell}})
+            if (*value)
+                return UsageError(env, std::string(option) + " is for TrueType, OpenType, WOFF and PCF fonts; " +
+                                           request.in + " is a bitmap font of its own sizes",
+                                  importUsage);
+        if (request.assign)
+            return UsageError(env, "--assign is for TrueType, OpenType, WOFF and PCF fonts", importUsage);
+        if (id) {
+            std::erase_if(model.properties, [](const interchange::property &p) { return p.name == "ATARI_GEM_FONT_ID"; });
+            model.properties.push_back({"ATARI_GEM_FONT_ID", std::to_string(*id), false});
+        }
         // A font without a name (every PSF font) is named after its file.
         if (model.family.empty())
             model.family = FontNameOfFile(request.in);
@@ -384,8 +407,9 @@ int Import(const ImportRequest &request, const Environment &env)
             if (title)
                 notes.push_back("XKR fonts have no title; --title is not used");
             if (request.intel || request.motorola)
-                notes.push_back(std::string("XKR fonts have no byte order; ") +
-                                (request.intel ? "--intel" : "--motorola") + " is not used");
+                notes.push_back("XKR fonts have no byte order; --byte-order is not used");
+            if (id)
+                notes.push_back("XKR fonts have no font id; --id is not used");
             bytes = interchange::write_xkr(model, request.in, notes);
         } else {
             const interchange::gem_options options{OrderOf(request, model), title, &budget};

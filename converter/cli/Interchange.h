@@ -21,14 +21,15 @@ namespace tessor::cli {
 
 inline constexpr const char *exportUsage =
     "tessor-cli export FONT OUT.bdf|OUT.psf|OUT.fnt|OUT.fon|OUT.otb|OUT.ttf|OUT.woff2 "
-    "[--format bdf|psf|fnt|fon|otb|ttf|woff2] [--charset NAME]\n"
+    "[--format bdf|psf|fnt|fon|otb|ttf|woff2] [--charset NAME] [--name FAMILY]\n"
     "       tessor-cli export FONT... DIR/ --format bdf|psf|fnt|fon|otb|ttf|woff2 [--charset NAME]";
 inline constexpr const char *importUsage =
-    "tessor-cli import IN OUT.fnt [--to gdos|xkr] [--intel|--motorola] [--title TEXT] [--charset NAME] "
-    "[--first N] [--last M] [--index N]\n"
+    "tessor-cli import IN OUT.fnt [--to gdos|xkr] [--byte-order intel|motorola] [--title TEXT] [--charset NAME] "
+    "[--id N] [--first N] [--last M] [--index N]\n"
     "       tessor-cli import IN... DIR/ [options as above]\n"
-    "       tessor-cli import FONT.ttf|.otf|.woff|.woff2|.pcf[.gz]|.otb OUT.fnt|DIR/ [--height PX | --points P[,P...] "
-    "[--dpi H[xV]]] [--id N] [--assign] [--hinting none|light|full] [--threshold N] [options above]";
+    "       tessor-cli import FONT.ttf|.ttc|.otf|.otc|.woff|.woff2|.pcf[.gz]|.otb OUT.fnt|DIR/ [--height PX | --points "
+    "P[,P...]] [--dpi H[xV]] [--assign] [--hinting none|light|full] [--threshold N] [options above]\n"
+    "       tessor-cli import FONT.ttf OUT.fnt --to xkr --cell 6x6|8x8|8x16 [options above]";
 
 struct ExportRequest {
     std::string font;    // a GEM font of either order, plain or compressed, or an XKR font
@@ -37,6 +38,7 @@ struct ExportRequest {
     std::string charset = "atarist";  // which character each code is
     bool notesNameTheFont = false;    // "note: FONT: ...", when one call exports several fonts
     gem::safe_write_batch *batch = nullptr;  // when set, OUT joins it and is written when it commits
+    std::optional<std::string> name;  // the family name of the font written, in UTF-8, else the GEM font's
 };
 
 struct ImportRequest {
@@ -44,7 +46,7 @@ struct ImportRequest {
     std::string out;
     std::string to = "gdos";  // "gdos" or "xkr"
     bool intel = false;       // a GDOS font in Intel order
-    bool motorola = false;    // a GDOS font in Motorola order; without either, as ATARI_GEM_FLAGS says
+    bool motorola = false;    // a GDOS font in Motorola order; without either, as ATARI_GEM_FLAGS says, else Intel
     std::optional<std::string> title;  // UTF-8; replaces the font's name
     std::string charset = "atarist";   // the codes the characters are placed on
     std::optional<std::string> first, last;  // the range of codes taken
@@ -53,7 +55,9 @@ struct ImportRequest {
     gem::safe_write_batch *batch = nullptr;  // when set, OUT joins it and is written when it commits
     // For a font that a rasteriser draws (TrueType, OpenType, WOFF, PCF):
     // the options' texts as given, checked by the import.
-    std::optional<std::string> height, points, dpi, id, hinting, threshold;
+    std::optional<std::string> height, points, dpi, hinting, threshold;
+    std::optional<std::string> cell;  // an XKR cell, "8x16": the font drawn to fit it
+    std::optional<std::string> id;    // the font id of every GDOS font written, as given
     bool assign = false;  // print ASSIGN.SYS lines for the files written
 };
 
@@ -76,9 +80,13 @@ std::vector<interchange::gem_section> FurtherSections(const std::vector<std::uin
                                                       const gem::loaded_font &font, const std::string &path,
                                                       interchange::notes &notes, gem::memory_budget *budget = nullptr);
 
+// The font id --id gives (none without the option), or the status of the
+// usage error told for a value that is no font id.
+int ChooseId(const ImportRequest &request, const Environment &env, std::optional<std::int32_t> &id);
+
 // Shared by the import paths: the whole input (nothing, after a message,
 // with the status in `status`); the GDOS byte order asked for, else the one
-// the model records, else Motorola's; an output written, or its failure told.
+// the model records, else Intel's; an output written, or its failure told.
 std::optional<std::vector<std::uint8_t>> ReadInput(const std::string &path, const Environment &env, int &status);
 gem::byte_order OrderOf(const ImportRequest &request, const interchange::bitmap_font &model);
 int WriteOutput(const std::string &path, std::span<const std::uint8_t> bytes, const Environment &env);

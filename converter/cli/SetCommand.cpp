@@ -7,6 +7,7 @@
 #include "safe_write.h"
 
 #include <cstdio>
+#include <tuple>
 
 namespace tessor::cli {
 
@@ -80,11 +81,15 @@ Command SetCommand()
             1, {&idOption, &nameOption, &pointsOption},
             [](const Parsed &args, const Environment &env) {
                 interchange::header_edit edit;
-                for (const auto &[option, field] : {std::pair{&idOption, &edit.font_id}, {&pointsOption, &edit.point}})
+                // Words and numbers beyond the 16-bit field are told the range
+                // that the header edit takes.
+                for (const auto &[option, field, range] :
+                     {std::tuple{&idOption, &edit.font_id, "a font id from 0 to 32767"},
+                      {&pointsOption, &edit.point, "a point size from 1 to 767"}})
                     if (args.isSet(*option)) {
                         const auto n = WholeNumber(args.value(*option), 0);
                         if (!n || *n > 65535)
-                            return UsageError(env, std::string("--") + option->name + " takes a whole number", setUsage);
+                            return UsageError(env, std::string("--") + option->name + " takes " + range, setUsage);
                         *field = static_cast<std::int32_t>(*n);
                     }
                 if (args.isSet(nameOption)) {

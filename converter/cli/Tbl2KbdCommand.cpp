@@ -22,7 +22,7 @@ std::string TableHint(const Parsed &args)
         const MintForm *form = MintFormOf(table);
         if (form && table.size() >= form->keyMapsEnd())
             continue;
-        return "tbl2kbd takes MiNT keyboard tables that start with 0x2771, 0x2772 or 0x2773 and hold three key maps; " +
+        return "tbl2kbd takes MiNT keyboard tables that start with " + MintMagicWords() + " and hold three key maps; " +
                HasBytes(file) + (IsXkrKbdSize(GetFileSize(file)) ? ": use `kbd2tbl` for XKR keyboard files" : "");
     }
     return {};

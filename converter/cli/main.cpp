@@ -4,6 +4,7 @@
 #include "Platform.h"
 
 #include "gem_limits.h"
+#include "safe_write.h"
 
 #include <cstdio>
 #include <new>
@@ -12,6 +13,8 @@
 
 int main(int argc, char **argv)
 {
+    // Stopped by Ctrl+C or kill, a command leaves no temporary file behind.
+    gem::remove_temporaries_on_signals();
     try {
         const std::vector<std::string> args = tessor::cli::CommandLine(argc, argv);
         tessor::cli::Environment env;

@@ -153,7 +153,7 @@ std::string MintTableProblem(std::span<const std::uint8_t> table, const std::str
     const MintForm *form = MintFormOf(table);
     if (!form)
         return std::string("This is not Atari MiNT ") + layout + " keyboard file!\r\n\r\n" + quoted +
-               " does not start with 0x2771, 0x2772 or 0x2773, the marks of MiNT keyboard tables.";
+               " does not start with " + MintMagicWords() + ", the marks of MiNT keyboard tables.";
     if (table.size() < form->keyMapsEnd()) {
         char magic[8];
         std::snprintf(magic, sizeof magic, "0x%04X", form->magic);

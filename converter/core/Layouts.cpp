@@ -5,6 +5,7 @@
 #include "gem_loader.h"
 
 #include <algorithm>
+#include <cstdio>
 
 namespace tessor {
 
@@ -24,15 +25,34 @@ const XkrKind *XkrKindOfGdosSize(std::int32_t size)
     return nullptr;
 }
 
+namespace {
+
+// The template block of `kind` loaded as a GEM font with a blank form; false
+// when it is none.
+bool LoadTemplateBlock(std::span<const std::uint8_t> templ, const XkrKind &kind, gem::loaded_font &loaded)
+{
+    const auto block = templ.subspan(kind.templateBlock, templateBlockSize);
+    std::vector<std::uint8_t> font(block.begin(), block.end());
+    font.resize(font.size() + kind.bitmapLength);
+    return gem::load_font(font, {}, gem::warning_sink{}, loaded) == 0;
+}
+
+}  // namespace
+
+std::int32_t TemplateBlockTop(std::span<const std::uint8_t> templ, const XkrKind &kind)
+{
+    gem::loaded_font loaded;
+    LoadTemplateBlock(templ, kind, loaded);
+    return static_cast<std::int32_t>(loaded.header[gem::hf::top]);
+}
+
 std::string TemplateBlockProblem(std::span<const std::uint8_t> templ, const XkrKind &kind)
 {
     if (templ.size() < kind.templateBlock + templateBlockSize)
         return "the file ends before it";
     const auto block = templ.subspan(kind.templateBlock, templateBlockSize);
-    std::vector<std::uint8_t> font(block.begin(), block.end());
-    font.resize(font.size() + kind.bitmapLength);
     gem::loaded_font loaded;
-    if (gem::load_font(font, {}, gem::warning_sink{}, loaded) != 0)
+    if (!LoadTemplateBlock(templ, kind, loaded))
         return "not a GEM font header: it fails the format's checks";
 
     const gem::header h = gem::read_header(block, loaded.order);
@@ -98,6 +118,17 @@ const MintForm *MintFormOf(std::span<const std::uint8_t> table)
         if (form.magic == magic)
             return &form;
     return nullptr;
+}
+
+std::string MintMagicWords(std::string_view prefix)
+{
+    std::string text;
+    for (std::size_t i = 0; i < mintForms.size(); ++i) {
+        char word[8];
+        std::snprintf(word, sizeof word, "%04x", mintForms[i].magic);
+        text += (i == 0 ? "" : i + 1 == mintForms.size() ? " or " : ", ") + std::string(prefix) + word;
+    }
+    return text;
 }
 
 std::vector<std::uint8_t> Assemble(const Plan &plan, const Sources &sources)

@@ -51,6 +51,11 @@ inline constexpr std::uint32_t templateSize = 3 * templateBlockSize;   // 1806; 
 // short for the block is refused too.
 std::string TemplateBlockProblem(std::span<const std::uint8_t> templ, const XkrKind &kind);
 
+// The baseline row (`top`) of template block `kind.templateBlock` of
+// `templ`, a block that TemplateBlockProblem accepts: where the glyphs of
+// the kind's XKR fonts stand.
+std::int32_t TemplateBlockTop(std::span<const std::uint8_t> templ, const XkrKind &kind);
+
 // The XKR kind of a file of this size, or nullptr.
 const XkrKind *XkrKindOfSize(std::int32_t size);
 // The XKR kind whose GDOS font has this size (1754, 2650, 4698), or nullptr.
@@ -96,6 +101,9 @@ inline constexpr std::uint32_t mintReadLimit = 8 + 3 * keyTableSize;  // 392
 // The form a table starts with, or nullptr when its first word is none of
 // the three (or it is shorter than a word).
 const MintForm *MintFormOf(std::span<const std::uint8_t> table);
+// The three magic words for messages, each written after `prefix`:
+// "0x2771, 0x2772 or 0x2773" (or with "$" as a source writes them).
+std::string MintMagicWords(std::string_view prefix = "0x");
 
 // Where key table t (0 unshifted, 1 shifted, 2 Caps Lock) of each layout lies
 // in an XKR keyboard file and, counted from its first key map, in a MiNT

@@ -41,8 +41,11 @@ TEST(BdfReader, MalformedInputNamesLineAndFault)
         std::string text;
         std::string message;
     } cases[] = {
-        {"empty file", "", "in.bdf:1: STARTFONT missing; not a BDF font"},
-        {"no STARTFONT", "FONT x\n", "in.bdf:1: STARTFONT missing; not a BDF font"},
+        {"empty file", "", "in.bdf: not a font of a format that import reads (BDF, PSF, Windows .FNT or .FON, "
+                           "TrueType, OpenType, WOFF or PCF)"},
+        {"no STARTFONT", "FONT x\n", "in.bdf: not a font of a format that import reads (BDF, PSF, Windows .FNT or .FON, "
+                                      "TrueType, OpenType, WOFF or PCF)"},
+        {"STARTFONT after the first statement", "FONT x\nSTARTFONT 2.1\n", "in.bdf:1: STARTFONT missing; not a BDF font"},
         {"no ENDFONT", bdf(letter).substr(0, bdf(letter).size() - 8), "in.bdf:19: ENDFONT missing"},
         {"no BITMAP", bdf("STARTCHAR A\nENCODING 65\nDWIDTH 8 0\nBBX 8 2 0 0\nENDCHAR\n"),
          "in.bdf:14: BITMAP missing"},

@@ -105,6 +105,41 @@ TEST(AssignSys, ReadsLinesLenientlyAndKeepsWhatItSkips)
                        }));
 }
 
+// Files converted twice end their lines in CR CR LF, others keep a control
+// character at the end: the names are the same, and a line that is skipped
+// is printed without its control characters.
+TEST(AssignSys, ControlCharactersAtLineEndsAreNoPartOfTheNames)
+{
+    const interchange::assign_sys a =
+        interchange::parse_assign("01 SCREEN.SYS\r\r\nA.FNT\r\r\nB.FNT\x04\r\nC.FNT \x1B\nbad\rname here\r\r\n");
+    ASSERT_EQ(a.devices.size(), 1u);
+    EXPECT_EQ(a.devices[0].driver, "SCREEN.SYS");
+    std::vector<std::string> names;
+    for (const auto &f : a.devices[0].fonts)
+        names.push_back(f.file);
+    EXPECT_EQ(names, (std::vector<std::string>{"A.FNT", "B.FNT", "C.FNT"}));
+    ASSERT_EQ(a.skipped.size(), 1u);
+
+    interchange::collection c;
+    c.listing = a;
+    const auto r = interchange::check_collection(c, std::nullopt);
+    ASSERT_EQ(r.findings.size(), 1u);
+    EXPECT_EQ(r.findings[0].text, "ASSIGN.SYS:5: skipped \"bad^Mname here\": neither a PATH, a device nor a font file");
+}
+
+// The names `assign` can write: 8.3, no blanks, nothing the reader refuses.
+TEST(AssignSys, FileNamesItCanHold)
+{
+    const struct {
+        const char *name;
+        bool fits;
+    } cases[] = {{"ATSS10.FNT", true}, {"a.fnt", true}, {"ABCDEFGH.FNT", true}, {"NOEXT", true},
+                 {"my font.fnt", false}, {"ABCDEFGHI.FNT", false}, {"A.FNTX", false}, {"A.B.FNT", false},
+                 {".FNT", false}, {"12", false}, {"A=B.FNT", false}, {"A;B.FNT", false}, {"\x01A.FNT", false}};
+    for (const auto &c : cases)
+        EXPECT_EQ(interchange::is_assign_file_name(c.name), c.fits) << c.name;
+}
+
 TEST(AssignSys, WrittenTextReadsBackTheSame)
 {
     interchange::assign_sys a;
@@ -134,10 +169,14 @@ TEST(GdosCollection, FaceNamesSetSizeWordsAside)
         {"DejaVu Sans 10", "DejaVu Sans Bold 10", false},
         {"Font1", "Font2", false},
         {"MiNT ISO 8859-2", "MiNT ISO 8859-5", false},
+        // Blanks, hyphens and case are the makers' spelling, not the face.
+        {"MiNT ISO 8859-2", "MiNT ISO-8859-2", true},
+        {"DejaVuSans", "dejavu sans", true},
+        {"DejaVu Sans", "DejaVu Serif", false},
     };
     for (const auto &c : cases)
         EXPECT_EQ(interchange::face_of(c.a) == interchange::face_of(c.b), c.same) << c.a << " / " << c.b;
-    EXPECT_EQ(interchange::face_of("  8x16  System\tFont "), "system font");
+    EXPECT_EQ(interchange::face_of("  8x16  System\tFont "), "systemfont");
 }
 
 TEST(GdosCollection, ResolutionsAndTheCellHeightsThatFitThem)
@@ -192,9 +231,11 @@ TEST(GdosCollection, FolderFindingsNameTheirFiles)
     EXPECT_EQ(texts(r), (std::vector<std::string>{
                             "BROKEN.FNT: cannot be loaded: error " + std::to_string(EINVAL),
                             "GAP.FNT: loads with a warning: gap of 8 bytes before data",
-                            "id 2 (\"Swiss\") mixes byte orders: Motorola in SWISS10.FNT; Intel in swiss12.fnt",
                             "TALL.FNT: 10 point at 90 dpi wants a cell 7 to 20 pixels high; this one is 40",
                         }));
+    // GDOS reads each font in its own order: a family of both is worth a note only.
+    EXPECT_EQ(r.notes, std::vector<std::string>{
+                           "id 2 (\"Swiss\") mixes byte orders: Motorola in SWISS10.FNT; Intel in swiss12.fnt"});
     EXPECT_EQ(interchange::collection_table(r.rows),
               "id  name   sizes   byte order  files\n"
               "2   Swiss  10, 12  both        SWISS10.FNT, swiss12.fnt\n"
@@ -202,9 +243,44 @@ TEST(GdosCollection, FolderFindingsNameTheirFiles)
               "4   Gap    10      Motorola    GAP.FNT\n"
               "5   Chain  10      Motorola    CHAIN.VGA\n");
     // Without a resolution sizes are not judged.
-    EXPECT_EQ(interchange::check_collection(c, std::nullopt).findings.size(), 3u);
+    EXPECT_EQ(interchange::check_collection(c, std::nullopt).findings.size(), 2u);
 
     EXPECT_EQ(interchange::read_folder(dir.at("no such folder"), reason, c), ENOENT);
+}
+
+// What real installations hold is no fault: the screen's and the printer's
+// font of one size side by side (one id and point size, other cell
+// heights), a next_font left pointing into the Atari's memory, one face
+// spelt two ways. One size twice at one height is, and so is one face
+// under two ids (a family half written over an older one).
+TEST(GdosCollection, RealInstallationsAreJudgedAsGdosUsesThem)
+{
+    folder dir;
+    dir.put("SCRN10.FNT", gdos_font(2, 10, "Swiss", 12).bytes());
+    dir.put("PRN10.FNT", gdos_font(2, 10, "Swiss", 40).bytes());
+    auto stale = gdos_font(7, 6, "MiNT ISO 8859-2", 6);
+    stale.h[hf::next_font] = 538526;
+    dir.put("ISO2A-6.FNT", stale.bytes());
+    dir.put("ISO2A-8.FNT", gdos_font(7, 8, "MiNT ISO-8859-2", 8).bytes());
+
+    interchange::collection c;
+    ASSERT_EQ(interchange::read_folder(gem::utf8_from_path(dir.tmp.path()), reason, c), 0);
+    auto r = interchange::check_collection(c, std::nullopt);
+    EXPECT_EQ(texts(r), std::vector<std::string>{});
+    ASSERT_EQ(r.notes.size(), 1u);
+    EXPECT_EQ(r.notes[0].rfind("ISO2A-6.FNT: the link to a further section, byte 538526, lies outside the file", 0), 0u)
+        << r.notes[0];
+    EXPECT_EQ(r.rows.size(), 2u);
+
+    dir.put("SCRN10B.FNT", gdos_font(2, 10, "Swiss", 12).bytes());
+    dir.put("SWISS12.FNT", gdos_font(12, 12, "Swiss", 15).bytes());
+    c = {};
+    ASSERT_EQ(interchange::read_folder(gem::utf8_from_path(dir.tmp.path()), reason, c), 0);
+    r = interchange::check_collection(c, std::nullopt);
+    EXPECT_EQ(texts(r), (std::vector<std::string>{
+                            "id 2 at 10 point and 12 pixels high is in 2 fonts: SCRN10.FNT, SCRN10B.FNT",
+                            "\"Swiss\" is one face under 2 ids: id 2 in PRN10.FNT, SCRN10.FNT, SCRN10B.FNT; id 12 in SWISS12.FNT",
+                        }));
 }
 
 // An ASSIGN.SYS finds its fonts by PATH where that is a folder here, else

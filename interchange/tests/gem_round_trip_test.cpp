@@ -590,3 +590,62 @@ TEST(GemRoundTrip, TitleReplacesTheName)
     EXPECT_STREQ(r.font.info.name, "New title");
     EXPECT_EQ(r.font.header.name[9], 0);
 }
+
+// A model that carries no GEM header values (as one read from a BDF or PSF
+// font, or drawn by a rasteriser) gets offsets that match its skew mask: the
+// mask's shifts over the cell, split at the baseline row as in the Atari's
+// own fonts, so that italic text keeps its baseline under the pen.
+TEST(GemRoundTrip, SkewOffsetsSplitAtTheBaseline)
+{
+    const struct {
+        const char *what;
+        std::uint16_t w, h, top;
+        std::vector<interchange::property> carried;
+        std::uint32_t left, right;
+    } cases[] = {
+        {"8x16, mask 0x5555 (the Atari's 8x16 font)", 8, 16, 13, {}, 1, 7},
+        {"8x8, mask 0x5555 (d_kyr_09.fnt)", 8, 8, 6, {}, 1, 3},
+        {"a shift on the bottom row goes left", 6, 6, 4, {{"ATARI_GEM_SKEW", "43690", false}}, 1, 2},
+        {"the mask repeats every 16 rows", 8, 40, 29, {{"ATARI_GEM_SKEW", "32768", false}}, 1, 2},
+        {"the baseline row's shift goes left", 8, 16, 13, {{"ATARI_GEM_SKEW", "8192", false}}, 1, 0},
+        {"offsets the model carries stay",
+         8,
+         16,
+         13,
+         {{"ATARI_GEM_LEFT_OFFSET", "0", false}, {"ATARI_GEM_RIGHT_OFFSET", "3", false}},
+         0,
+         3},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        bitmap_font model = model_of_gem(sample_font(c.w, c.h, c.top).bytes());
+        std::erase_if(model.properties, [](const interchange::property &p) { return p.name.rfind("ATARI_GEM_", 0) == 0; });
+        model.properties.insert(model.properties.end(), c.carried.begin(), c.carried.end());
+        interchange::notes notes;
+        const load_result r = load_bytes(interchange::to_gem(model, {}, "t", notes));
+        ASSERT_EQ(r.rc, 0);
+        EXPECT_EQ(r.font.header[hf::top], c.top);
+        EXPECT_EQ(r.font.header[hf::left_offset], c.left);
+        EXPECT_EQ(r.font.header[hf::right_offset], c.right);
+    }
+}
+
+// The point field holds the size the font was made at: a larger one is
+// refused, not written as the field's limit.
+TEST(GemRoundTrip, PointSizeBeyondTheFieldIsRefused)
+{
+    bitmap_font model = model_of_gem(sample_font(8, 16, 13).bytes());
+    std::erase_if(model.properties, [](const interchange::property &p) { return p.name == "ATARI_GEM_POINT"; });
+    interchange::notes notes;
+    for (const std::int32_t tenths : {7670, 7674}) {
+        model.point_size = tenths;
+        EXPECT_EQ(load_bytes(interchange::to_gem(model, {}, "t", notes)).font.header[hf::point], 767u);
+    }
+    model.point_size = 18000;
+    try {
+        interchange::to_gem(model, {}, "t", notes);
+        ADD_FAILURE() << "no refusal";
+    } catch (const interchange::font_error &error) {
+        EXPECT_STREQ(error.what(), "t: a font of 1800 points; the point size of a GEM font is at most 767");
+    }
+}

@@ -9,10 +9,14 @@
 #include "otb_format.h"
 #include "outline_import.h"
 #include "outline_raster.h"
+#include "truetype_format.h"
+#include "woff2_format.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include <zlib.h>
 
+#include <array>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -50,6 +54,7 @@ struct size_case {
     std::optional<int> pixels;
     int points, dpi_x, dpi_y;
     std::optional<int> threshold;
+    interchange::hinting hint = interchange::hinting::font;
 };
 
 // FreeType's own render of `c`, as the users would ask FreeType for it.
@@ -124,23 +129,37 @@ struct imported {
     std::vector<std::int32_t> missing;
 };
 
-imported import_gem(const size_case &sc)
+struct drawn_gem {
+    std::vector<std::uint8_t> bytes;     // the GEM file
+    std::vector<std::int32_t> missing;  // codes without a glyph
+};
+
+// The GEM file of a font's bytes drawn at a size, as import writes it.
+drawn_gem draw_gem(std::span<const std::uint8_t> font, const std::string &path, const size_case &sc)
 {
     interchange::raster_options options;
     options.threshold = sc.threshold;
-    const std::string path = dejavu + "/" + sc.font;
-    const auto bytes = file_bytes(path);
-    const auto face = interchange::open_outline_face(bytes, path, path, options);
+    options.hint = sc.hint;
+    const auto face = interchange::open_outline_face(font, path, path, options);
     interchange::raster_size size;
     size.pixels = sc.pixels;
     size.points = sc.points;
     size.dpi_x = sc.dpi_x;
     size.dpi_y = sc.dpi_y;
-    face->set_size(size);
+    // A bitmap font takes its only strike.
+    face->set_size(face->info().scalable ? std::optional(size) : std::nullopt);
     auto drawn = interchange::rasterise_font(*face, *interchange::find_charset("atarist"), sc.points, path);
     interchange::notes notes;
+    return {interchange::to_gem(drawn.font, {}, path, notes), std::move(drawn.missing)};
+}
+
+imported import_gem(const size_case &sc)
+{
+    const std::string path = dejavu + "/" + sc.font;
+    const drawn_gem drawn = draw_gem(file_bytes(path), path, sc);
     imported out;
-    out.loaded = load_bytes(interchange::to_gem(drawn.font, {}, path, notes));
+    out.loaded = load_bytes(drawn.bytes);
+    interchange::notes notes;
     if (out.loaded.rc == 0)
         out.model = interchange::from_gem(out.loaded.font, path, notes);
     out.missing = drawn.missing;
@@ -186,6 +205,16 @@ TEST(OutlineImport, EveryGlyphIsFreeTypesOwnOnTheBaselineWithItsAdvance)
         std::size_t compared = 0;
         ASSERT_EQ(gem.model.glyphs.size(), 256u);
         EXPECT_EQ(gem.model.ascent, static_cast<std::int32_t>(f.header[gem::hf::top]) + 1);
+        // The cell reaches from the highest ink to the lowest, though
+        // FreeType's bitmaps may have blank rows above or below theirs.
+        const auto inked = [&](std::uint32_t row) {
+            for (std::uint32_t x = 0; x < 8 * static_cast<std::uint32_t>(f.glyph_stride); ++x)
+                if (f.pixel(x, row))
+                    return true;
+            return false;
+        };
+        EXPECT_TRUE(inked(0));
+        EXPECT_TRUE(inked(f.header[gem::hf::form_height] - 1));
         for (std::size_t k = 0; k < 256; ++k) {
             const char32_t c = atarist.chars[k];
             SCOPED_TRACE("code " + std::to_string(k));
@@ -327,7 +356,7 @@ TEST(OutlineImport, FamilyFileNamesAreEightThree)
 TEST(OutlineImport, PcfFontsGiveTheGlyphsPcf2bdfShows)
 {
     if (std::string(PCF2BDF).empty())
-        GTEST_SKIP() << "pcf2bdf is missing (Debian's pcf2bdf)";
+        GTEST_SKIP() << "no pcf2bdf to compare with (Debian's pcf2bdf, a Linux program)";
     const interchange::charset &atarist = *interchange::find_charset("atarist");
     for (const char *name : {"6x13.pcf.gz", "7x13B.pcf.gz", "10x20.pcf.gz"}) {
         SCOPED_TRACE(name);
@@ -458,4 +487,138 @@ TEST(OutlineImport, BitmapStrikeFontsGiveBackTheirGlyphs)
         ++compared;
     }
     EXPECT_GT(compared, 200u);
+}
+
+// A collection of fonts (.ttc) as fontTools writes one: font 0 unless another
+// is asked for, and a font it does not have named with the count it has.
+TEST(OutlineImport, CollectionsOpenTheFontAsked)
+{
+    if (std::string(DEBIAN_PYTHON3).empty())
+        GTEST_SKIP() << "needs python3 (Debian's)";
+    const std::filesystem::path dir = std::filesystem::path(TEST_TMP_DIR) / "collection";
+    std::filesystem::create_directories(dir);
+    const std::filesystem::path ttc = dir / "sans.ttc";
+    const std::string make = std::string(DEBIAN_PYTHON3) +
+                             " -c 'import sys; from fontTools.ttLib import TTFont; "
+                             "from fontTools.ttLib.ttCollection import TTCollection; c = TTCollection(); "
+                             "c.fonts = [TTFont(p) for p in sys.argv[2:]]; c.save(sys.argv[1])' '" +
+                             ttc.string() + "' " + dejavu + "/DejaVuSans.ttf " + dejavu + "/DejaVuSansMono.ttf" +
+                             " 2>" + (dir / "log").string();
+    if (std::system(make.c_str()) != 0)
+        GTEST_SKIP() << "needs python3-fonttools (Debian package) to make a collection";
+    const auto bytes = file_bytes(ttc.string());
+    const struct {
+        std::size_t index;
+        std::string family;  // empty: refused with `refusal`
+        std::string refusal;
+    } cases[] = {
+        {0, "DejaVu Sans", ""},
+        {1, "DejaVu Sans Mono", ""},
+        {2, "", "sans.ttc: there is no font 3; the file holds 2 fonts"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.index);
+        interchange::raster_options options;
+        options.face_index = c.index;
+        try {
+            const auto face = interchange::open_outline_face(bytes, ttc.string(), "sans.ttc", options);
+            EXPECT_EQ(face->info().family, c.family);
+        } catch (const interchange::font_error &error) {
+            EXPECT_EQ(error.what(), c.refusal);
+        }
+    }
+    // Cut short in its tables, it is named so.
+    const std::vector<std::uint8_t> cut(bytes.begin(), bytes.begin() + 400);
+    try {
+        interchange::open_outline_face(cut, ttc.string(), "cut.ttc", {});
+        ADD_FAILURE() << "no refusal";
+    } catch (const interchange::font_error &error) {
+        EXPECT_EQ(std::string(error.what()).rfind("cut.ttc: the font file is cut short or damaged", 0), 0u)
+            << error.what();
+    }
+}
+
+// One command makes one font on every platform: the GEM files that the Linux
+// and the Windows build draw of the same fonts have these CRC-32s. They are
+// those of Debian 12's FreeType 2.12.1 and fonts of fonts-dejavu-core and
+// xfonts-base; a new version of either changes them on both platforms alike.
+TEST(OutlineImport, EveryPlatformMakesTheSameGemBytes)
+{
+    using interchange::hinting;
+    const size_case sizes[] = {
+        {nullptr, {}, 8, 90, 90, {}},
+        {nullptr, {}, 10, 90, 45, {}},
+        {nullptr, {}, 12, 90, 90, {}},
+        {nullptr, 16, 0, 72, 72, {}},
+    };
+    const struct {
+        const char *font;
+        hinting hint;
+        std::optional<int> threshold;
+        std::array<std::uint32_t, std::size(sizes)> crcs;
+    } cases[] = {
+        {"DejaVuSans.ttf", hinting::font, {}, {0xc0f4041c, 0x2598f471, 0xa9191914, 0x6e9960c4}},
+        {"DejaVuSans.ttf", hinting::none, {}, {0x7530c9ac, 0xf49b7579, 0xbbe7388a, 0xd23f9213}},
+        {"DejaVuSans.ttf", hinting::light, {}, {0x19580926, 0x27f6a976, 0xec4df362, 0x205b9746}},
+        {"DejaVuSans.ttf", hinting::full, {}, {0x5415b6c0, 0x1aab9b87, 0x9082dca0, 0x133915d7}},
+        {"DejaVuSans.ttf", hinting::font, 100, {0x4d0b533f, 0x1fcdd292, 0xe4263202, 0x8acdec5b}},
+        {"DejaVuSans-Bold.ttf", hinting::font, {}, {0xc646e772, 0x54c1fd49, 0x2e2b6805, 0xbedfca77}},
+        {"DejaVuSans-Bold.ttf", hinting::none, {}, {0x2633709f, 0xbcd3069a, 0x0aaa80d8, 0x3bda0c4b}},
+        {"DejaVuSans-Bold.ttf", hinting::light, {}, {0x3edfd277, 0xb5feaec6, 0xbce6853e, 0x780763e5}},
+        {"DejaVuSans-Bold.ttf", hinting::full, {}, {0xb328354c, 0xf28dccd8, 0xd3ee0fac, 0x4dec1e9e}},
+        {"DejaVuSansMono.ttf", hinting::font, {}, {0x92ee1cdd, 0x62159006, 0xbab49fa0, 0xa4432ea8}},
+        {"DejaVuSansMono.ttf", hinting::none, {}, {0x77d11192, 0x41757dfa, 0x4b96156e, 0x9732f9d3}},
+        {"DejaVuSansMono.ttf", hinting::light, {}, {0x47000123, 0xc963210f, 0xb6ee9ff8, 0xc7f12c60}},
+        {"DejaVuSansMono.ttf", hinting::full, {}, {0x8d73c76e, 0xda951321, 0x2339a8de, 0x62413efc}},
+        {"DejaVuSerif.ttf", hinting::font, {}, {0x812e55d2, 0xcba958d1, 0xd46866ae, 0x4712c6dd}},
+        {"DejaVuSerif.ttf", hinting::none, {}, {0x15d99175, 0x2e69432e, 0x02dfc64e, 0xae6f14bc}},
+        {"DejaVuSerif.ttf", hinting::light, {}, {0xb5b88874, 0x59702656, 0x900e54fc, 0xeecc39cb}},
+        {"DejaVuSerif.ttf", hinting::full, {}, {0xd27a1ffe, 0x909696fd, 0x1f785348, 0x243dc119}},
+    };
+    const char *const hint_names[] = {"the font's own hinting", "--hinting none", "--hinting light", "--hinting full"};
+    const auto crc = [](const std::vector<std::uint8_t> &bytes) {
+        return static_cast<std::uint32_t>(crc32(0, bytes.data(), static_cast<uInt>(bytes.size())));
+    };
+    const auto hex = [](std::uint32_t v) {
+        char text[16];
+        std::snprintf(text, sizeof text, "0x%08x", static_cast<unsigned>(v));
+        return std::string(text);
+    };
+    for (const auto &c : cases) {
+        const std::string path = dejavu + "/" + c.font;
+        const auto font = file_bytes(path);
+        ASSERT_FALSE(font.empty()) << path << " is missing (Debian's fonts-dejavu-core)";
+        for (std::size_t i = 0; i < std::size(sizes); ++i) {
+            size_case sc = sizes[i];
+            sc.font = c.font;
+            sc.hint = c.hint;
+            sc.threshold = c.threshold;
+            SCOPED_TRACE(case_name(sc) + ", " + hint_names[static_cast<int>(c.hint)]);
+            EXPECT_EQ(hex(crc(draw_gem(font, path, sc).bytes)), hex(c.crcs[i]));
+        }
+    }
+
+    // A PCF font's only strike, from its gzipped file.
+    for (const auto &[name, expected] : {std::pair{"6x13.pcf.gz", 0x1ed2ac52u}, std::pair{"10x20.pcf.gz", 0x40df5f2cu}}) {
+        SCOPED_TRACE(name);
+        const std::string path = std::string(X11_MISC_DIR) + "/" + name;
+        const auto packed = file_bytes(path);
+        ASSERT_FALSE(packed.empty()) << path << " is missing (Debian's xfonts-base)";
+        EXPECT_EQ(hex(crc(draw_gem(interchange::gunzip(packed, 1u << 24, path), path, {name, {}, 0, 72, 72, {}}).bytes)),
+                  hex(expected));
+    }
+
+    // Our own TrueType export, and its WOFF2: brotli's compression and
+    // FreeType's decompression give back the same font.
+    bitmap_font sample = model_of_gem(sample_font(8, 16, 12).bytes());
+    sample.family = "Sample";
+    interchange::apply_charset(sample, *interchange::find_charset("atarist"));
+    interchange::notes notes;
+    const auto ttf = interchange::write_ttf(sample, "sample.ttf", notes);
+    const auto woff2 = interchange::woff2_of(ttf, "sample.ttf");
+    ASSERT_LT(woff2.size(), ttf.size());
+    const size_case sc{"sample", 16, 0, 72, 72, {}};
+    const auto from_ttf = draw_gem(ttf, "sample.ttf", sc).bytes;
+    EXPECT_EQ(hex(crc(from_ttf)), hex(0x680a3583));
+    EXPECT_TRUE(draw_gem(woff2, "sample.woff2", sc).bytes == from_ttf);
 }

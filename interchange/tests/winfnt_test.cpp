@@ -179,8 +179,9 @@ TEST(WindowsFont, HeaderSaysWhatWindowsNeeds)
 TEST(WindowsFont, CopyrightStringCarriesGemValuesOrTheFontsOwn)
 {
     // Every header value set otherwise than a GEM font rebuilds it: more than
-    // the 60 bytes hold, so the last are left out with a note.
-    font_builder odd = patterned(8, 8);
+    // the 60 bytes hold, so the last are left out with a note. (The font is
+    // in Intel order, which import writes unless the flags say otherwise.)
+    font_builder odd = patterned(8, 8, byte_order::intel);
     odd.h[hf::font_id] = 12345;
     odd.h[hf::ascent] = 7;
     odd.h[hf::half] = 1;

@@ -60,7 +60,7 @@ grid_window::grid_window(const gem::loaded_font &font, QSize max_client)
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setWindowTitle(QString::fromLatin1(font.info.name));
+    setWindowTitle(QString::fromLatin1(pane_.title()));
     setFocusPolicy(Qt::StrongFocus);
 }
 
@@ -248,6 +248,7 @@ void grid_window::keyPressEvent(QKeyEvent *event)
         close();
         break;
     case gem::grid_pane::outcome::new_view:
+        setWindowTitle(QString::fromLatin1(pane_.title()));
         layout_window();
         break;
     case gem::grid_pane::outcome::scrolled:

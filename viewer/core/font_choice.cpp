@@ -1,6 +1,7 @@
 #include "font_choice.h"
 
 #include "file_system.h"
+#include "font_sections.h"
 #include "view_args.h"
 
 namespace gem {
@@ -11,7 +12,22 @@ int load_path(const std::string &path, std::FILE *err, loaded_font &out)
                                     std::fputs(line.c_str(), err);
                                     std::fflush(err);
                                 }};
-    return load_font_path(path, warnings, out);
+    // One memory budget for the font and every section chained behind it.
+    memory_budget budget;
+    std::vector<std::uint8_t> file;
+    if (const int rc = load_font_path(path, warnings, out, &budget, &file))
+        return rc;
+    const section_chain chain = add_further_sections(file, out, &budget);
+    // A stale link loses nothing and is no warning here.
+    std::string lines;
+    for (const std::string &note : chain.stale_link ? std::vector<std::string>{} : chain.notes)
+        lines += std::string(PROGRAM) + ": warning: " + path + ": " + note + "\n";
+    if (chain.error)
+        lines += std::string(PROGRAM) + ": warning: " + path + ": " + too_large_text(chain, budget.limit()) +
+                 "; they are left out\n";
+    if (!lines.empty())
+        warnings.emit(lines);
+    return 0;
 }
 
 std::optional<chosen_font> choose_font(const std::optional<std::string> &arg, const choice_io &io)

@@ -6,7 +6,12 @@ namespace gem {
 
 std::string metrics_report(const std::string &path, const FontInfo &info)
 {
-    std::string out = path + ": " + info.name + ":\n";
+    return metrics_report(path, info, info.name);
+}
+
+std::string metrics_report(const std::string &path, const FontInfo &info, std::string_view name)
+{
+    std::string out = path + ": " + std::string(name) + ":\n";
     auto line = [&](const char *label, std::int32_t value) {
         char buf[64];
         std::snprintf(buf, sizeof buf, " %-12s: %d\n", label, value);

@@ -48,6 +48,8 @@ struct FontInfo {
     std::vector<CharBox> chars;  // entry i: character first_ade + i
 };
 
+struct font_section;
+
 // Everything a successful load yields.
 struct loaded_font {
     FontInfo info;
@@ -68,6 +70,9 @@ struct loaded_font {
     // bytes are lost from a header that declares far more than the file has.
     std::uint64_t form_missing = 0;
     std::uint64_t file_size = 0;
+    // The sections chained behind this one in its file, when the caller
+    // loaded them (load_sections); the font is all of them to the user.
+    std::vector<font_section> further;
 
     // Whether the font has character first_ade + k (an absent one has an
     // all-zero box; a present one of width 0 has x_max -1).
@@ -75,6 +80,13 @@ struct loaded_font {
 
     // Pixel column x of row r of glyph_bitmap (false outside the image).
     bool pixel(std::uint32_t x, std::uint32_t r) const;
+};
+
+// A section chained behind the first in a font file: the byte of its
+// header and the section as a font of its own.
+struct font_section {
+    std::uint32_t at = 0;
+    loaded_font font;
 };
 
 // Where character first_ade + k is drawn and how far the pen then moves:

@@ -1,5 +1,7 @@
 #include "grid_pane.h"
 
+#include "font_sections.h"
+
 #include "utf8.h"
 
 #include <algorithm>
@@ -107,23 +109,26 @@ std::string cell_text(const loaded_font &font, int code)
         append_utf8(text, static_cast<char32_t>(code));
         text += "'";
     }
-    const FontInfo &info = font.info;
-    const std::int64_t index = std::int64_t{code} - info.first_ade;
-    if (code < info.first_ade || code > info.last_ade || index >= static_cast<std::int64_t>(info.chars.size()))
-        return text + "  not in the font";
-    const CharBox &box = info.chars[static_cast<std::size_t>(index)];
-    // The loader leaves an absent character's box all zero; a present one of
-    // width 0 has x_max -1.
-    if (box.width == 0 && box.x_max == 0)
-        return text + "  absent";
+    // The code from the section that holds it.
+    const section_char held = section_of(font, code);
+    if (!held.font)
+        return text + (in_any_range(font, code) ? "  absent" : "  not in the font");
     // Widths of 32768 pixels and more are stored as negative 16-bit numbers.
-    return text + "  width " + std::to_string(static_cast<std::uint16_t>(box.width));
+    return text + "  width " + std::to_string(static_cast<std::uint16_t>(held.font->info.chars[held.k].width));
 }
 
 grid_pane::grid_pane(const loaded_font &font, std::int32_t zoom, bar_sizes bars)
     : font_(font), bar_(bars)
 {
     view_.zoom = std::max(zoom, 1);
+}
+
+std::string grid_pane::title() const
+{
+    std::string title = font_.info.name;
+    if (text_shown_ && text_ && !text_->status().empty())
+        title += " - " + text_->status();
+    return title;
 }
 
 grid_size grid_pane::layout() const

@@ -127,6 +127,9 @@ public:
     bool text_shown() const { return text_shown_; }
     // The text view's state; made when T first shows it.
     const text_pane *text() const { return text_ ? &*text_ : nullptr; }
+    // The window's title, in Latin-1 as the font's name: the name, and in
+    // the text view the text view's status after it when there is one.
+    std::string title() const;
     // The area the whole grid, or the whole text, needs. Painting always
     // follows it; a smaller view shows part of it.
     grid_size layout() const;

@@ -1,5 +1,7 @@
 #include "grid_render.h"
 
+#include "font_sections.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -191,11 +193,15 @@ void render_grid(const loaded_font &font, const grid_view &view, const grid_rect
             if (x >= t.x1 || x + cw < t.x0)
                 continue;
             const std::int32_t code = GRID * r + c;
-            if (code < info.first_ade || code > info.last_ade) {
+            // Each code from the section that holds it; a code no section
+            // has but one's range holds is absent (a white cell).
+            if (const section_char held = section_of(font, code); held.font) {
+                draw_glyph(t, *held.font, view.zoom, static_cast<std::int32_t>(held.k), x, y, cw, ch);
+            } else if (code >= info.first_ade && code <= info.last_ade) {
+                draw_glyph(t, font, view.zoom, code - info.first_ade, x, y, cw, ch);
+            } else if (!in_any_range(font, code)) {
                 draw_line(t, x, y, x + cw, y + ch);
                 draw_line(t, x, y + ch, x + cw, y);
-            } else {
-                draw_glyph(t, font, view.zoom, code - info.first_ade, x, y, cw, ch);
             }
         }
     }

@@ -59,8 +59,10 @@ enum class pixel_order { rgb, bgr };
 // The picture: a white background; while the grid is on, red bars one
 // line_width thick at every cell boundary, the horizontal ones running across
 // the whole client area and the vertical ones down all of it; code 16 x row +
-// column in each cell: its glyph in black squares of zoom x zoom, or a red
-// cross when the code lies outside first_ade..last_ade. A glyph narrower than
+// column in each cell: its glyph, from the first section of the font that
+// holds it (font.further after the font itself), in black squares of zoom x
+// zoom, or a red cross when the code lies outside the code range of every
+// section. A glyph narrower than
 // its cell leaves the rest white, a wider one is cut at the cell's edge;
 // absent, zero-width and negative-width characters (32768 pixels or wider
 // as a signed number) leave the cell white. Pixels outside the

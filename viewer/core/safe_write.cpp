@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <random>
 #include <system_error>
 
@@ -64,7 +65,54 @@ file_handle create_temporary_beside(const fs::path &target, fs::path &temp)
     return file;
 }
 
+// The temporary files of writes not yet committed, for the signal handler,
+// which may neither allocate nor lock: a fixed table of names, each slot
+// taken and given back atomically; the writer owns the name's copy and
+// clears its slot before it lets the copy go. A write beyond the table's
+// size still works; only a signal could then leave its temporary file.
+constexpr int WATCH_SLOTS = 4096;
+using native_char = fs::path::value_type;
+std::atomic<const native_char *> watched[WATCH_SLOTS];
+
+extern "C" void remove_temporaries_and_end(int signal_number)
+{
+    for (int i = 0; i < WATCH_SLOTS; ++i)
+        if (const native_char *name = watched[i].load())
+            platform::remove_in_signal(name);
+    std::signal(signal_number, SIG_DFL);
+    std::raise(signal_number);
+}
+
 }  // namespace
+
+void remove_temporaries_on_signals()
+{
+    std::signal(SIGINT, remove_temporaries_and_end);
+    std::signal(SIGTERM, remove_temporaries_and_end);
+#ifdef SIGHUP
+    std::signal(SIGHUP, remove_temporaries_and_end);
+#endif
+}
+
+void safe_writer::watch_temp()
+{
+    watch_name_ = temp_.native();
+    for (int i = 0; i < WATCH_SLOTS; ++i) {
+        const native_char *none = nullptr;
+        if (watched[i].compare_exchange_strong(none, watch_name_.c_str())) {
+            watch_slot_ = i;
+            return;
+        }
+    }
+}
+
+void safe_writer::forget_temp()
+{
+    if (watch_slot_ < 0)
+        return;
+    watched[watch_slot_].store(nullptr);
+    watch_slot_ = -1;
+}
 
 int safe_writer::open(const std::string &utf8_path)
 {
@@ -90,6 +138,7 @@ int safe_writer::open(const std::string &utf8_path)
     if (!in_place) {
         file_ = create_temporary_beside(target_, temp_);
         if (file_) {
+            watch_temp();
             if (exists)
                 platform::keep_attributes(file_.get(), target_);
             return 0;
@@ -122,6 +171,7 @@ int safe_writer::fail(int err)
         fs::remove(temp_, ec);
         temp_.clear();
     }
+    forget_temp();
     return err;
 }
 
@@ -165,6 +215,7 @@ int safe_writer::move_into_place(bool to_disk)
     if (const int err = platform::replace(temp_, target_, to_disk))
         return fail(err);
     temp_.clear();
+    forget_temp();
     return 0;
 }
 
@@ -191,7 +242,7 @@ int safe_write_batch::add(const std::string &utf8_path, std::span<const std::uin
     return 0;
 }
 
-std::vector<int> safe_write_batch::commit()
+std::vector<int> safe_write_batch::commit(bool all_or_none)
 {
     // Every file, the temporary one or the target written in place, to the
     // disk together; then each moved over its target, and each folder's new
@@ -204,6 +255,10 @@ std::vector<int> safe_write_batch::commit()
             folders.push_back(folder);
     }
     std::vector<int> results = platform::flush_files_to_disk(files);
+    if (all_or_none && std::any_of(results.begin(), results.end(), [](int err) { return err != 0; }))
+        for (int &err : results)
+            if (!err)
+                err = ECANCELED;
     for (std::size_t i = 0; i < writers_.size(); ++i)
         results[i] = results[i] ? writers_[i]->fail(results[i]) : writers_[i]->move_into_place(false);
     for (const fs::path &folder : folders)

@@ -51,10 +51,23 @@ private:
     // when `to_disk`.
     int move_into_place(bool to_disk);
 
+    // The temporary file made known to the signal handler, and forgotten.
+    void watch_temp();
+    void forget_temp();
+
     std::filesystem::path target_;
     std::filesystem::path temp_;  // empty when writing in place
     file_handle file_;
+    std::filesystem::path::string_type watch_name_;  // temp_'s name as the handler sees it
+    int watch_slot_ = -1;                            // its slot there, or -1
 };
+
+// From now on SIGINT and SIGTERM (and SIGHUP where there is one) first
+// remove every temporary file of a write not yet committed, then end the
+// program as the signal would: a program stopped by Ctrl+C or kill leaves
+// no partial file beside its targets. Programs that write call it once at
+// their start.
+void remove_temporaries_on_signals();
 
 // The whole file in one piece: 0 or the errno of the failure.
 int write_file_safely(const std::string &utf8_path, std::span<const std::uint8_t> bytes);
@@ -72,8 +85,10 @@ public:
     // 0, or the errno of the failure; a file that failed is not written.
     int add(const std::string &utf8_path, std::span<const std::uint8_t> bytes);
     // Writes every file added: for each, in the order added, 0 or the errno
-    // of its failure. The batch is empty afterwards.
-    std::vector<int> commit();
+    // of its failure. The batch is empty afterwards. `all_or_none`: when a
+    // file cannot be brought to the disk, no target is replaced (the others
+    // get ECANCELED), for files that make sense only together.
+    std::vector<int> commit(bool all_or_none = false);
 
 private:
     std::vector<std::unique_ptr<safe_writer>> writers_;

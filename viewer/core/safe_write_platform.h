@@ -40,4 +40,7 @@ std::vector<int> flush_files_to_disk(const std::vector<std::filesystem::path> &f
 // Flushes a folder's names to the disk (nothing where the move itself did).
 void flush_folder(const std::filesystem::path &folder);
 
+// Removes a file from a signal handler: only calls that are safe there.
+void remove_in_signal(const std::filesystem::path::value_type *path);
+
 }  // namespace gem::safe_write_platform

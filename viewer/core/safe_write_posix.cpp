@@ -66,6 +66,11 @@ void flush_folder(const std::filesystem::path &folder)
     }
 }
 
+void remove_in_signal(const std::filesystem::path::value_type *path)
+{
+    ::unlink(path);
+}
+
 std::vector<int> flush_files_to_disk(const std::vector<std::filesystem::path> &files)
 {
     std::vector<int> results(files.size(), 0);

@@ -127,6 +127,11 @@ std::vector<int> flush_files_to_disk(const std::vector<std::filesystem::path> &f
 
 void flush_folder(const std::filesystem::path &) {}
 
+void remove_in_signal(const std::filesystem::path::value_type *path)
+{
+    ::DeleteFileW(path);
+}
+
 }  // namespace gem::safe_write_platform
 
 #endif

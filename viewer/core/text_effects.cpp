@@ -26,19 +26,6 @@ bool same_name(std::string_view a, std::string_view b)
            });
 }
 
-// A picture of the same ink moved into a larger frame: `into` is empty, of
-// its own place and size, and gets g's ink at g's place.
-void copy_ink(const glyph_picture &g, glyph_picture &into, std::int64_t dx, std::int64_t dy)
-{
-    for (std::int64_t y = 0; y < g.height; ++y)
-        for (std::int64_t x = 0; x < g.width; ++x)
-            if (g.ink[static_cast<std::size_t>(y * g.width + x)]) {
-                const std::int64_t tx = x + g.left - into.left + dx, ty = y + g.top - into.top + dy;
-                if (tx >= 0 && tx < into.width && ty >= 0 && ty < into.height)
-                    into.ink[static_cast<std::size_t>(ty * into.width + tx)] = 1;
-            }
-}
-
 }  // namespace
 
 std::optional<effect_set> parse_effects(std::string_view list, std::string &bad)
@@ -73,7 +60,7 @@ std::string effects_text(effect_set effects)
 
 bool glyph_picture::at(std::int64_t x, std::int64_t y) const
 {
-    return x >= 0 && x < width && y >= 0 && y < height && ink[static_cast<std::size_t>(y * width + x)];
+    return x >= 0 && x < width && y >= 0 && y < height && ink[static_cast<std::size_t>(y * width + x)] == INK;
 }
 
 bool glyph_picture::resize(std::int64_t new_left, std::int64_t new_top, std::int64_t new_width, std::int64_t new_height)
@@ -87,133 +74,143 @@ bool glyph_picture::resize(std::int64_t new_left, std::int64_t new_top, std::int
     top = new_top;
     width = new_width;
     height = new_height;
-    ink.assign(static_cast<std::size_t>(width * height), 0);
+    ink.assign(static_cast<std::size_t>(width * height), OUTSIDE);
     return true;
 }
 
-bool thicken(glyph_picture &g, std::int32_t thicken)
+std::int64_t skew_steps(std::uint16_t skew, std::int64_t box_width, std::int64_t k)
 {
-    if (thicken <= 0)
-        return true;
-    glyph_picture out = g;
-    if (!out.resize(g.left, g.top, g.width + thicken, g.height))
-        return false;
-    // Each row in one pass: a pixel is ink when ink lies at most `thicken`
-    // pixels to its left.
-    for (std::int64_t y = 0; y < g.height; ++y) {
-        std::int64_t last_ink = -1 - std::int64_t{thicken};
-        for (std::int64_t x = 0; x < out.width; ++x) {
-            if (g.at(x, y))
-                last_ink = x;
-            if (x - last_ink <= thicken)
-                out.ink[static_cast<std::size_t>(y * out.width + x)] = 1;
-        }
-    }
-    out.advance = g.advance + thicken;
-    g = std::move(out);
-    return true;
-}
-
-bool skew(glyph_picture &g, std::uint16_t skew, std::int32_t left_offset, std::int32_t right_offset)
-{
-    glyph_picture out = g;
-    if (!out.resize(g.left - left_offset, g.top, g.width + left_offset + right_offset, g.height))
-        return false;
+    if (k < 0)
+        return 0;
+    const auto bit = [skew](std::int64_t n) { return (skew >> (15 - n % 16)) & 1; };
     const int ones = std::popcount(skew);
-    for (std::int64_t y = 0; y < g.height; ++y) {
-        // Set bits among the first k + 1 bits of the mask, k the cell row.
-        const std::int64_t bits = std::max<std::int64_t>(g.top + y + 1, 0);
-        const std::int64_t rest = bits % 16;
-        const std::int64_t set = bits / 16 * ones + (rest == 0 ? 0 : std::popcount(static_cast<std::uint16_t>(skew >> (16 - rest))));
-        const std::int64_t shift = right_offset - set;
-        for (std::int64_t x = 0; x < g.width; ++x)
-            if (g.at(x, y)) {
-                const std::int64_t tx = x + shift + left_offset;  // in out's columns
-                if (tx >= 0 && tx < out.width)
-                    out.ink[static_cast<std::size_t>(y * out.width + tx)] = 1;
-            }
+    if (box_width <= 16) {
+        // Rows 0..k: whole turns of the mask, then its first bits.
+        std::int64_t steps = (k + 1) / 16 * ones;
+        for (std::int64_t n = 0; n < (k + 1) % 16; ++n)
+            steps += bit(n);
+        return steps;
     }
-    g = std::move(out);
-    return true;
+    // Rows 1..k, each when its bit is clear.
+    std::int64_t steps = k / 16 * (16 - ones);
+    for (std::int64_t n = 0; n < k % 16; ++n)
+        steps += 1 - bit(n);
+    return steps;
 }
 
-bool outline(glyph_picture &g)
+bool light_keeps(std::uint16_t lighten, std::int64_t x, std::int64_t k)
 {
-    glyph_picture out = g;
-    if (!out.resize(g.left, g.top - 1, g.width + 2, g.height + 2))
-        return false;
-    // out's pixel (x, y) lies over g's pixel (x - 1, y - 1).
-    for (std::int64_t y = 0; y < out.height; ++y)
-        for (std::int64_t x = 0; x < out.width; ++x) {
-            if (g.at(x - 1, y - 1))
-                continue;
-            bool next_to_ink = false;
-            for (std::int64_t dy = -1; dy <= 1 && !next_to_ink; ++dy)
-                for (std::int64_t dx = -1; dx <= 1 && !next_to_ink; ++dx)
-                    next_to_ink = g.at(x - 1 + dx, y - 1 + dy);
-            if (next_to_ink)
-                out.ink[static_cast<std::size_t>(y * out.width + x)] = 1;
-        }
-    out.advance = g.advance + 2;
-    g = std::move(out);
-    return true;
+    const auto turn = static_cast<unsigned>(((k % 16) + 16) % 16);
+    const auto mask = static_cast<std::uint16_t>((lighten << turn) | (lighten >> ((16 - turn) % 16)));
+    const auto bit = static_cast<unsigned>(15 - ((x % 16) + 16) % 16);
+    return (mask >> bit) & 1;
 }
 
-bool shadow(glyph_picture &g)
+bool underline_keeps(bool light, std::uint16_t lighten, std::int64_t x, std::int64_t row)
 {
-    glyph_picture out = g;
-    if (!out.resize(g.left, g.top, g.width + 1, g.height + 1))
-        return false;
-    copy_ink(g, out, 0, 0);
-    copy_ink(g, out, 1, 1);
-    out.advance = g.advance + 1;
-    g = std::move(out);
-    return true;
-}
-
-bool underline(glyph_picture &g, std::int32_t top, std::int32_t ul_size, std::int32_t cellheight)
-{
-    const std::int64_t first = std::int64_t{top} + 1;
-    const std::int64_t last = std::min<std::int64_t>(std::int64_t{top} + ul_size, std::int64_t{cellheight} - 1);
-    if (ul_size <= 0 || first > last || g.advance <= 0)
+    if (!light)
         return true;
-    glyph_picture out = g;
-    const std::int64_t left = g.width > 0 ? std::min<std::int64_t>(g.left, 0) : 0;
-    const std::int64_t right = g.width > 0 ? std::max(g.left + g.width, g.advance) : g.advance;
-    const std::int64_t up = g.height > 0 ? std::min(g.top, first) : first;
-    const std::int64_t down = g.height > 0 ? std::max(g.top + g.height, last + 1) : last + 1;
-    if (!out.resize(left, up, right - left, down - up))
-        return false;
-    copy_ink(g, out, 0, 0);
-    for (std::int64_t y = first; y <= last; ++y)
-        for (std::int64_t x = 0; x < g.advance; ++x)
-            out.ink[static_cast<std::size_t>((y - out.top) * out.width + (x - out.left))] = 1;
-    out.advance = g.advance;
-    g = std::move(out);
-    return true;
-}
-
-bool lightened_keeps(std::uint16_t lighten, std::int64_t x, std::int64_t y)
-{
-    const auto turn = static_cast<unsigned>(((y % 16) + 16) % 16);
+    const auto turn = static_cast<unsigned>(((row % 16) + 16) % 16);
     const auto mask = static_cast<std::uint16_t>((lighten >> turn) | (lighten << ((16 - turn) % 16)));
     const auto bit = static_cast<unsigned>(15 - ((x % 16) + 16) % 16);
     return (mask >> bit) & 1;
 }
 
-bool apply_effects(glyph_picture &g, const FontInfo &info, effect_set effects)
+std::int64_t underline_row(const FontInfo &info, bool outline)
 {
-    if ((effects & EFFECT_BOLD) && !thicken(g, info.thicken))
+    return std::int64_t{info.top} + info.ul_size + (info.bottom > info.ul_size ? 1 : 0) - (outline ? 1 : 0);
+}
+
+namespace {
+
+// Row y of the character's columns, made bold: columns at or past
+// `box - thicken` dropped, then each ink pixel smeared `thicken` pixels to
+// the right, cut at `box` columns.
+void bold_row(const loaded_font &font, std::uint32_t start, std::int64_t w, std::int64_t y, std::int64_t thicken,
+              std::int64_t box, std::vector<std::uint8_t> &row)
+{
+    row.assign(static_cast<std::size_t>(std::max<std::int64_t>(box, 0)), 0);
+    const std::int64_t kept = std::min(w, box - thicken);
+    std::int64_t last_ink = -1 - thicken;
+    for (std::int64_t x = 0; x < box; ++x) {
+        if (x < kept && font.pixel(static_cast<std::uint32_t>(start + x), static_cast<std::uint32_t>(y)))
+            last_ink = x;
+        if (x - last_ink <= thicken)
+            row[static_cast<std::size_t>(x)] = 1;
+    }
+}
+
+}  // namespace
+
+bool draw_glyph(const loaded_font &section, std::size_t k, effect_set effects, glyph_picture &out)
+{
+    const FontInfo &info = section.info;
+    if (k >= info.chars.size() || k >= section.offsets.size())
         return false;
-    if ((effects & EFFECT_ITALIC) &&
-        !skew(g, static_cast<std::uint16_t>(info.skew), info.left_offset, info.right_offset))
-        return false;
-    if ((effects & EFFECT_OUTLINE) && !outline(g))
-        return false;
-    if ((effects & EFFECT_SHADOW) && !shadow(g))
-        return false;
-    if ((effects & EFFECT_UNDERLINE) && !underline(g, info.top, info.ul_size, info.cellheight))
-        return false;
+    const char_place place = place_of(section, k);
+    // Widths of 32768 pixels and more are stored as negative 16-bit numbers.
+    const std::int64_t w = static_cast<std::uint16_t>(info.chars[k].width);
+    const std::int64_t h = std::max(info.cellheight, 0);
+    const std::uint32_t start = section.offsets[k];
+    const bool italic = (effects & EFFECT_ITALIC) != 0, outlined = (effects & EFFECT_OUTLINE) != 0;
+    const std::int64_t thicken = (effects & EFFECT_BOLD) ? std::max(info.thicken, 0) : 0;
+    const bool monospaced = info.monospaced != 0;
+    const auto skew = static_cast<std::uint16_t>(info.skew);
+    const std::int64_t left_offset = italic ? info.left_offset : 0;
+    // The outlined box is as wide even for a monospaced font, and its
+    // glyph is not cut.
+    const std::int64_t box = w + (monospaced && !outlined ? 0 : thicken);
+    const auto steps = [&](std::int64_t row_k) { return italic ? skew_steps(skew, box, row_k) : 0; };
+    // A font with a horizontal offset table sets its characters to overlap
+    // (their places read as byte pairs, which GEM's own text loop
+    // misreads): they are written without paper, so that no character
+    // wipes the ink of its neighbour.
+    const pixel_kind paper = section.hor_offsets.empty() ? PAPER : OUTSIDE;
+    glyph_picture g;
+    std::vector<std::uint8_t> row;
+
+    if (!outlined) {
+        // Each row's box starts at pen - left_offset and moves right with
+        // the skew; the picture spans all rows.
+        const std::int64_t first = place.shift - left_offset;
+        const std::int64_t least = steps(0), most = steps(h - 1);
+        if (!g.resize(first + (h > 0 ? least : 0), 0, box + (h > 0 ? most - least : 0), h))
+            return false;
+        for (std::int64_t y = 0; y < h; ++y) {
+            bold_row(section, start, w, y, thicken, box, row);
+            const std::int64_t x0 = first + steps(h - 1 - y) - g.left;
+            for (std::int64_t x = 0; x < box; ++x)
+                g.ink[static_cast<std::size_t>(y * g.width + x0 + x)] = row[static_cast<std::size_t>(x)] ? INK : paper;
+        }
+        g.light_row = h - 1;
+    } else {
+        // The glyph lands a column and a row inside a box two rows higher,
+        // then its ink becomes the halo around it.
+        const std::int64_t skew_room = std::max<std::int64_t>(std::int64_t{info.left_offset} + info.right_offset,
+                                                               h > 0 ? steps(h - 1) : 0);
+        glyph_picture inner;
+        if (!inner.resize(0, 0, box + skew_room + 2, h + 2) ||
+            !g.resize(place.shift - left_offset - 1, -1, inner.width, inner.height))
+            return false;
+        for (std::int64_t y = 0; y < h; ++y) {
+            bold_row(section, start, w, y, thicken, box, row);
+            const std::int64_t x0 = 1 + steps(h - 1 - y);
+            for (std::int64_t x = 0; x < box; ++x)
+                if (row[static_cast<std::size_t>(x)])
+                    inner.ink[static_cast<std::size_t>((y + 1) * inner.width + x0 + x)] = INK;
+        }
+        for (std::int64_t y = 0; y < g.height; ++y)
+            for (std::int64_t x = 0; x < g.width; ++x) {
+                bool next_to_ink = false;
+                for (std::int64_t dy = -1; dy <= 1 && !next_to_ink; ++dy)
+                    for (std::int64_t dx = -1; dx <= 1 && !next_to_ink; ++dx)
+                        next_to_ink = inner.at(x + dx, y + dy);
+                g.ink[static_cast<std::size_t>(y * g.width + x)] = next_to_ink && !inner.at(x, y) ? INK : paper;
+            }
+        g.light_row = h;
+    }
+    g.advance = place.advance + (monospaced ? 0 : thicken) + (outlined ? 2 : 0);
+    out = std::move(g);
     return true;
 }
 

@@ -1,10 +1,15 @@
-// GEM's text effects as transforms of one character's picture. Each rule is
-// written once here, with the header field it reads: thicken (bold), skew
-// with left_offset and right_offset (italic), outline, shadow, ul_size
-// (underline) and lighten (light). The layout applies them in that order,
-// lighten last and at the pixel's place on its line, so that its pattern
-// runs on unbroken from one character to the next.
+// GEM's text effects as the VDI draws them, each rule written once here with
+// the header fields it reads. A character is a box that the VDI writes row
+// by row from the bottom up: in each row skew (italic: skew, left_offset),
+// then thicken (bold), then light (lighten, at the pixel's place on the
+// screen), then the write, which in replace mode writes the box's paper too.
+// Outline draws the character into a larger box first and writes the halo
+// around its ink. The underline (ul_size rows) is drawn after the
+// characters of a line. The VDI masks the effects word to five bits: shadow
+// is never drawn.
 #pragma once
+
+#include "gem_loader.h"
 
 #include <array>
 #include <cstdint>
@@ -45,66 +50,72 @@ std::optional<effect_set> parse_effects(std::string_view list, std::string &bad)
 // The names of a set, joined by commas ("bold,italic"), or "plain".
 std::string effects_text(effect_set effects);
 
+// The effects the VDI draws; shadow is not among them.
+inline constexpr effect_set DRAWN_EFFECTS = 0x1F;
+// What the programs say when shadow is asked for.
+inline constexpr const char *SHADOW_NOT_DRAWN = "shadow is not drawn: GEM's VDI draws no shadow";
+
 // Largest picture of one character, in pixels; a character whose effects
 // would make it larger is drawn as a box instead.
 inline constexpr std::int64_t MAX_PICTURE_PIXELS = std::int64_t{1} << 24;
 
-// One character as it is drawn: its ink and where it stands.
+// What a pixel of a character's box is: outside the box (left as it is),
+// the box's paper (written white in replace mode) or ink.
+enum pixel_kind : std::uint8_t { OUTSIDE = 0, PAPER = 1, INK = 2 };
+
+// One character as it is drawn: its box and where it stands.
 struct glyph_picture {
     std::int64_t left = 0;     // its first column, from the pen position
     std::int64_t top = 0;      // its first row, from the top row of the cell
     std::int64_t width = 0;
     std::int64_t height = 0;
     std::int64_t advance = 0;  // how far it moves the pen
-    std::vector<std::uint8_t> ink;  // width x height, row by row, 1 for ink
+    // The row, from the top row of the cell, of the box's bottom row, from
+    // which light counts its rows.
+    std::int64_t light_row = 0;
+    std::vector<std::uint8_t> ink;  // width x height pixel_kinds, row by row
 
-    // Pixel (x, y) of the picture, counted from its own top-left corner;
-    // false outside it.
+    // Whether pixel (x, y) of the picture, counted from its own top-left
+    // corner, is ink; false outside it.
     bool at(std::int64_t x, std::int64_t y) const;
-    // An empty picture of the given place and size; false, leaving it as it
-    // was, when it would pass MAX_PICTURE_PIXELS.
+    // An empty picture (all OUTSIDE) of the given place and size; false,
+    // leaving it as it was, when it would pass MAX_PICTURE_PIXELS.
     bool resize(std::int64_t new_left, std::int64_t new_top, std::int64_t new_width, std::int64_t new_height);
 };
 
-// Each transform returns false, leaving the picture as it was, when the
-// result would pass MAX_PICTURE_PIXELS.
+// Italic: how many pixels row k of a box `box_width` wide (k = 0 its bottom
+// row) stands right of the bottom row's start. The 16-bit skew mask is
+// turned left by one before each row; in a box of up to 16 pixels the rows
+// from k = 0 on move, each when the bit turned out is 1 (bit 15 - k mod 16),
+// in a wider box the rows from k = 1 on, each when it is 0 (bit
+// 15 - (k - 1) mod 16). A moved row takes every row above it along.
+std::int64_t skew_steps(std::uint16_t skew, std::int64_t box_width, std::int64_t k);
 
-// Bold: every ink pixel is smeared `thicken` pixels to the right; the
-// picture and the advance grow by `thicken`.
-bool thicken(glyph_picture &g, std::int32_t thicken);
+// Light: whether the `lighten` mask keeps screen column x of box row k
+// (k = 0 the bottom row): bit 15 - x mod 16 of the mask turned left k times.
+bool light_keeps(std::uint16_t lighten, std::int64_t x, std::int64_t k);
 
-// Italic: rows move left as they go down. Row k of the cell (0 the top)
-// stands right_offset - n pixels right of its place, n being the number of
-// set bits among the first k + 1 bits of the `skew` mask, taken from bit 15
-// down and round again. So with GEM's 0x5555 an 8 x 16 font's top row stands
-// right_offset (7) right and its bottom row left_offset (1) left, as the
-// offsets of the Atari's own fonts say. What passes the character's columns
-// widened by `left_offset` to the left and `right_offset` to the right is
-// cut, as GEM cuts it; the advance stays.
-bool skew(glyph_picture &g, std::uint16_t skew, std::int32_t left_offset, std::int32_t right_offset);
+// The underline's pattern: whether row `row` of the line (0 its first)
+// is ink at screen column x: always without light, with light bit
+// 15 - x mod 16 of `lighten` turned right `row` times.
+bool underline_keeps(bool light, std::uint16_t lighten, std::int64_t x, std::int64_t row);
 
-// Outline: the pixels next to ink (in eight directions) that are not ink;
-// the ink itself goes. The picture grows by one pixel on every side, and
-// the character moves one pixel right, so that its outline starts where it
-// did; the advance grows by 2.
-bool outline(glyph_picture &g);
+// The underline's first row, from the top row of the cell:
+// top + ul_size, one lower when bottom is larger than ul_size; outline
+// raises it by one.
+std::int64_t underline_row(const FontInfo &info, bool outline);
 
-// Shadow: the ink, and the ink again one pixel right and one down; the
-// advance grows by 1.
-bool shadow(glyph_picture &g);
-
-// Underline: `ul_size` rows of ink under the baseline (rows top + 1 to
-// top + ul_size of the cell, cut at its last row), along the whole advance.
-bool underline(glyph_picture &g, std::int32_t top, std::int32_t ul_size, std::int32_t cellheight);
-
-// Light: whether the `lighten` mask keeps the ink of pixel (x, y) of a line
-// (x from the line's start, y from its top row): row y takes the mask
-// turned right by y bits, and column x its bit 15 - x mod 16.
-bool lightened_keeps(std::uint16_t lighten, std::int64_t x, std::int64_t y);
-
-struct FontInfo;
-// All the effects of `effects` but light, in the order above, with the
-// font's header fields. False when the picture would grow too large.
-bool apply_effects(glyph_picture &g, const FontInfo &info, effect_set effects);
+// Character first_ade + k of `section` with `effects` (shadow is ignored)
+// as the VDI draws it, with the section's header fields and its place from
+// place_of. Without outline the box is the character's columns (widened by
+// thicken for bold in a proportional font; in a monospaced font bold keeps
+// the width and loses the glyph's last thicken columns before the smear),
+// each row skewed for italic from pen - left_offset. With outline the box is
+// w + thicken + left_offset + right_offset + 2 wide (wider when the skew
+// moves further) and two rows higher, one pixel left and up, holding the
+// halo around the ink. The advance grows by thicken for bold in a
+// proportional font, by 2 for outline. False when the picture would pass
+// MAX_PICTURE_PIXELS.
+bool draw_glyph(const loaded_font &section, std::size_t k, effect_set effects, glyph_picture &out);
 
 }  // namespace gem

@@ -80,6 +80,11 @@ bool text_pane::apply(const text_key &key)
     return true;
 }
 
+std::string text_pane::status() const
+{
+    return (effects_ & EFFECT_SHADOW) ? SHADOW_NOT_DRAWN : "";
+}
+
 void text_pane::lay_out()
 {
     const std::vector<std::int32_t> codes = codes_of_text(sample_, set_);

@@ -43,6 +43,9 @@ public:
     const std::u32string &sample() const { return sample_; }
     effect_set effects() const { return effects_; }
     const text_layout &layout() const { return layout_; }
+    // What the window shows beside the text: that shadow, when switched on,
+    // is not drawn; else nothing.
+    std::string status() const;
 
     // Carries out a key of the map; returns whether the text's picture
     // changed (a Backspace on an empty sample changes nothing).

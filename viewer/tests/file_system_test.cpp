@@ -19,6 +19,7 @@
 
 #ifndef _WIN32
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #endif
 
@@ -504,5 +505,50 @@ TEST(SafeWrite, BatchWritesItsFilesOnlyOnCommit)
     EXPECT_EQ(names_in(dir.path()), names);
     EXPECT_EQ(slurp(dir.path() / "f139.fnt"), pattern(49, 5));
 }
+
+#ifndef _WIN32
+// A program stopped by Ctrl+C or kill in the middle of its writes leaves
+// no temporary file behind: neither of a piece-by-piece write nor of a
+// batch staged and not committed. The old target stays, and the program
+// still ends by the signal.
+TEST(SafeWrite, SignalTakesTheTemporaryFilesAlong)
+{
+    for (const int signal_number : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(signal_number == SIGTERM ? "SIGTERM" : "SIGINT");
+        scratch_dir dir;
+        put(dir.path() / "old.fnt", pattern(50, 1));
+        int ready[2];
+        ASSERT_EQ(::pipe(ready), 0);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            remove_temporaries_on_signals();
+            safe_writer writer;
+            safe_write_batch batch;
+            const bool staged = writer.open(utf8_from_path(dir.path() / "piece.fnt")) == 0 &&
+                                writer.write(pattern(10, 2)) == 0 &&
+                                batch.add(utf8_from_path(dir.path() / "old.fnt"), pattern(20, 3)) == 0 &&
+                                batch.add(utf8_from_path(dir.path() / "new.fnt"), pattern(30, 4)) == 0;
+            const char byte = staged ? 'y' : 'n';
+            if (::write(ready[1], &byte, 1) != 1)
+                ::_exit(2);
+            for (;;)
+                ::pause();
+        }
+        ::close(ready[1]);
+        char byte = 0;
+        ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+        ::close(ready[0]);
+        ASSERT_EQ(byte, 'y');
+        EXPECT_EQ(names_in(dir.path()).size(), 4u) << "three temporary files beside old.fnt";
+        ASSERT_EQ(::kill(child, signal_number), 0);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal_number);
+        EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{"old.fnt"});
+        EXPECT_EQ(slurp(dir.path() / "old.fnt"), pattern(50, 1));
+    }
+}
+#endif
 
 }  // namespace

@@ -73,38 +73,64 @@ std::string rows(std::initializer_list<const char *> lines)
     return s;
 }
 
+// Where each row's ink starts, from the line's first pen position: -1000
+// for a row without ink.
+std::vector<std::int64_t> row_starts(const text_layout &layout)
+{
+    std::vector<std::int64_t> starts;
+    for (const placed_glyph &p : layout.glyphs) {
+        const glyph_picture &g = layout.pictures[p.picture];
+        for (std::int64_t y = 0; y < g.height; ++y) {
+            std::int64_t at = -1000;
+            for (std::int64_t x = g.width - 1; x >= 0; --x)
+                if (g.at(x, y))
+                    at = p.x + x - p.line_x;
+            starts.push_back(at);
+        }
+    }
+    return starts;
+}
+
 TEST(TextLayout, EachEffectFollowsItsRule)
 {
-    const loaded_font font = load(a_builder());
+    // The 'A' of a monospaced font: left_offset 1, skew 0x5555, thicken 1.
+    const loaded_font mono = load(a_builder());
+    font_builder b = a_builder();
+    b.h[hf::flags] &= static_cast<std::uint16_t>(~FLAG_MONOSPACED);
+    const loaded_font proportional = load(b);
     const std::int32_t a[] = {'A'};
     const struct {
         const char *what;
+        const loaded_font &font;
         effect_set effects;
         std::string expected;
         std::int64_t advance;
     } cases[] = {
-        {"plain", 0, rows({".#.", "#.#", "###", "#.#", "..."}), 3},
-        {"bold: smeared thicken (1) pixel right, advance + 1", EFFECT_BOLD,
+        {"plain", mono, 0, rows({".#.", "#.#", "###", "#.#", "..."}), 3},
+        {"bold, monospaced: the last thicken (1) columns dropped, then smeared; the advance stays", mono, EFFECT_BOLD,
+         rows({".##", "##.", "###", "##.", "..."}), 3},
+        {"bold, proportional: smeared into a box thicken wider; the advance grows", proportional, EFFECT_BOLD,
          rows({".##.", "####", "####", "####", "...."}), 4},
-        {"light: mask 0x5555 turned one bit a row", EFFECT_LIGHT, rows({".#.", "#.#", ".#.", "#.#", "..."}), 3},
-        {"italic: top row right_offset (1) right, a pixel left per set bit of skew",
-         EFFECT_ITALIC, rows({"...#.", ".#.#.", ".###.", "#.#..", "....."}), 3},
-        {"underline: ul_size (1) row below the baseline", EFFECT_UNDERLINE,
-         rows({".#.", "#.#", "###", "#.#", "###"}), 3},
-        {"outline: the ring around the ink, a row above and below the cell", EFFECT_OUTLINE,
-         rows({".###.", "##.##", "#.#.#", "#...#", "#.#.#", "#####", "....."}), 5},
-        {"shadow: the ink again one right and one down", EFFECT_SHADOW,
-         rows({".#..", "#.#.", "####", "####", ".#.#", "...."}), 4},
-        {"bold and underline: the line runs under the grown advance", EFFECT_BOLD | EFFECT_UNDERLINE,
-         rows({".##.", "####", "####", "####", "####"}), 4},
-        {"italic and underline: the line is not skewed", EFFECT_ITALIC | EFFECT_UNDERLINE,
-         rows({"...#.", ".#.#.", ".###.", "#.#..", ".###."}), 3},
-        {"bold then italic", EFFECT_BOLD | EFFECT_ITALIC,
-         rows({"...##.", ".####.", ".####.", "####..", "......"}), 4},
+        {"light: rows counted from the box's bottom, the mask turned left a bit a row", mono, EFFECT_LIGHT,
+         rows({".#.", "#.#", ".#.", "#.#", "..."}), 3},
+        {"italic: from pen - left_offset, the rows above each set bit a pixel right, nothing cut", mono,
+         EFFECT_ITALIC, rows({"...#.", "..#.#", ".###.", ".#.#.", "....."}), 3},
+        {"underline: row top + ul_size, from the first box to the last pen position", mono, EFFECT_UNDERLINE,
+         rows({".#..", "#.#.", "###.", "#.#.", "####"}), 3},
+        {"outline: the halo, in a box left_offset + right_offset + 2 wider, a pixel left and up", mono,
+         EFFECT_OUTLINE,
+         rows({".###...", "##.##..", "#.#.#..", "#...#..", "#.#.#..", "#####..", "......."}), 5},
+        {"shadow: the VDI draws none", mono, EFFECT_SHADOW, rows({".#.", "#.#", "###", "#.#", "..."}), 3},
+        {"bold and underline: the line runs under the advance", proportional, EFFECT_BOLD | EFFECT_UNDERLINE,
+         rows({".##..", "####.", "####.", "####.", "#####"}), 4},
+        {"italic and underline: the line starts at the first box and is not skewed", mono,
+         EFFECT_ITALIC | EFFECT_UNDERLINE, rows({"...#.", "..#.#", ".###.", ".#.#.", "####."}), 3},
+        {"bold then italic", mono, EFFECT_BOLD | EFFECT_ITALIC, rows({"...##", "..##.", ".###.", ".##..", "....."}),
+         3},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        const text_layout layout = lay_out_text(font, a, c.effects);
+        const text_layout layout = lay_out_text(c.font, a, c.effects);
         EXPECT_EQ(picture(layout), c.expected);
         ASSERT_EQ(layout.pictures.size(), 1u);
         EXPECT_EQ(layout.pictures[0].advance, c.advance);
@@ -112,24 +138,27 @@ TEST(TextLayout, EachEffectFollowsItsRule)
     }
 }
 
-TEST(TextLayout, ItalicStepsByTheMaskAndIsCutAtTheOffsets)
+TEST(TextLayout, ItalicMovesRowsAndTheirBoxes)
 {
-    // A bar of one column down six rows. Row k moves right_offset minus the
-    // set bits among the mask's first k + 1 bits right.
+    // A bar down column 0 of a character `w` wide and 6 rows high: where
+    // each row (top first) starts, from the pen.
     const struct {
         const char *what;
-        std::uint16_t skew, left_offset, right_offset;
-        std::string expected;
+        std::uint16_t w, skew, left_offset, right_offset;
+        std::vector<std::int64_t> starts;
     } cases[] = {
-        {"0x5555: the bottom row passes left_offset and is cut", 0x5555, 1, 1,
-         rows({"..#", ".#.", ".#.", "#..", "#..", "..."})},
-        {"0xAAAA: the first bit already steps", 0xAAAA, 2, 2,
-         rows({"...#.", "...#.", "..#..", "..#..", ".#...", ".#..."})},
-        {"no mask bits: every row right_offset right", 0, 0, 2, rows({"..#", "..#", "..#", "..#", "..#", "..#"})},
+        {"0x5555 (the 8 x 16 system fonts): odd rows from the bottom move", 1, 0x5555, 1, 7, {2, 1, 1, 0, 0, -1}},
+        {"0xCCCC: the bottom row already moves", 1, 0xCCCC, 1, 7, {3, 2, 1, 1, 1, 0}},
+        {"0xAAAA, offsets 0 and 3 (as iso2a-6.fnt)", 6, 0xAAAA, 0, 3, {3, 3, 2, 2, 1, 1}},
+        {"0x2222, offsets 0: the mask moves rows the offsets do not tell", 1, 0x2222, 0, 0, {1, 1, 1, 1, 0, 0}},
+        {"a box wider than 16: from row 1 on, a row moves when its bit is clear", 17, 0xCCCC, 1, 7,
+         {1, 1, 0, -1, -1, -1}},
+        {"wider than 16, 0x5555, offsets 5 and 17 (as AI360GVP.VGA)", 17, 0x5555, 5, 17, {-2, -3, -3, -4, -4, -5}},
+        {"no mask bits", 1, 0, 0, 2, {0, 0, 0, 0, 0, 0}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        font_builder b = font_builder::monospaced('I', 'I', 1, 6);
+        font_builder b = font_builder::monospaced('I', 'I', c.w, 6);
         b.h[hf::top] = 4;
         b.h[hf::bottom] = 1;
         b.h[hf::skew] = c.skew;
@@ -139,14 +168,14 @@ TEST(TextLayout, ItalicStepsByTheMaskAndIsCutAtTheOffsets)
             b.set_pixel('I', 0, y);
         const loaded_font font = load(b);
         const std::int32_t i[] = {'I'};
-        EXPECT_EQ(picture(lay_out_text(font, i, EFFECT_ITALIC)), c.expected);
+        EXPECT_EQ(row_starts(lay_out_text(font, i, EFFECT_ITALIC)), c.starts);
     }
 }
 
-TEST(TextLayout, LightPatternRunsOnAcrossCharacters)
+TEST(TextLayout, LightIsTiedToScreenColumns)
 {
-    // Two solid 3 x 2 characters: the mask follows the line's columns, not
-    // each character's.
+    // Solid 3 x 2 characters: the mask follows the line's columns, not each
+    // character's, and rows count from the bottom.
     font_builder b = font_builder::monospaced('A', 'A', 3, 2);
     b.h[hf::top] = 1;
     b.h[hf::bottom] = 0;
@@ -156,7 +185,129 @@ TEST(TextLayout, LightPatternRunsOnAcrossCharacters)
             b.set_pixel('A', x, y);
     const loaded_font font = load(b);
     const std::int32_t aa[] = {'A', 'A'};
-    EXPECT_EQ(picture(lay_out_text(font, aa, EFFECT_LIGHT)), rows({".#.#.#", "#.#.#."}));
+    EXPECT_EQ(picture(lay_out_text(font, aa, EFFECT_LIGHT)), rows({"#.#.#.", ".#.#.#"}));
+}
+
+TEST(TextLayout, UnderlineRowAndPattern)
+{
+    // The first row: top + ul_size, one lower when bottom > ul_size.
+    const struct {
+        const char *what;
+        std::int32_t top, bottom, ul_size;
+        bool outline;
+        std::int64_t row;
+    } cases[] = {
+        {"8 x 16 system font", 13, 2, 1, false, 15},
+        {"8 x 8 (as d_kyr_09.fnt): on the cell's last row", 6, 1, 1, false, 7},
+        {"outline raises it with the box", 13, 2, 1, true, 14},
+        {"as AI360GVP.VGA", 42, 11, 3, false, 46},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        FontInfo info;
+        info.top = c.top;
+        info.bottom = c.bottom;
+        info.ul_size = c.ul_size;
+        EXPECT_EQ(underline_row(info, c.outline), c.row);
+    }
+    // With light the underline takes the lighten word, turned right a bit a
+    // row down; its 0 bits clear the text under it.
+    font_builder b = font_builder::monospaced('A', 'A', 3, 5);
+    b.h[hf::top] = 1;
+    b.h[hf::bottom] = 2;
+    b.h[hf::ul_size] = 2;  // rows 3 and 4
+    b.h[hf::lighten] = 0x3333;
+    for (std::uint32_t y = 0; y < 5; ++y)
+        for (std::uint32_t x = 0; x < 3; ++x)
+            b.set_pixel('A', x, y);
+    const loaded_font font = load(b);
+    const std::int32_t aa[] = {'A', 'A'};
+    EXPECT_EQ(picture(lay_out_text(font, aa, EFFECT_LIGHT | EFFECT_UNDERLINE)),
+              rows({"..##...", "#..##..", "##..##.", "..##..#", "#..##.."}));
+}
+
+TEST(TextLayout, OutlinedBoxesWipeTheOnesBefore)
+{
+    // In replace mode the next outlined box starts w + 2 further on and
+    // writes its paper over the last left_offset + right_offset columns of
+    // the one before: outlined italic text loses what of each character
+    // but the last reaches into the next box.
+    const loaded_font font = load(a_builder());
+    const std::int32_t a[] = {'A'}, aa[] = {'A', 'A'};
+    const effect_set effects = EFFECT_OUTLINE | EFFECT_ITALIC;
+    EXPECT_EQ(picture(lay_out_text(font, a, effects)),
+              rows({"...###.", "..##.##", ".##.#.#", ".#...##", ".#.#.#.", ".#####.", "......."}));
+    EXPECT_EQ(picture(lay_out_text(font, aa, effects)),
+              rows({"...##...###.", "..##...##.##", ".##.#.##.#.#", ".#....#...##", ".#.#..#.#.#.", ".####.#####.",
+                    "............"}));
+}
+
+TEST(TextLayout, WorkedNumbersOfThe8x16SystemFonts)
+{
+    // "MMMM" from pen 0 in an 8 x 16 monospaced font with thicken 1 whose
+    // 'M' covers columns 0 to 6 of rows 2 to 13 (top 13, bottom 2).
+    const struct {
+        const char *what;
+        std::uint16_t left_offset, right_offset, skew;
+        std::int64_t italic_first, italic_last;
+        std::int64_t cells_first, cells_last;
+    } cases[] = {
+        {"iso2a-16.fnt and d_kyr_10.fnt: 1, 7, 0x5555", 1, 7, 0x5555, 0, 36, -1, 38},
+        {"ISO-8859-2.fnt: 1, 7, 0xCCCC", 1, 7, 0xCCCC, 1, 37, -1, 38},
+        {"system10.fnt: 0, 0, 0x2222", 0, 0, 0x2222, 1, 33, 0, 35},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        font_builder b = font_builder::monospaced('M', 'M', 8, 16);
+        b.h[hf::top] = 13;
+        b.h[hf::ascent] = 11;
+        b.h[hf::bottom] = 2;
+        b.h[hf::thicken] = 1;
+        b.h[hf::ul_size] = 1;
+        b.h[hf::lighten] = 0x5555;
+        b.h[hf::skew] = c.skew;
+        b.h[hf::left_offset] = c.left_offset;
+        b.h[hf::right_offset] = c.right_offset;
+        for (std::uint32_t y = 2; y <= 13; ++y) {
+            b.set_pixel('M', 0, y);
+            b.set_pixel('M', 6, y);
+        }
+        for (const auto &[x, y] : {std::pair{1u, 3u}, {2u, 4u}, {3u, 5u}, {4u, 4u}, {5u, 3u}})
+            b.set_pixel('M', x, y);
+        const loaded_font font = load(b);
+        const std::int32_t mmmm[] = {'M', 'M', 'M', 'M'};
+        // The first and last ink column, from the pen.
+        const auto ink_span = [&](effect_set effects) {
+            const text_layout layout = lay_out_text(font, mmmm, effects);
+            std::int64_t first = INT64_MAX, last = INT64_MIN;
+            for (const placed_glyph &p : layout.glyphs) {
+                const glyph_picture &g = layout.pictures[p.picture];
+                for (std::int64_t y = 0; y < g.height; ++y)
+                    for (std::int64_t x = 0; x < g.width; ++x)
+                        if (g.at(x, y)) {
+                            first = std::min(first, p.x + x - p.line_x);
+                            last = std::max(last, p.x + x - p.line_x);
+                        }
+            }
+            return std::pair{first, last};
+        };
+        EXPECT_EQ(ink_span(0), std::pair(std::int64_t{0}, std::int64_t{30}));
+        EXPECT_EQ(ink_span(EFFECT_BOLD), std::pair(std::int64_t{0}, std::int64_t{31}));
+        EXPECT_EQ(ink_span(EFFECT_ITALIC), std::pair(c.italic_first, c.italic_last));
+        // The italic string's boxes, and its underline: from the first box
+        // to GEM's pen after the text (31 for italic with left_offset 1).
+        const text_layout italic = lay_out_text(font, mmmm, EFFECT_ITALIC | EFFECT_UNDERLINE);
+        EXPECT_EQ(-italic.glyphs[0].line_x, c.cells_first);
+        EXPECT_EQ(italic.width - italic.glyphs[0].line_x - 1, c.cells_last);
+        ASSERT_EQ(italic.underlines.size(), 1u);
+        EXPECT_EQ(italic.underlines[0].x - italic.underlines[0].line_x, -std::int64_t{c.left_offset});
+        EXPECT_EQ(italic.underlines[0].width, 33);
+        EXPECT_EQ(italic.underlines[0].y, 15);
+        // Bold keeps the monospaced advance: the pen after is 32.
+        const text_layout bold = lay_out_text(font, mmmm, EFFECT_BOLD | EFFECT_UNDERLINE);
+        EXPECT_EQ(bold.underlines[0].x - bold.underlines[0].line_x, 0);
+        EXPECT_EQ(bold.underlines[0].width, 33);
+    }
 }
 
 TEST(TextLayout, PlacesFromTheHorizontalOffsetTable)
@@ -202,6 +353,20 @@ TEST(TextLayout, PlacesFromTheHorizontalOffsetTable)
     }
 }
 
+TEST(TextLayout, CharactersAnOffsetTableOverlapsKeepTheirInk)
+{
+    // 'A' moves the next character a pixel left, onto its last column: the
+    // 'B' box is written without paper, so the 'A's ink there stays.
+    font_builder b = font_builder::monospaced('A', 'B', 3, 1);
+    b.hor = {{0, 1}, {0, 0}};
+    b.h[hf::flags] |= FLAG_HOR_TABLE;
+    b.set_pixel('A', 2, 0);
+    b.set_pixel('B', 1, 0);
+    const loaded_font font = load(b);
+    const std::int32_t ab[] = {'A', 'B'};
+    EXPECT_EQ(picture(lay_out_text(font, ab, 0)), rows({"..##."}));
+}
+
 TEST(TextLayout, LinesAndBoxes)
 {
     font_builder b = a_builder();
@@ -223,6 +388,26 @@ TEST(TextLayout, LinesAndBoxes)
     EXPECT_EQ(layout.glyphs[3].x, 3 + 4);
     EXPECT_EQ(layout.width, 3 + 4 + 4);
     EXPECT_EQ(layout.height, 6 + 5);
+}
+
+TEST(TextLayout, CodesOutsideTheFontAreItsQuestionMark)
+{
+    // Codes '?' to 'A': 'Z' and a character without a code are drawn as the
+    // font's '?'; in a font without '?' as a box.
+    font_builder b = font_builder::monospaced('?', 'A', 3, 4);
+    b.set_pixel('?', 1, 0);
+    b.set_pixel('A', 0, 0);
+    const loaded_font font = load(b);
+    const std::int32_t text[] = {'A', 'Z', NO_CODE};
+    const text_layout layout = lay_out_text(font, text, 0);
+    EXPECT_EQ(layout.question_marks, 2u);
+    EXPECT_EQ(layout.boxes, 0u);
+    EXPECT_EQ(picture(layout), rows({"#...#..#.", ".........", ".........", "........."}));
+
+    const loaded_font no_question = load(a_builder());
+    const text_layout boxed = lay_out_text(no_question, text, 0);
+    EXPECT_EQ(boxed.question_marks, 0u);
+    EXPECT_EQ(boxed.boxes, 2u);
 }
 
 TEST(TextLayout, PaintedAtAZoomAndInPieces)
@@ -334,6 +519,32 @@ TEST(TextView, SwitchedWithTTypedInAndLeftWithEsc)
     pane.press({grid_key::other, U'T', true});
     EXPECT_EQ(pane.text()->sample().back(), U'q');
     EXPECT_EQ(pane.text()->effects(), EFFECT_BOLD);
+}
+
+TEST(TextView, ShadowIsSwitchedButNotDrawnAndTheTitleSaysSo)
+{
+    const loaded_font font = load(a_builder());
+    grid_pane pane(font, 2, {15, 12});
+    EXPECT_EQ(pane.title(), "Effects");
+    pane.press({grid_key::other, U't'});
+    const std::vector<std::uint8_t> plain = [&] {
+        const grid_size size = pane.layout();
+        std::vector<std::uint8_t> rgb(static_cast<std::size_t>(size.width * size.height * 3));
+        pane.render({0, 0, static_cast<std::int32_t>(size.width), static_cast<std::int32_t>(size.height)}, rgb.data(),
+                    static_cast<std::size_t>(size.width) * 3);
+        return rgb;
+    }();
+    EXPECT_EQ(pane.press({grid_key::f6}), grid_pane::outcome::new_view);
+    EXPECT_EQ(pane.text()->effects(), EFFECT_SHADOW);
+    EXPECT_EQ(pane.title(), "Effects - shadow is not drawn: GEM's VDI draws no shadow");
+    const grid_size size = pane.layout();
+    std::vector<std::uint8_t> rgb(static_cast<std::size_t>(size.width * size.height * 3));
+    pane.render({0, 0, static_cast<std::int32_t>(size.width), static_cast<std::int32_t>(size.height)}, rgb.data(),
+                static_cast<std::size_t>(size.width) * 3);
+    EXPECT_EQ(rgb, plain);
+    // Back in the grid the title is the font's name again.
+    pane.press({grid_key::escape});
+    EXPECT_EQ(pane.title(), "Effects");
 }
 
 }  // namespace

@@ -253,12 +253,23 @@ void follow_position(viewer &v, gem::grid_point before)
     UpdateWindow(v.window);
 }
 
+std::wstring latin1(const std::string &name)
+{
+    std::wstring text;
+    for (const char c : name)
+        text += static_cast<wchar_t>(static_cast<unsigned char>(c));  // each byte is its own code point
+    return text;
+}
+
 void act(viewer &v, const gem::key_press &key)
 {
     const gem::grid_point before = v.pane.position();
     switch (v.pane.press(key)) {
     case gem::grid_pane::outcome::close: DestroyWindow(v.window); break;
-    case gem::grid_pane::outcome::new_view: layout(v); break;
+    case gem::grid_pane::outcome::new_view:
+        SetWindowTextW(v.window, latin1(v.pane.title()).c_str());
+        layout(v);
+        break;
     case gem::grid_pane::outcome::scrolled: follow_position(v, before); break;
     case gem::grid_pane::outcome::nothing: break;
     }
@@ -473,14 +484,6 @@ LRESULT CALLBACK window_proc(HWND hwnd, UINT message, WPARAM wp, LPARAM lp)
         return 0;
     }
     return DefWindowProcW(hwnd, message, wp, lp);
-}
-
-std::wstring latin1(const std::string &name)
-{
-    std::wstring text;
-    for (const char c : name)
-        text += static_cast<wchar_t>(static_cast<unsigned char>(c));  // each byte is its own code point
-    return text;
 }
 
 int run_program(HINSTANCE instance)

@@ -1,7 +1,7 @@
 # Installs the build into a fresh prefix under WORK_DIR, then runs the
 # installed Tessor from an empty directory and checks where it finds the
 # viewer and the template, and that the menu entry and icon are installed.
-#   cmake -DBUILD_DIR=... -DWORK_DIR=... -P InstallTest.cmake
+#   cmake -DBUILD_DIR=... -DWORK_DIR=... -DVERSION=... -P InstallTest.cmake
 file(REMOVE_RECURSE "${WORK_DIR}")
 set(prefix "${WORK_DIR}/prefix with blanks")
 set(elsewhere ${WORK_DIR}/elsewhere)
@@ -33,14 +33,18 @@ if(NOT out_cmake STREQUAL expected)
   message(FATAL_ERROR "installed Tessor looks in the wrong places:\n${out}\nexpected:\n${expected}")
 endif()
 
-execute_process(COMMAND "${prefix}/bin/Tessor${exe}" --version
-  RESULT_VARIABLE rc OUTPUT_VARIABLE version)
-if(NOT version MATCHES "4\\.2")
-  message(FATAL_ERROR "Tessor --version printed: ${version}")
-endif()
+# The three programs tell one version, the project's.
+foreach(program Tessor glyphvue tessor-cli)
+  execute_process(COMMAND "${prefix}/bin/${program}${exe}" --version
+    RESULT_VARIABLE rc OUTPUT_VARIABLE version)
+  if(NOT version STREQUAL "${program} ${VERSION}\n")
+    message(FATAL_ERROR "${program} --version printed: ${version}")
+  endif()
+endforeach()
 
 if(UNIX AND NOT APPLE)
-  foreach(f share/applications/tessor.desktop share/icons/hicolor/32x32/apps/tessor.png)
+  foreach(f share/applications/tessor.desktop share/icons/hicolor/32x32/apps/tessor.png
+      share/man/man1/tessor-cli.1.gz share/man/man1/glyphvue.1.gz share/man/man1/Tessor.1.gz)
     if(NOT EXISTS "${prefix}/${f}")
       message(FATAL_ERROR "not installed: ${f}")
     endif()

@@ -564,7 +564,8 @@ TEST_F(CliTest, EveryCommandKeepsTheOneStatusRule)
         {{"export", junk, missing, files.string() + "/", "--format", "bdf"}, 3},
         {{"export", junk, files.string() + "/", "--format", "bdf"}, 1},
         {{"export", gdos, junk, at("o.bdf")}, 2}, {{"export", gdos, files.string() + "/"}, 2},
-        {{"export", gdos, at("no/such/dir/"), "--format", "bdf"}, 3},
+        // An output folder is made as needed; one under a file cannot be.
+        {{"export", gdos, junk + "/dir/", "--format", "bdf"}, 3},
         {{"frobnicate"}, 2},
 #ifdef __linux__
         // A file that opens but cannot be read: the same status and words everywhere.
@@ -724,6 +725,49 @@ TEST_F(CliTest, InfoPrintsTheViewersReportWithWarningsUnderItsOwnName)
                          " file size   : " + tessor::cli::Thousands(bytes.size()) + " bytes\n\n");
     EXPECT_EQ(r.out.substr(0, path.size() + 10), path + ": Sample:\n");
     EXPECT_EQ(r.err, "tessor-cli: warning: " + path + ": wrong endian flag in header\n");
+}
+
+// A name's bytes are characters of the Atari ST charset, printed in UTF-8.
+TEST_F(CliTest, InfoPrintsTheNameInUtf8)
+{
+    const std::string path = put("gruesse.fnt", gdos_font(3, 10, "Gr\x81\x9e" "e", 14).bytes());
+    const CliResult r = run({"info", path});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out.substr(0, r.out.find('\n') + 1), path + ": Gr\u00fc\u00dfe:\n");
+}
+
+// --name gives the font written a family of its own, so that a GEM font
+// made from a face can be installed beside that face.
+TEST_F(CliTest, ExportNameSetsTheFamily)
+{
+    const std::string font = put("sans.fnt", gdos_font(5012, 10, "DejaVu Sans", 14).bytes());
+    const auto utf16 = [](const std::string &ascii) {
+        std::string out;
+        for (const char c : ascii)
+            out += std::string{'\0', c};
+        return out;
+    };
+    const struct {
+        const char *out;
+        std::vector<std::string> options;
+        std::string holds;
+    } cases[] = {
+        {"plain.bdf", {}, "FAMILY_NAME \"DejaVu Sans\""},
+        {"named.bdf", {"--name", "DejaVu Sans GEM"}, "FAMILY_NAME \"DejaVu Sans GEM\""},
+        {"named.ttf", {"--name", "DejaVu Sans GEM"}, utf16("DejaVu Sans GEM")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.out);
+        std::vector<std::string> args{"export", font, at(c.out)};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        const CliResult r = run(args);
+        ASSERT_EQ(r.status, 0) << r.err;
+        const Bytes bytes = ReadFile(files / c.out);
+        EXPECT_NE(std::string(bytes.begin(), bytes.end()).find(c.holds), std::string::npos);
+    }
+    const CliResult empty = run({"export", font, at("empty.bdf"), "--name", ""});
+    EXPECT_EQ(empty.status, 2);
+    EXPECT_EQ(empty.err.substr(0, empty.err.find('\n')), "tessor-cli: --name takes a family name in UTF-8");
 }
 
 TEST_F(CliTest, XkrFontsAreShownThroughTheirTemplateBlockAsTheViewCommandShowsThem)

@@ -172,7 +172,8 @@ TEST_F(CliTest, SetEditsHeadersInPlace)
         {{"set", font, "--name", "Шрифт"}, 1, "tessor-cli: --name: a GEM font's name holds Latin-1 characters only\n"},
         {{"set", font, "--id", "40000"}, 1, "tessor-cli: a font id is 0 to 32767\n"},
         {{"set", font, "--points", "0"}, 1, "tessor-cli: a point size is 1 to 767\n"},
-        {{"set", font, "--points", "ten"}, 2, "tessor-cli: --points takes a whole number\n" + usage},
+        {{"set", font, "--points", "ten"}, 2, "tessor-cli: --points takes a point size from 1 to 767\n" + usage},
+        {{"set", font, "--id", "70000"}, 2, "tessor-cli: --id takes a font id from 0 to 32767\n" + usage},
         {{"set", font}, 2, "tessor-cli: name a field to set: --id, --name or --points\n" + usage},
         {{"set", xkr, "--id", "3"}, 1, "tessor-cli: " + xkr + ": not a GEM font: its header fails the format's checks\n"},
         {{"set", at("missing.fnt"), "--id", "3"}, 3, "tessor-cli: " + at("missing.fnt") + ": No such file or directory\n"},
@@ -244,6 +245,17 @@ TEST_F(CliTest, AssignListsAFamilyThatCheckPasses)
         EXPECT_EQ(r.out.substr(0, c.head.size()), c.head);
         EXPECT_EQ(r.err, c.err);
     }
+    // A name ASSIGN.SYS cannot hold (blanks, longer than 8.3) is left out and named.
+    std::filesystem::create_directories(at("odd"));
+    put("odd/my font.fnt", GdosFont(7, 10, "Odd", 14, byte_order::intel));
+    put("odd/LONGNAMED.FNT", GdosFont(7, 12, "Odd", 17, byte_order::intel));
+    put("odd/ODD14.FNT", GdosFont(7, 14, "Odd", 20, byte_order::intel));
+    const CliResult odd = run({"assign", at("odd")});
+    EXPECT_EQ(odd.status, 0);
+    EXPECT_EQ(odd.out, "01 SCREEN.SYS\r\nODD14.FNT\r\n");
+    const std::string leftOut = " left out: ASSIGN.SYS takes file names of 8.3 letters without blanks\n";
+    EXPECT_EQ(odd.err, "tessor-cli: note: LONGNAMED.FNT" + leftOut + "tessor-cli: note: my font.fnt" + leftOut);
+
     const CliResult none = run({"assign", at("nothing")});
     EXPECT_EQ(none.status, 3);
     std::filesystem::create_directories(at("empty"));

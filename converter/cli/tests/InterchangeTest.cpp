@@ -2,11 +2,11 @@
 // fonts in and out, and every refusal with its status, message and nothing
 // written.
 #include "CliFixture.h"
+#include "load_helper.h"
 #include "Layouts.h"
 #include "bitmap_font.h"
 #include "charset.h"
 #include "gem_loader.h"
-#include "woff2_format.h"
 
 #include <zlib.h>
 
@@ -208,7 +208,7 @@ TEST_F(CliTest, InterchangeRefusalsLeaveTheOutputAlone)
         {"first above last", {"import", at("tall.psf"), out, "--first", "0x80", "--last", "127"}, 2,
          "tessor-cli: --first is above --last"},
         {"both byte orders", {"import", at("tall.psf"), out, "--intel", "--motorola"}, 2,
-         "tessor-cli: --intel and --motorola exclude each other"},
+         "tessor-cli: --byte-order takes one byte order: intel or motorola"},
         {"damaged gzip", {"import", put("cut.psf.gz", Bytes{0x1F, 0x8B, 8, 0, 0, 0, 0, 0, 0, 3, 1}), out}, 1,
          "tessor-cli: " + at("cut.psf.gz") + ": truncated gzip data"},
         {"malformed BDF", {"import", badBdf, out}, 1, "tessor-cli: " + badBdf + ":3: ENDFONT missing"},
@@ -222,7 +222,10 @@ TEST_F(CliTest, InterchangeRefusalsLeaveTheOutputAlone)
              " glyphs of 1 bytes, more than the limit of " + std::to_string(gem::MAX_IMAGE_BYTES) + " bytes"},
         {"truncated PSF", {"import", cutPsf, out}, 1,
          "tessor-cli: " + cutPsf + ": truncated: 256 glyphs of 16 bytes need 4100 bytes, the file has 5"},
-        {"not a font", {"import", good, out}, 1, "tessor-cli: " + good + ":1: STARTFONT missing; not a BDF font"},
+        {"not a font", {"import", good, out}, 1,
+         "tessor-cli: " + good +
+             ": not a font of a format that import reads (BDF, PSF, Windows .FNT or .FON, TrueType, OpenType, WOFF or "
+             "PCF)"},
         {"XKR of 8x10", {"import", at("tall.psf"), out, "--to", "xkr"}, 1,
          "tessor-cli: XKR fonts are 6x6, 8x8 or 8x16 and monospaced; " + at("tall.psf") + " is 8x10"},
         {"proportional to PSF", {"export", propFont, out, "--format", "psf"}, 1,
@@ -286,13 +289,6 @@ TEST_F(CliTest, ExportWritesSfntFontsByExtensionOrFormat)
         std::vector<std::string> args{"export", gdos, at(c.out)};
         args.insert(args.end(), c.options.begin(), c.options.end());
         const CliResult r = run(args);
-        if (c.magic == woff2 && !interchange::woff2_available()) {
-            // The build without the woff2 library refuses before it writes.
-            EXPECT_EQ(r.status, 1);
-            EXPECT_EQ(r.err, "tessor-cli: woff2 output is not available in this build\n");
-            EXPECT_FALSE(std::filesystem::exists(at(c.out)));
-            continue;
-        }
         ASSERT_EQ(r.status, 0) << r.err;
         const Bytes written = ReadFile(at(c.out));
         ASSERT_GE(written.size(), 4u);
@@ -677,7 +673,31 @@ TEST_F(CliTest, ImportTakesSeveralFontsIntoAFolder)
     }
     EXPECT_FALSE(std::filesystem::exists(at("out/junk.fnt")));
 
-    // Into a folder only, and an existing one.
+    // Into a folder only, made when it is missing (but not under a file).
     EXPECT_EQ(run({"import", at("a.psf"), at("b.bdf"), at("x.fnt")}).status, 2);
-    EXPECT_EQ(run({"import", at("a.psf"), at("b.bdf"), at("none/")}).status, 3);
+    EXPECT_EQ(run({"import", at("a.psf"), at("b.bdf"), at("new/sub/")}).status, 0);
+    EXPECT_TRUE(std::filesystem::exists(at("new/sub/b.fnt")));
+    EXPECT_EQ(run({"import", at("a.psf"), at("b.bdf"), junk + "/sub/"}).status, 3);
+}
+
+// --id gives every GDOS font of the call its font id, bitmap fonts and each
+// font of a folder too; an XKR font has no id to give.
+TEST_F(CliTest, ImportGivesEveryFontTheIdAsked)
+{
+    ASSERT_EQ(run({"export", put("a.fnt", Patterned(8, 16).bytes()), at("a.psf")}).status, 0);
+    ASSERT_EQ(run({"export", put("b.fnt", Patterned(8, 8).bytes()), at("b.bdf")}).status, 0);
+    std::filesystem::create_directories(at("out"));
+    const CliResult folder = run({"import", at("a.psf"), at("b.bdf"), at("out"), "--id", "77"});
+    ASSERT_EQ(folder.status, 0) << folder.err;
+    const CliResult one = run({"import", at("b.bdf"), at("one.fnt"), "--id", "0"});
+    ASSERT_EQ(one.status, 0) << one.err;
+    for (const auto &[file, id] : {std::pair{"out/a.fnt", 77}, std::pair{"out/b.fnt", 77}, std::pair{"one.fnt", 0}}) {
+        const load_result loaded = load_bytes(ReadFile(at(file)));
+        ASSERT_EQ(loaded.rc, 0) << file;
+        EXPECT_EQ(loaded.font.header.value(gem::hf::font_id), id) << file;
+    }
+    const CliResult xkr = run({"import", at("a.psf"), at("a.xkr"), "--to", "xkr", "--id", "5"});
+    ASSERT_EQ(xkr.status, 0) << xkr.err;
+    EXPECT_EQ(xkr.err, "tessor-cli: note: XKR fonts have no font id; --id is not used\n");
+    EXPECT_EQ(run({"import", at("a.psf"), at("x.fnt"), "--id", "32768"}).status, 2);
 }

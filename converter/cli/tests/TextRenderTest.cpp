@@ -1,5 +1,6 @@
 // tessor-cli render --text: the PNG is the text layout's pixels, missing
-// characters are boxes named in notes, and several fonts make a waterfall
+// characters are the font's '?' named in notes, shadow is named as not
+// drawn, and several fonts make a waterfall
 // with a labelled band per font.
 #include "CliFixture.h"
 #include "PngReader.h"
@@ -50,10 +51,12 @@ TEST_F(CliTest, TextIsDrawnAsTheLayoutSaysWithItsEffects)
         std::u32string text;
         gem::effect_set effects;
         std::int32_t zoom;
+        const char *err;
     } cases[] = {
-        {{"--zoom", "1"}, U"AVA", 0, 1},
-        {{"--effects", "bold,italic,underline", "--zoom", "2"}, U"Ab\nc", gem::EFFECT_BOLD | gem::EFFECT_ITALIC | gem::EFFECT_UNDERLINE, 2},
-        {{"--effects", "outline,shadow,light"}, U"Wave", gem::EFFECT_OUTLINE | gem::EFFECT_SHADOW | gem::EFFECT_LIGHT, 3},
+        {{"--zoom", "1"}, U"AVA", 0, 1, ""},
+        {{"--effects", "bold,italic,underline", "--zoom", "2"}, U"Ab\nc", gem::EFFECT_BOLD | gem::EFFECT_ITALIC | gem::EFFECT_UNDERLINE, 2, ""},
+        {{"--effects", "outline,shadow,light"}, U"Wave", gem::EFFECT_OUTLINE | gem::EFFECT_SHADOW | gem::EFFECT_LIGHT, 3,
+         "tessor-cli: note: shadow is not drawn: GEM's VDI draws no shadow\n"},
     };
     for (const auto &c : cases) {
         std::vector<std::string> args{"render", path, at("text.png"), "--text", ""};
@@ -63,7 +66,7 @@ TEST_F(CliTest, TextIsDrawnAsTheLayoutSaysWithItsEffects)
         SCOPED_TRACE(args[4]);
         const CliResult r = run(args);
         ASSERT_EQ(r.status, 0) << r.err;
-        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(r.err, c.err);
         const gem::text_layout layout = gem::lay_out_text(font, Codes(c.text), c.effects);
         const RgbImage png = ReadPng(at("text.png"));
         ASSERT_FALSE(png.isNull()) << png.error;
@@ -73,19 +76,54 @@ TEST_F(CliTest, TextIsDrawnAsTheLayoutSaysWithItsEffects)
     }
 }
 
-TEST_F(CliTest, CharactersTheCharsetOrTheFontLacksAreBoxesNamedInNotes)
+TEST_F(CliTest, CharactersTheCharsetOrTheFontLacksAreItsQuestionMarkNamedInNotes)
 {
     const std::string path = put("ascii.fnt", pattern_builder(32, 127, 6, 9).bytes());
     const CliResult r = run({"render", path, at("t.png"), "--text", "aß€ß\ta", "--zoom", "1"});
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.err, "tessor-cli: note: 'ß' (U+00DF, code 158) is not in " + path + "; it is drawn as a box\n"
-                     "tessor-cli: note: '€' (U+20AC) has no code in atarist; it is drawn as a box\n"
-                     "tessor-cli: note: (U+0009) has no code in atarist; it is drawn as a box\n");
+    EXPECT_EQ(r.err, "tessor-cli: note: 'ß' (U+00DF, code 158) is not in " + path + "; it is drawn as '?'\n"
+                     "tessor-cli: note: '€' (U+20AC) has no code in atarist; it is drawn as '?'\n"
+                     "tessor-cli: note: (U+0009) has no code in atarist; it is drawn as '?'\n");
     // Through another charset the euro sign has a code (0x80 in cp1252),
     // which this font lacks.
     const CliResult other = run({"render", path, at("t.png"), "--text", "€", "--charset", "CP1252"});
     EXPECT_EQ(other.status, 0);
-    EXPECT_EQ(other.err, "tessor-cli: note: '€' (U+20AC, code 128) is not in " + path + "; it is drawn as a box\n");
+    EXPECT_EQ(other.err, "tessor-cli: note: '€' (U+20AC, code 128) is not in " + path + "; it is drawn as '?'\n");
+    // A font without '?' draws a box.
+    const std::string letters = put("letters.fnt", pattern_builder(65, 90, 6, 9).bytes());
+    const CliResult boxed = run({"render", letters, at("t.png"), "--text", "A1"});
+    EXPECT_EQ(boxed.status, 0);
+    EXPECT_EQ(boxed.err, "tessor-cli: note: '1' (U+0031, code 49) is not in " + letters + "; it is drawn as a box\n");
+}
+
+TEST_F(CliTest, AFontOfChainedSectionsIsOneFont)
+{
+    // Codes 32 to 127 in the first section, 128 to 255 in the second: 'ä'
+    // (0x84) comes from the second, in the text and in the grid.
+    const std::vector<std::uint8_t> bytes = chained(pattern_builder(32, 127, 6, 9), pattern_builder(128, 255, 6, 9));
+    const std::string path = put("chained.fnt", bytes);
+    const CliResult r = run({"render", path, at("t.png"), "--text", "aä", "--zoom", "1"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    gem::loaded_font font = load_fixture(bytes);
+    gem::add_further_sections(bytes, font);
+    const gem::text_layout layout = gem::lay_out_text(font, Codes(U"aä"), 0);
+    EXPECT_EQ(layout.question_marks, 0u);
+    const RgbImage png = ReadPng(at("t.png"));
+    ASSERT_FALSE(png.isNull()) << png.error;
+    EXPECT_EQ(WrongRows(png, 0, layout, 1), 0);
+    // The grid has no red cross off the bars (every 7th column and 10th
+    // row) from code 32 on (the third row of cells): every code is in one
+    // section or the other.
+    const CliResult grid = run({"render", path, at("g.png"), "--zoom", "1"});
+    ASSERT_EQ(grid.status, 0) << grid.err;
+    const RgbImage cells = ReadPng(at("g.png"));
+    ASSERT_FALSE(cells.isNull()) << cells.error;
+    std::size_t red = 0;
+    for (int y = 2 * 10; y < cells.height; ++y)
+        for (int x = 0; x < cells.width; ++x)
+            red += cells.row(y)[x * 3] == 255 && cells.row(y)[x * 3 + 1] == 0 && x % 7 != 0 && y % 10 != 0;
+    EXPECT_EQ(red, 0u);
 }
 
 TEST_F(CliTest, WaterfallShowsEveryFontOfAFamilyInABandOfItsOwn)

@@ -171,6 +171,8 @@ TEST(Startup, HelpAndVersionAreAnsweredAndEveryOtherArgumentIsAFont)
         const char *arg, *pattern;
     };
     for (const answered_row &c : {answered_row{"--help", "^Usage: glyphvue \\[FONT\\]\n(.*\n)*  --version "},
+                                  answered_row{"--help", "\n  T +the text view\n(.*\n)*  Backspace .*\n  Enter .*\n"
+                                                         "  F1 to F6 +GEM's text effects"},
                                   answered_row{"--version", "^glyphvue \\d+\\.\\d+\\.\\d+\n$"}}) {
         recorded_startup s;
         EXPECT_EQ(glyphvue::answer_info_option(std::string(c.arg), s.io.out), 0) << c.arg;
