@@ -11,10 +11,11 @@ scripts/setup.sh chromium
 build=${BUILD_DIR:-build/web}
 
 # The cores' tests under node; a few that need what a browser lacks skip
-# themselves, saying why.
+# themselves, saying why. Results and output also go to ctest-junit.xml in
+# each core's build folder.
 status=0
 for dir in viewer interchange; do
-    ctest --test-dir "$build/$dir" --output-on-failure -j2 "$@" || status=1
+    ctest --test-dir "$build/$dir" --output-on-failure -j2 --output-junit ctest-junit.xml "$@" || status=1
 done
 
 # The page: tessor-cli of the same build, under node, makes the fixture and
