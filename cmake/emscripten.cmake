@@ -27,5 +27,6 @@ set(CMAKE_EXE_LINKER_FLAGS_INIT "-fexceptions -sALLOW_MEMORY_GROWTH=1")
 
 # emcc's JavaScript optimiser needs Debian's acorn (node-acorn), which
 # Debian's own node finds in /usr/share/nodejs and another node only when
-# told.
-set(CMAKE_CXX_LINKER_LAUNCHER ${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs)
+# told; C programs (brotli's, woff2's tools) are linked by emcc too.
+set(CMAKE_C_LINKER_LAUNCHER ${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs)
+set(CMAKE_CXX_LINKER_LAUNCHER ${CMAKE_C_LINKER_LAUNCHER})
