@@ -1,8 +1,11 @@
 // What the C++ library of Debian's emscripten (libc++ 13) lacks of C++20 and
 // the sources use: std::ranges::find and std::chrono::file_clock::to_sys.
 // The browser build's toolchain file puts this header before every C++
-// source, so the sources stay as they are for every other compiler.
+// source, so the sources stay as they are for every other compiler; sources
+// of an older C++ (woff2's, in C++11) are left alone.
 #pragma once
+
+#if __cplusplus >= 202002L
 
 #include <algorithm>
 #include <chrono>
@@ -37,5 +40,7 @@ struct file_clock_with_to_sys : file_clock {
 }  // namespace std::chrono
 
 #define file_clock file_clock_with_to_sys
+
+#endif
 
 #endif
