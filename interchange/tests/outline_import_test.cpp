@@ -22,6 +22,7 @@
 #include <fstream>
 #include <iterator>
 #include <set>
+#include <type_traits>
 
 using interchange::bitmap_font;
 using interchange::glyph;
