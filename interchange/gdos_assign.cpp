@@ -62,6 +62,17 @@ std::optional<std::string_view> path_value(std::string_view line)
     return trimmed(rest.substr(1));
 }
 
+// A word an ASSIGN.SYS can hold as a driver or font file name: no control
+// characters (a line's end would swallow them), no wildcard or quote, and
+// nothing that reads as a device line ("12", "12pt") when written alone.
+bool is_file_word(std::string_view word)
+{
+    const bool control = std::any_of(word.begin(), word.end(), [](char c) {
+        return static_cast<unsigned char>(c) < 0x20 || c == 0x7F;
+    });
+    return !control && word.find_first_of("=\"*?<>|") == std::string_view::npos && !is_device_word(word);
+}
+
 // A device line's words parsed; on failure `why` says what is wrong.
 std::optional<assign_device> device_of(const std::vector<std::string_view> &w, bool driver_needed, std::string &why)
 {
@@ -87,9 +98,13 @@ std::optional<assign_device> device_of(const std::vector<std::string_view> &w, b
         why = "more than a driver after the device number";
         return std::nullopt;
     }
-    if (next < w.size())
+    if (next < w.size()) {
+        if (!is_file_word(w[next])) {
+            why = "\"" + std::string(w[next]) + "\" is no driver name";
+            return std::nullopt;
+        }
         d.driver = std::string(w[next]);
-    else if (driver_needed) {
+    } else if (driver_needed) {
         why = "the device line names no driver";
         return std::nullopt;
     }
@@ -191,11 +206,7 @@ assign_sys parse_assign(std::string_view text)
             continue;
         }
         const std::string_view file = w.back();
-        // A name such as "12" or "12pt" would read as a device line when written alone.
-        const bool control = std::any_of(file.begin(), file.end(), [](char c) {
-            return static_cast<unsigned char>(c) < 0x20 || c == 0x7F;
-        });
-        if (control || file.find_first_of("=\"*?<>|") != std::string_view::npos || is_device_word(file)) {
+        if (!is_file_word(file)) {
             skip("\"" + std::string(file) + "\" is no file name");
             continue;
         }

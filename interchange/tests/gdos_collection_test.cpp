@@ -87,6 +87,11 @@ TEST(AssignSys, ReadsLinesLenientlyAndKeepsWhatItSkips)
     EXPECT_EQ(a.devices[1].fonts[1].file, "12pt.fnt");
     // A driver name that is only an end-of-file mark is no driver.
     EXPECT_TRUE(interchange::parse_assign("05\t\x1A\t").devices.empty());
+    // Nor is a control character: written back, the line's end would swallow it.
+    const interchange::assign_sys control = interchange::parse_assign("9 \x1f \n");
+    EXPECT_TRUE(control.devices.empty());
+    ASSERT_EQ(control.skipped.size(), 1u);
+    EXPECT_EQ(control.skipped[0].why, "\"\x1f\" is no driver name");
 
     std::vector<std::string> skipped;
     for (const auto &s : a.skipped)
