@@ -137,8 +137,10 @@ cmake_build() {  # name source-dir cmake-options...
 
 # brotli 1.0.9 builds each library twice, shared and "-static"; only the
 # static ones stay, under the plain names that pkg-config and the others ask
-# for, so that nothing links a DLL.
-cmake_build brotli "$src/brotli-$brotli_version" -DBROTLI_DISABLE_TESTS=ON
+# for, so that nothing links a DLL. Built with emcc, it would install
+# nothing at all unless told it is not being built for emscripten (its
+# shared libraries are then static ones there too).
+cmake_build brotli "$src/brotli-$brotli_version" -DBROTLI_DISABLE_TESTS=ON -DBROTLI_EMSCRIPTEN=OFF
 for lib in brotlicommon brotlidec brotlienc; do
     if [ -f "$prefix/lib/lib$lib-static.a" ]; then mv "$prefix/lib/lib$lib-static.a" "$prefix/lib/lib$lib.a"; fi
 done

@@ -78,7 +78,8 @@ int Xkb2Tbl(const Parsed &args, const Environment &env)
     return WriteOutput(out, KeyTableBytes(table), env);
 #else
     // Windows keeps its layouts in DLLs that only its own keyboard driver
-    // reads as a whole; this build makes tables from XKB's data only.
+    // reads as a whole, and a browser has no layout files at all; tables
+    // are made from XKB's data only, on Linux.
     (void)request;
     (void)akpUnknown;
     Say(env.err, "xkb2tbl needs the XKB keyboard data and libxkbcommon, which this build does not have; "

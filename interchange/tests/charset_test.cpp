@@ -180,6 +180,9 @@ TEST(Charset, PlacingCountsWhatItLeavesOut)
 // The kept tables are what the C library's iconv says today.
 TEST(Charset, GeneratedTablesMatchIconv)
 {
+#ifdef __EMSCRIPTEN__
+    GTEST_SKIP() << "the browser build's C library (musl) has not the GNU iconv the tables are made from";
+#endif
     for (const auto &c : tools::iconv_charsets) {
         const auto table = tools::iconv_table(c.iconv_name);
         ASSERT_TRUE(table) << c.iconv_name;

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 
 using gem::byte_order;
@@ -233,7 +234,7 @@ TEST(GdosCollection, FolderFindingsNameTheirFiles)
     EXPECT_EQ(c.notes, std::vector<std::string>{"1 file is no GEM font: README.TXT"});
     const auto r = interchange::check_collection(c, interchange::resolution{90, 90});
     EXPECT_EQ(texts(r), (std::vector<std::string>{
-                            "BROKEN.FNT: cannot be loaded: error 22",
+                            "BROKEN.FNT: cannot be loaded: error " + std::to_string(EINVAL),
                             "GAP.FNT: loads with a warning: gap of 8 bytes before data",
                             "TALL.FNT: 10 point at 90 dpi wants a cell 7 to 20 pixels high; this one is 40",
                         }));

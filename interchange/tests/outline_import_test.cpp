@@ -22,6 +22,7 @@
 #include <fstream>
 #include <iterator>
 #include <set>
+#include <type_traits>
 
 using interchange::bitmap_font;
 using interchange::glyph;
@@ -555,7 +556,7 @@ TEST(OutlineImport, EveryPlatformMakesTheSameGemBytes)
         const char *font;
         hinting hint;
         std::optional<int> threshold;
-        std::array<std::uint32_t, std::size(sizes)> crcs;
+        std::array<std::uint32_t, std::extent_v<decltype(sizes)>> crcs;
     } cases[] = {
         {"DejaVuSans.ttf", hinting::font, {}, {0xc0f4041c, 0x2598f471, 0xa9191914, 0x6e9960c4}},
         {"DejaVuSans.ttf", hinting::none, {}, {0x7530c9ac, 0xf49b7579, 0xbbe7388a, 0xd23f9213}},

@@ -82,10 +82,11 @@ int read_bounded(std::FILE *file, std::uint64_t limit, std::vector<std::uint8_t>
 
 std::string error_text(int code)
 {
-#ifdef _WIN32
-    // The Windows C library words some errors its own way ("Not enough
-    // space" for ENOMEM); the ones the programs can meet are spelt here as
-    // the GNU C library spells them.
+#if defined(_WIN32) || defined(__EMSCRIPTEN__)
+    // The Windows C library and the browser build's (musl) word some errors
+    // their own way ("Not enough space", "Out of memory" for ENOMEM); the
+    // ones the programs can meet are spelt here as the GNU C library spells
+    // them.
     static constexpr struct {
         int code;
         std::string_view text;

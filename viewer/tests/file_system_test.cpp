@@ -133,6 +133,9 @@ TEST(FileSystem, ErrorTextsAreTheSameEverywhere)
 
 TEST(FileSystem, SameFileComparesTheFilesNotTheNames)
 {
+#ifdef __EMSCRIPTEN__
+    GTEST_SKIP() << "node's file system under emscripten makes no hard links";
+#endif
     scratch_dir scratch;
     const fs::path dir = scratch.path();
     fs::create_directories(dir / "sub");
@@ -208,6 +211,9 @@ int write_safely(const fs::path &path, const bytes &b)
 // file as it was and no partial file beside it.
 TEST(SafeWrite, FailureLeavesTheTargetUntouched)
 {
+#ifdef __EMSCRIPTEN__
+    GTEST_SKIP() << "the browser build's run time sets no file size limit";
+#endif
     scratch_dir dir;
     const fs::path target = dir.path() / "font.fnt";
     put(target, pattern(3000, 4));
@@ -252,6 +258,9 @@ private:
 // succeeds the old bytes are replaced completely.
 TEST(SafeWrite, TargetsAsAPlainWriteWouldTreatThem)
 {
+#ifdef __EMSCRIPTEN__
+    GTEST_SKIP() << "node's file system under emscripten makes no hard links";
+#endif
     const bytes old_bytes = pattern(300, 1), new_bytes = pattern(200, 2);
     // As long a name as a file may have (255 bytes on common file systems)
     // but for a few bytes: it leaves no room for a temporary name built on it.
@@ -504,6 +513,9 @@ TEST(SafeWrite, BatchWritesItsFilesOnlyOnCommit)
 // still ends by the signal.
 TEST(SafeWrite, SignalTakesTheTemporaryFilesAlong)
 {
+#ifdef __EMSCRIPTEN__
+    GTEST_SKIP() << "the browser build's run time starts no processes";
+#endif
     for (const int signal_number : {SIGTERM, SIGINT}) {
         SCOPED_TRACE(signal_number == SIGTERM ? "SIGTERM" : "SIGINT");
         scratch_dir dir;

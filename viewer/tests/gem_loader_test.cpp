@@ -484,6 +484,9 @@ TEST(GemLoader, FileWrapperReadsAndReportsWarnings)
 // a pipe that ends in time loads like a file.
 TEST(GemLoader, PathLoadRefusesDirectoriesAndFilesPastTheLimit)
 {
+#ifdef __EMSCRIPTEN__
+    GTEST_SKIP() << "the browser build starts no threads, which feed the named pipes here";
+#endif
     const auto dir = std::filesystem::temp_directory_path() / ("gemfont_path_test." + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
     const std::string at_limit = (dir / "at_limit.fnt").string();

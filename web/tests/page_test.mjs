@@ -1,0 +1,141 @@
+// The page in headless Chromium, opened from the disk: a GEM font made here
+// shows the same grid as `tessor-cli render` and the same text with an
+// effect as `render --text --effects`, a file that is no font shows
+// tessor-cli's own message, and the page makes no network request.
+//   node --experimental-websocket page_test.mjs PAGE_DIR WORK_DIR TESSOR-CLI...
+// TESSOR-CLI is the command that runs tessor-cli (with its runner, if any).
+import { execFileSync, spawnSync } from 'node:child_process';
+import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
+import { join, resolve } from 'node:path';
+import { pathToFileURL } from 'node:url';
+import { startChromium } from './cdp.mjs';
+import { decodePng } from './png.mjs';
+
+const [pageDir, workDir, ...cli] = process.argv.slice(2);
+if (!cli.length) {
+  console.error('usage: page_test.mjs PAGE_DIR WORK_DIR TESSOR-CLI...');
+  process.exit(2);
+}
+mkdirSync(workDir, { recursive: true });
+const work = (name) => resolve(workDir, name);
+const tessor = (...args) => spawnSync(cli[0], [...cli.slice(1), ...args], { cwd: workDir, encoding: 'latin1' });
+
+let failures = 0;
+function check(what, ok, detail = '') {
+  console.log(`${ok ? 'ok  ' : 'FAIL'} ${what}${ok || !detail ? '' : ': ' + detail}`);
+  if (!ok)
+    failures++;
+}
+
+// The fixture: a BDF of a few characters, one of them reaching below the
+// baseline and one wider than the rest, made a GEM font by tessor-cli.
+function glyph(name, code, width, rows, yOffset = 0) {
+  return `STARTCHAR ${name}\nENCODING ${code}\nSWIDTH 500 0\nDWIDTH ${width} 0\n` +
+    `BBX ${width} ${rows.length} 0 ${yOffset}\nBITMAP\n${rows.join('\n')}\nENDCHAR\n`;
+}
+const glyphs = [
+  glyph('space', 32, 6, ['00']),
+  glyph('A', 65, 6, ['30', '48', '84', 'FC', '84', '84', '84']),
+  glyph('H', 72, 6, ['84', '84', '84', 'FC', '84', '84', '84']),
+  glyph('W', 87, 8, ['81', '81', '81', '99', '99', 'A5', 'C3']),
+  glyph('p', 112, 6, ['F8', '84', '84', 'F8', '80', '80'], -2),
+  glyph('x', 120, 6, ['84', '48', '30', '48', '84']),
+];
+writeFileSync(work('tiny.bdf'),
+  'STARTFONT 2.1\nFONT -misc-tiny-medium-r-normal--9-90-75-75-p-60-iso10646-1\nSIZE 9 75 75\n' +
+  'FONTBOUNDINGBOX 8 9 0 -2\nSTARTPROPERTIES 2\nFONT_ASCENT 7\nFONT_DESCENT 2\nENDPROPERTIES\n' +
+  `CHARS ${glyphs.length}\n${glyphs.join('')}ENDFONT\n`);
+const made = tessor('import', 'tiny.bdf', 'tiny.fnt', '--to', 'gdos');
+if (made.status !== 0) {
+  console.error('tessor-cli could not make the fixture:\n' + made.stderr);
+  process.exit(1);
+}
+writeFileSync(work('notafont.fnt'), 'This is no font, only a few words of text, longer than a GEM header is.');
+
+const browser = await startChromium(process.env.CHROMIUM || 'chromium');
+try {
+  const { send, evaluate } = browser;
+  await send('Network.enable');
+  await send('Page.enable');
+  await send('Runtime.enable');
+  const loaded = browser.once('Page.loadEventFired');
+  await send('Page.navigate', { url: pathToFileURL(join(resolve(pageDir), 'index.html')).href });
+  await loaded;
+  const ready = await evaluate(`new Promise((done) => { const wait = () =>
+    document.getElementById('status').textContent.startsWith('Open') ? done(performance.now())
+      : setTimeout(wait, 5); wait(); })`);
+  console.log(`page ready ${Math.round(ready)} ms after navigation`);
+  const requestsAtLoad = browser.events.filter((e) => e.method === 'Network.requestWillBeSent').length;
+  // Its own files, and the module's WebAssembly from a data: URL inside it.
+  const foreign = browser.events.filter((e) => e.method === 'Network.requestWillBeSent')
+    .map((e) => e.params.request.url).filter((url) => !/^(file|data):/.test(url));
+  check('the page loads only its own files', foreign.length === 0, foreign.join(', '));
+
+  const { root } = await send('DOM.getDocument');
+  const { nodeId } = await send('DOM.querySelector', { nodeId: root.nodeId, selector: '#pick' });
+  const openFile = async (name) => {
+    await send('DOM.setFileInputFiles', { nodeId, files: [work(name)] });
+    await evaluate(`new Promise((done) => { const wait = () =>
+      document.querySelector('#files button[aria-current="true"]')?.textContent === ${JSON.stringify(name)}
+        ? done() : setTimeout(wait, 10); wait(); })`);
+  };
+  const canvasPixels = () => evaluate(`(() => { const c = document.getElementById('picture');
+    const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+    let s = ''; for (let i = 0; i < d.length; i += 8192) s += String.fromCharCode(...d.subarray(i, i + 8192));
+    return { width: c.width, height: c.height, rgba: btoa(s) }; })()`);
+  const samePixels = (what, png, canvas) => {
+    const rgba = Buffer.from(canvas.rgba, 'base64');
+    check(what, png.width === canvas.width && png.height === canvas.height && png.rgba.equals(rgba),
+      `page ${canvas.width} x ${canvas.height}, tessor-cli ${png.width} x ${png.height}`);
+  };
+
+  // The grid at the page's zoom, against tessor-cli's.
+  await openFile('tiny.fnt');
+  const zoom = Number((await evaluate(`document.getElementById('zoom').textContent`)).replace('zoom ', ''));
+  tessor('render', 'tiny.fnt', 'grid.png', '--zoom', String(zoom));
+  samePixels(`the grid at zoom ${zoom} is tessor-cli's`, decodePng(readFileSync(work('grid.png'))), await canvasPixels());
+  const report = await evaluate(`document.getElementById('report').textContent`);
+  check('the report is tessor-cli info\'s', report === tessor('info', 'tiny.fnt').stdout);
+
+  // Hovering over the cell of 'A' (code 65: row 4, column 1) names it.
+  const cell = await evaluate(`(() => { const c = document.getElementById('picture');
+    const r = c.getBoundingClientRect(); return { x: r.left + r.width * 1.5 / 16, y: r.top + r.height * 4.5 / 16 }; })()`);
+  await send('Input.dispatchMouseEvent', { type: 'mouseMoved', x: cell.x, y: cell.y });
+  const hover = await evaluate(`document.getElementById('cell').textContent`);
+  check('hovering over a cell tells its code and character', hover.startsWith("65  0x41  'A'"), hover);
+
+  // Zoom in: the grid follows.
+  await send('Input.dispatchKeyEvent', { type: 'rawKeyDown', key: 'ArrowUp', code: 'ArrowUp', windowsVirtualKeyCode: 38 });
+  const zoomed = Number((await evaluate(`document.getElementById('zoom').textContent`)).replace('zoom ', ''));
+  tessor('render', 'tiny.fnt', 'zoomed.png', '--zoom', String(zoomed));
+  samePixels(`Up zooms in (${zoom} to ${zoomed}) as the viewer does`, decodePng(readFileSync(work('zoomed.png'))),
+    await canvasPixels());
+
+  // The text view with one effect.
+  const text = 'WAH px\nHAW';
+  await evaluate(`document.getElementById('show-text').click()`);
+  await evaluate(`(() => { const s = document.getElementById('sample'); s.value = ${JSON.stringify(text)};
+    s.dispatchEvent(new Event('input'));
+    const bold = [...document.querySelectorAll('#effects label')].find((l) => l.textContent.trim() === 'bold');
+    bold.querySelector('input').click(); })()`);
+  tessor('render', 'tiny.fnt', 'text.png', '--text', text, '--effects', 'bold', '--zoom', String(zoomed));
+  samePixels('the text in bold is tessor-cli\'s', decodePng(readFileSync(work('text.png'))), await canvasPixels());
+
+  await send('Page.captureScreenshot', { format: 'png' }).then(({ data }) =>
+    writeFileSync(work('page.png'), Buffer.from(data, 'base64')));
+
+  // A file that is no font: tessor-cli's message, in the page.
+  await openFile('notafont.fnt');
+  const message = await evaluate(`(() => { const m = document.getElementById('messages');
+    return m.hidden ? '' : m.textContent; })()`);
+  check('a file that is no font shows tessor-cli\'s message', message !== '' &&
+    message === tessor('info', 'notafont.fnt').stderr, message);
+
+  const later = browser.events.filter((e) => e.method === 'Network.requestWillBeSent').slice(requestsAtLoad);
+  check('no request after the page has loaded', later.length === 0,
+    later.map((e) => e.params.request.url).join(', '));
+} finally {
+  await browser.close();
+}
+console.log(failures ? `${failures} failed` : 'all passed');
+process.exit(failures ? 1 : 0);
