@@ -149,14 +149,28 @@ bitmap_font read_font(std::span<const std::uint8_t> bytes, const std::string &in
     return read_font(bytes, in, 0, ignored);
 }
 
+namespace {
+
+// Every format a font is written in, by its name, in the order the programs
+// list them.
+constexpr std::pair<std::string_view, file_format> formatNames[] = {
+    {"bdf", file_format::bdf}, {"psf", file_format::psf}, {"fnt", file_format::fnt},   {"fon", file_format::fon},
+    {"otb", file_format::otb}, {"ttf", file_format::ttf}, {"woff2", file_format::woff2},
+};
+
+}  // namespace
+
+std::vector<std::string_view> format_names()
+{
+    std::vector<std::string_view> out;
+    for (const auto &[text, format] : formatNames)
+        out.push_back(text);
+    return out;
+}
+
 std::optional<file_format> format_named(const std::string &name)
 {
-    static const std::pair<const char *, file_format> names[] = {
-        {"bdf", file_format::bdf}, {"psf", file_format::psf},     {"otb", file_format::otb},
-        {"ttf", file_format::ttf}, {"woff2", file_format::woff2}, {"fnt", file_format::fnt},
-        {"fon", file_format::fon},
-    };
-    for (const auto &[text, format] : names)
+    for (const auto &[text, format] : formatNames)
         if (name == text)
             return format;
     return std::nullopt;

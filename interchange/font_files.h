@@ -8,6 +8,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace interchange {
@@ -47,5 +48,8 @@ std::optional<file_format> format_of_name(const std::string &path);
 
 // The format of a name without the dot ("bdf", "woff2").
 std::optional<file_format> format_named(const std::string &name);
+
+// The names format_named takes: "bdf", "psf", "fnt", "fon", "otb", "ttf", "woff2".
+std::vector<std::string_view> format_names();
 
 }  // namespace interchange

@@ -65,10 +65,13 @@ fi
 scripts/cross-deps.sh "$toolchain" "$deps/fonts"
 
 # --- the project ---------------------------------------------------------
+# Libraries built anew (another version, or brotli's decoder left out) may
+# need other link flags than the ones CMake found and keeps in its cache.
+if [ "$deps/fonts/.cross-deps" -nt "$build/CMakeCache.txt" ]; then rm -f "$build/CMakeCache.txt"; fi
 launcher=()
 if command -v ccache >/dev/null; then launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache); fi
 cmake -S . -B "$build" -G Ninja --toolchain "$toolchain" "${launcher[@]}" \
-    -DCMAKE_BUILD_TYPE=Release -DTESSOR_BENCH=OFF \
+    -DCMAKE_BUILD_TYPE=MinSizeRel -DTESSOR_BENCH=OFF \
     -DTESSOR_GTEST_SOURCE_DIR=/usr/src/googletest
 # The page and tessor-cli (which the page's test compares it with) first;
 # the test programs of the cores with "tests" as the first argument.
@@ -77,4 +80,11 @@ if [ "${1:-}" = tests ]; then
     targets+=(gemfont_tests interchange_tests)
 fi
 cmake --build "$build" --target "${targets[@]}"
+# The module holds FreeType, brotli, woff2 and zlib: their licences go with
+# the page, as with the Windows programs.
+cp LICENSE "$build/page/LICENSE.txt"
+for licence in FreeType brotli woff2; do
+    cp "$deps/fonts/share/licenses/$licence.txt" "$build/page/LICENSE-$licence.txt"
+done
+sed -n '/Copyright (C)/,/madler@/p' "$zlib/include/zlib.h" | sed 's/^  //' >"$build/page/LICENSE-zlib.txt"
 echo "build-web: the page is $build/page/index.html"

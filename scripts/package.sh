@@ -2,6 +2,7 @@
 # Builds the release packages into dist/:
 #   tessor_<version>_amd64.deb  Tessor, glyphvue, tessor-cli, 08.qtv, menu entry
 #                               and icon, manual pages, copyright and changelog,
+#                               the browser page in /usr/share/tessor/web,
 #                               for Debian and Ubuntu (Release build);
 #   tessor-<version>-windows-x64.zip  Tessor.exe (where it is built),
 #                               glyphvue.exe, tessor-cli.exe (all static),
@@ -14,8 +15,10 @@ cd "$(dirname "$0")/.."
 scripts/setup.sh
 mkdir -p dist
 
+scripts/build-web.sh
 release=build/release
-cmake -S . -B "$release" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr -DTESSOR_BENCH=OFF
+cmake -S . -B "$release" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr -DTESSOR_BENCH=OFF \
+    -DTESSOR_WEB_PAGE="$PWD/build/web/page"
 cmake --build "$release" --target Tessor glyphvue tessor-cli package_doc
 (cd "$release" && cpack -G DEB -B "$OLDPWD/dist")
 rm -rf dist/_CPack_Packages

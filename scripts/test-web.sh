@@ -2,7 +2,8 @@
 # The browser lane: builds the page and the cores' test programs with
 # emscripten (scripts/build-web.sh), runs those tests under node, then opens
 # the page from the disk in headless Chromium and compares it with
-# tessor-cli (web/tests/page_test.mjs). Arguments go to ctest.
+# tessor-cli (web/tests/page_test.mjs), and prints the page's figures
+# (web/bench/page_bench.mjs). Arguments go to ctest.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -22,5 +23,7 @@ done
 # the pictures the page must match.
 node --experimental-websocket web/tests/page_test.mjs "$build/page" "$build/page-test" \
     node --no-experimental-fetch "$PWD/$build/converter/cli/tessor-cli.js" || status=1
-gzip -9 <"$build/page/tessor-page.js" | wc -c | awk '{ printf "test-web: the module is %d bytes gzipped\n", $1 }'
+# The page's figures (time to ready, a 7-size family, the module's size):
+# printed, not judged, as a loaded machine's times say little.
+node --experimental-websocket web/bench/page_bench.mjs "$build/page" || status=1
 exit $status

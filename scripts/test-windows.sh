@@ -20,6 +20,8 @@ scripts/cross-deps.sh cmake/mingw-w64.cmake build/cross-deps/mingw-w64
 
 build=${BUILD_DIR:-build/windows}
 toolchain=()
+# Libraries built anew may need other link flags than CMake's cache keeps.
+if [ build/cross-deps/mingw-w64/.cross-deps -nt "$build/CMakeCache.txt" ]; then rm -f "$build/CMakeCache.txt"; fi
 [ -f "$build/CMakeCache.txt" ] || toolchain=(--toolchain cmake/mingw-w64.cmake)
 cmake -S . -B "$build" -G Ninja "${toolchain[@]}" \
     -DCMAKE_BUILD_TYPE=Release -DTESSOR_GUI=OFF -DTESSOR_BENCH=OFF -DTESSOR_WERROR=ON \

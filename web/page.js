@@ -5,11 +5,42 @@
 
 (function () {
   const $ = (id) => document.getElementById(id);
-  const state = { module: null, files: [], current: null, section: 0, view: 'grid', effects: 0, sample: '' };
+  const state = {
+    module: null, files: [], current: null, view: 'grid', effects: 0,
+    imported: null, sizes: [], importTimer: 0,
+  };
 
   function showMessages(text) {
     $('messages').textContent = text;
     $('messages').hidden = text === '';
+  }
+
+  function fill(select, items, value = (item) => item, label = (item) => item) {
+    select.textContent = '';
+    for (const item of items)
+      select.add(new Option(label(item), value(item)));
+  }
+
+  function download(name, bytes) {
+    const link = document.createElement('a');
+    link.href = URL.createObjectURL(new Blob([bytes], { type: 'application/octet-stream' }));
+    link.download = name;
+    document.body.append(link);
+    link.click();
+    link.remove();
+    setTimeout(() => URL.revokeObjectURL(link.href), 1000);
+  }
+
+  // Buttons that download each of `files` ({name, bytes}).
+  function fileButtons(where, files) {
+    where.textContent = '';
+    for (const file of files) {
+      const button = document.createElement('button');
+      button.textContent = file.name;
+      button.title = 'Download ' + file.name;
+      button.addEventListener('click', () => download(file.name, file.bytes));
+      where.append(button);
+    }
   }
 
   // Paints a picture of the module (RGBA rows) at one canvas pixel per
@@ -25,19 +56,24 @@
       canvas.getContext('2d').putImageData(new ImageData(picture.rgba, picture.width, picture.height), 0, 0);
   }
 
-  function show() {
+  // The font shown: the opened GEM font, or the size of an import chosen.
+  function shownFont() {
     const entry = state.current;
-    $('font').hidden = !entry || entry.font.status() !== 0;
-    for (const button of $('files').children)
-      button.setAttribute('aria-current', String(button.entry === entry));
-    if (!entry) {
-      showMessages('');
+    if (!entry)
+      return null;
+    if (entry.file.kind() === 'font')
+      return entry.file.status() === 0 ? entry.file : null;
+    if (entry.file.kind() === 'import')
+      return state.sizes[Number($('import-size').value)] || null;
+    return null;
+  }
+
+  function showFont() {
+    const font = shownFont();
+    $('font').hidden = !font;
+    if (!font)
       return;
-    }
-    const font = entry.font;
-    showMessages(font.messages());
-    if (font.status() !== 0)
-      return;
+    $('export').hidden = state.current.file.kind() !== 'font';
     $('report').textContent = font.report();
     $('zoom').textContent = 'zoom ' + font.zoom();
     const text = state.view === 'text';
@@ -46,23 +82,119 @@
     $('text-options').hidden = !text;
     $('grid-choice').hidden = text;
     if (text)
-      paint(font.text(state.section, $('sample').value, state.effects));
+      paint(font.text($('sample').value, state.effects));
     else
-      paint(font.grid(state.section, !$('grid-on').checked));
+      paint(font.grid(!$('grid-on').checked));
+  }
+
+  function show() {
+    const entry = state.current;
+    for (const button of $('files').children)
+      button.setAttribute('aria-current', String(button.entry === entry));
+    const kind = entry ? entry.file.kind() : '';
+    $('import').hidden = kind !== 'import';
+    $('keyboard').hidden = kind !== 'keyboard';
+    showCollection();
+    if (kind === 'font' || kind === 'unknown')
+      showMessages(entry.file.messages());
+    showFont();
+  }
+
+  // The collection check is offered for several GEM fonts, or an ASSIGN.SYS.
+  function showCollection() {
+    const fonts = state.files.filter((e) => e.file.kind() === 'font' && e.file.status() === 0);
+    const listing = state.files.some((e) => e.file.kind() === 'assign');
+    $('collection').hidden = fonts.length < 2 && !listing;
+    $('check-with-assign').hidden = !listing;
+  }
+
+  function check() {
+    const files = state.files.filter((e) => e.file.kind() === 'font' || e.file.kind() === 'assign')
+      .map((e) => ({ name: e.name, bytes: e.file.bytes() }));
+    const result = state.module.checkCollection(files, $('check-dpi').value.trim());
+    $('findings').hidden = false;
+    $('findings').textContent = result.output + result.messages;
+  }
+
+  // --- import: the family made anew as the options change -----------------
+  function importOptions() {
+    const drawn = state.current.file.drawn();
+    const value = (id) => $(id).value.trim();
+    return {
+      points: drawn ? value('import-points') : '', dpi: drawn ? value('import-dpi') : '',
+      threshold: drawn ? value('import-threshold') : '', id: value('import-id'), charset: $('import-charset').value,
+    };
+  }
+
+  function makeImport() {
+    const entry = state.current;
+    for (const size of state.sizes)
+      size.delete();
+    state.sizes = [];
+    const result = entry.file.importAs(importOptions());
+    state.imported = result;
+    showMessages(result.messages);
+    const zoom = state.module.startZoom(window.devicePixelRatio || 1);
+    for (const file of result.files) {
+      const size = new state.module.OpenedFile(file.name, file.bytes);
+      size.setZoom(zoom);
+      state.sizes.push(size);
+    }
+    const chosen = $('import-size').selectedIndex;
+    fill($('import-size'), result.files.map((f, i) => ({ name: f.name, i })), (f) => String(f.i), (f) => f.name);
+    if (chosen >= 0 && chosen < result.files.length)
+      $('import-size').selectedIndex = chosen;
+    if (state.sizes.length && !$('sample').value)
+      $('sample').value = state.sizes[0].sample();
+    $('download-family').disabled = result.status !== 0;
+    fileButtons($('import-files'), result.files);
+    $('import-assign').textContent = result.assign ? 'ASSIGN.SYS\n' + result.assign : '';
+    showFont();
+  }
+
+  function importSoon() {
+    clearTimeout(state.importTimer);
+    state.importTimer = setTimeout(makeImport, 150);
+  }
+
+  function downloadFamily() {
+    const result = state.imported;
+    if (!result || result.status !== 0)
+      return;
+    const files = [...result.files, { name: 'ASSIGN.SYS', bytes: new TextEncoder().encode(result.assign) }];
+    download(state.current.name.replace(/\.[^.]*$/, '') + '-gdos.zip', state.module.zip(files));
+  }
+
+  // --- keyboard tables -------------------------------------------------------
+  function showKeyboard() {
+    const file = state.current.file;
+    const picture = file.picture($('layer').value);
+    let messages = picture.messages;
+    const img = $('keys');
+    if (img.src)
+      URL.revokeObjectURL(img.src);
+    img.hidden = picture.status !== 0;
+    if (picture.status === 0)
+      img.src = URL.createObjectURL(new Blob([picture.svg], { type: 'image/svg+xml' }));
+    const converted = file.conversions();
+    messages += converted.messages;
+    fileButtons($('keyboard-files'), converted.status === 0 ? converted.files : []);
+    showMessages(messages);
   }
 
   function choose(entry) {
     state.current = entry;
-    state.section = 0;
-    const font = entry.font;
-    const select = $('section');
-    select.textContent = '';
-    const sections = font.status() === 0 ? font.sections() : 0;
-    for (let i = 0; i < sections; ++i)
-      select.add(new Option((i + 1) + ': ' + font.name(i), String(i)));
-    $('section-choice').hidden = sections < 2;
-    if (sections > 0)
-      $('sample').value = font.sample(0);
+    const file = entry.file;
+    showMessages('');
+    if (file.kind() === 'font' && file.status() === 0)
+      $('sample').value = file.sample();
+    if (file.kind() === 'import') {
+      $('import-options').querySelector('.drawn').hidden = !file.drawn();
+      $('sample').value = '';
+      makeImport();
+    }
+    if (file.kind() === 'keyboard')
+      showKeyboard();
     show();
   }
 
@@ -71,13 +203,13 @@
     const old = state.files.findIndex((e) => e.name === name);
     if (old >= 0) {
       state.files[old].button.remove();
-      state.files[old].font.delete();
+      state.files[old].file.delete();
       state.files.splice(old, 1);
     }
-    const font = new state.module.OpenedFont(name, bytes);
-    if (font.status() === 0)
-      font.setZoom(state.module.startZoom(window.devicePixelRatio || 1));
-    const entry = { name, font };
+    const file = new state.module.OpenedFile(name, bytes);
+    if (file.kind() === 'font' && file.status() === 0)
+      file.setZoom(state.module.startZoom(window.devicePixelRatio || 1));
+    const entry = { name, file };
     entry.button = document.createElement('button');
     entry.button.textContent = name;
     entry.button.entry = entry;
@@ -113,18 +245,48 @@
 
   function start(module) {
     state.module = module;
-    $('status').textContent = 'Open a GEM (.fnt, .gem) or XKR font.';
+    $('status').textContent = 'Open a font, a keyboard table or an ASSIGN.SYS.';
     for (const effect of module.effects()) {
       const label = document.createElement('label');
       const box = document.createElement('input');
       box.type = 'checkbox';
       box.addEventListener('change', () => {
         state.effects = box.checked ? state.effects | effect.bit : state.effects & ~effect.bit;
-        show();
+        showFont();
       });
       label.append(box, ' ' + effect.name);
       $('effects').append(label);
     }
+    const charsets = module.charsets();
+    fill($('export-format'), module.formats());
+    fill($('export-charset'), charsets);
+    fill($('import-charset'), charsets.filter((c) => c !== 'none'));
+    const screens = module.resolutions();
+    fill($('import-screen'), [{ name: 'other', dpi: '' }, ...screens], (s) => s.dpi, (s) => s.name);
+    $('import-screen').value = $('import-dpi').value;
+    $('import-screen').addEventListener('change', () => {
+      if ($('import-screen').value)
+        $('import-dpi').value = $('import-screen').value;
+      importSoon();
+    });
+    for (const id of ['import-points', 'import-dpi', 'import-threshold', 'import-id', 'import-charset'])
+      $(id).addEventListener(id.endsWith('charset') ? 'change' : 'input', () => {
+        if (id === 'import-dpi')
+          $('import-screen').value = screens.some((s) => s.dpi === $('import-dpi').value) ? $('import-dpi').value : '';
+        importSoon();
+      });
+    $('import-size').addEventListener('change', showFont);
+    $('download-family').addEventListener('click', downloadFamily);
+    fill($('layer'), ['', ...module.layers()], (l) => l, (l) => l || 'all');
+    $('layer').addEventListener('change', showKeyboard);
+    $('check').addEventListener('click', check);
+    $('export-save').addEventListener('click', () => {
+      const result = state.current.file.exportAs($('export-format').value, $('export-charset').value);
+      showMessages(result.messages);
+      for (const file of result.files)
+        download(file.name, file.bytes);
+    });
+
     $('pick').addEventListener('change', (e) => openFiles(e.target.files));
     document.addEventListener('dragover', (e) => {
       e.preventDefault();
@@ -144,40 +306,36 @@
         openFiles(e.dataTransfer.files);
       }
     });
-    $('section').addEventListener('change', (e) => {
-      state.section = Number(e.target.value);
-      $('sample').value = state.current.font.sample(state.section);
-      show();
-    });
-    $('show-grid').addEventListener('click', () => { state.view = 'grid'; show(); });
-    $('show-text').addEventListener('click', () => { state.view = 'text'; show(); });
+    $('show-grid').addEventListener('click', () => { state.view = 'grid'; showFont(); });
+    $('show-text').addEventListener('click', () => { state.view = 'text'; showFont(); });
     const zoom = (zoomIn) => {
-      if (state.current && state.current.font.step(state.section, zoomIn))
-        show();
+      const font = shownFont();
+      if (font && font.step(zoomIn))
+        showFont();
     };
     $('zoom-in').addEventListener('click', () => zoom(true));
     $('zoom-out').addEventListener('click', () => zoom(false));
-    $('grid-on').addEventListener('change', show);
-    $('sample').addEventListener('input', show);
+    $('grid-on').addEventListener('change', showFont);
+    $('sample').addEventListener('input', showFont);
     document.addEventListener('keydown', (e) => {
-      if (e.target === $('sample') || !state.current || state.current.font.status() !== 0)
+      if (e.target instanceof HTMLInputElement || e.target instanceof HTMLTextAreaElement || !shownFont())
         return;
       if (e.key === 'ArrowUp' || e.key === 'ArrowDown') {
         e.preventDefault();
         zoom(e.key === 'ArrowUp');
       } else if ((e.key === 'g' || e.key === 'G') && state.view === 'grid') {
         $('grid-on').checked = !$('grid-on').checked;
-        show();
+        showFont();
       }
     });
     const canvas = $('picture');
     canvas.addEventListener('mousemove', (e) => {
-      if (!state.current || state.view !== 'grid')
+      const font = shownFont();
+      if (!font || state.view !== 'grid')
         return;
-      const font = state.current.font;
       const scale = canvas.width / canvas.clientWidth;
-      const code = font.codeAt(state.section, !$('grid-on').checked, e.offsetX * scale, e.offsetY * scale);
-      $('cell').textContent = code < 0 ? '\u00a0' : font.cellText(state.section, code);
+      const code = font.codeAt(!$('grid-on').checked, e.offsetX * scale, e.offsetY * scale);
+      $('cell').textContent = code < 0 ? '\u00a0' : font.cellText(code);
     });
     canvas.addEventListener('mouseleave', () => { $('cell').textContent = '\u00a0'; });
   }

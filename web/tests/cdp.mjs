@@ -87,8 +87,13 @@ export async function startChromium(binary = 'chromium') {
       const ended = new Promise((resolve) => chromium.once('exit', resolve));
       chromium.kill();
       await ended;
-      // Its helper processes may still be writing there a moment longer.
-      rmSync(profile, { recursive: true, force: true, maxRetries: 10, retryDelay: 100 });
+      // Its helper processes may still be writing there a moment longer;
+      // a profile left in the temporary folder harms nothing.
+      try {
+        rmSync(profile, { recursive: true, force: true, maxRetries: 20, retryDelay: 200 });
+      } catch (error) {
+        console.log(`note: ${profile} stays: ${error.message}`);
+      }
     },
   };
 }

@@ -1,11 +1,14 @@
 // The page in headless Chromium, opened from the disk: a GEM font made here
 // shows the same grid as `tessor-cli render` and the same text with an
-// effect as `render --text --effects`, a file that is no font shows
-// tessor-cli's own message, and the page makes no network request.
+// effect as `render --text --effects`, and downloads the same BDF as
+// `export`; a TrueType font gives the same GDOS family as `import`; a
+// keyboard table the same source as `tbl2src`; two fonts the same findings
+// as `check`; a file that is no font shows tessor-cli's own message; and the
+// page makes no network request.
 //   node --experimental-websocket page_test.mjs PAGE_DIR WORK_DIR TESSOR-CLI...
 // TESSOR-CLI is the command that runs tessor-cli (with its runner, if any).
 import { execFileSync, spawnSync } from 'node:child_process';
-import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
+import { existsSync, mkdirSync, readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
 import { join, resolve } from 'node:path';
 import { pathToFileURL } from 'node:url';
 import { startChromium } from './cdp.mjs';
@@ -51,6 +54,19 @@ if (made.status !== 0) {
   process.exit(1);
 }
 writeFileSync(work('notafont.fnt'), 'This is no font, only a few words of text, longer than a GEM header is.');
+// A second font for the collection: the same face a size larger.
+if (tessor('set', 'tiny.fnt', '--points', '10').status !== 0 || !existsSync(work('tiny.fnt')))
+  process.exit(1);
+writeFileSync(work('tiny10.fnt'), readFileSync(work('tiny.fnt')));
+tessor('set', 'tiny.fnt', '--points', '9');
+// A keyboard table of the first form (unshifted, shifted, caps): letters on
+// the main block's keys.
+const table = Buffer.alloc(384);
+'qwertyuiop'.split('').forEach((c, i) => { table[0x10 + i] = c.charCodeAt(0); table[128 + 0x10 + i] = c.toUpperCase().charCodeAt(0); table[256 + 0x10 + i] = c.toUpperCase().charCodeAt(0); });
+writeFileSync(work('tiny.tbl'), table);
+const outline = process.env.OUTLINE_FONT || '/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf';
+writeFileSync(work('DejaVuSans.ttf'), readFileSync(outline));
+const downloads = work('downloads');
 
 const browser = await startChromium(process.env.CHROMIUM || 'chromium');
 try {
@@ -58,6 +74,7 @@ try {
   await send('Network.enable');
   await send('Page.enable');
   await send('Runtime.enable');
+  await send('Page.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
   const loaded = browser.once('Page.loadEventFired');
   await send('Page.navigate', { url: pathToFileURL(join(resolve(pageDir), 'index.html')).href });
   await loaded;
@@ -66,6 +83,18 @@ try {
       : setTimeout(wait, 5); wait(); })`);
   console.log(`page ready ${Math.round(ready)} ms after navigation`);
   const requestsAtLoad = browser.events.filter((e) => e.method === 'Network.requestWillBeSent').length;
+  // A file the page hands over, once it is whole.
+  const downloaded = async (name, click) => {
+    rmSync(downloads, { recursive: true, force: true });
+    mkdirSync(downloads);
+    await evaluate(click);
+    for (let i = 0; i < 500; ++i) {
+      if (readdirSync(downloads).includes(name))
+        return readFileSync(join(downloads, name));
+      await new Promise((done) => setTimeout(done, 20));
+    }
+    throw new Error(`${name} was not downloaded`);
+  };
   // Its own files, and the module's WebAssembly from a data: URL inside it.
   const foreign = browser.events.filter((e) => e.method === 'Network.requestWillBeSent')
     .map((e) => e.params.request.url).filter((url) => !/^(file|data):/.test(url));
@@ -73,10 +102,11 @@ try {
 
   const { root } = await send('DOM.getDocument');
   const { nodeId } = await send('DOM.querySelector', { nodeId: root.nodeId, selector: '#pick' });
-  const openFile = async (name) => {
-    await send('DOM.setFileInputFiles', { nodeId, files: [work(name)] });
+  const openFile = async (...names) => {
+    await send('DOM.setFileInputFiles', { nodeId, files: names.map(work) });
+    const last = names[names.length - 1];
     await evaluate(`new Promise((done) => { const wait = () =>
-      document.querySelector('#files button[aria-current="true"]')?.textContent === ${JSON.stringify(name)}
+      document.querySelector('#files button[aria-current="true"]')?.textContent === ${JSON.stringify(last)}
         ? done() : setTimeout(wait, 10); wait(); })`);
   };
   const canvasPixels = () => evaluate(`(() => { const c = document.getElementById('picture');
@@ -124,6 +154,66 @@ try {
   await send('Page.captureScreenshot', { format: 'png' }).then(({ data }) =>
     writeFileSync(work('page.png'), Buffer.from(data, 'base64')));
 
+  // Export: the BDF the page hands over is export's.
+  const charset = await evaluate(`document.getElementById('export-charset').value`);
+  const bdf = await downloaded('tiny.bdf', `(() => { document.getElementById('export-format').value = 'bdf';
+    document.getElementById('export-save').click(); })()`);
+  tessor('export', 'tiny.fnt', 'tiny.bdf', '--charset', charset);
+  check('the BDF the page exports is tessor-cli export\'s', bdf.equals(readFileSync(work('tiny.bdf'))));
+
+  // The collection check of two fonts, as check prints it for their folder.
+  await openFile('tiny10.fnt');
+  const findings = await evaluate(`(() => { document.getElementById('check').click();
+    return document.getElementById('findings').textContent; })()`);
+  mkdirSync(work('collection'), { recursive: true });
+  for (const name of ['tiny.fnt', 'tiny10.fnt', 'notafont.fnt'])
+    writeFileSync(join(work('collection'), name), readFileSync(work(name)));
+  const checked = tessor('check', 'collection');
+  check('the collection check is tessor-cli check\'s', findings === (checked.stdout + checked.stderr).replaceAll('collection/', ''),
+    findings);
+
+  // A keyboard table: its picture, and its source as tbl2src writes it.
+  await openFile('tiny.tbl');
+  const picture = await evaluate(`new Promise((done) => { const img = document.getElementById('keys');
+    const wait = () => img.complete && img.naturalWidth ? done(img.naturalWidth) : setTimeout(wait, 10); wait(); })`);
+  check('a keyboard table shows its picture', picture > 0);
+  const source = await downloaded('tiny.src', `document.querySelector('#keyboard-files button').click()`);
+  tessor('tbl2src', 'tiny.tbl', 'tiny.src');
+  check('the source the page makes of a table is tbl2src\'s', source.equals(readFileSync(work('tiny.src'))));
+
+  // A TrueType font: the family the page makes is import's, file for file.
+  const started = Date.now();
+  await openFile('DejaVuSans.ttf');
+  await evaluate(`new Promise((done) => { const wait = () =>
+    document.querySelectorAll('#import-files button').length ? done() : setTimeout(wait, 10); wait(); })`);
+  console.log(`a 7-size family of DejaVu Sans shown ${Date.now() - started} ms after opening it`);
+  const options = await evaluate(`({ points: document.getElementById('import-points').value,
+    dpi: document.getElementById('import-dpi').value, charset: document.getElementById('import-charset').value })`);
+  rmSync(work('family'), { recursive: true, force: true });
+  tessor('import', 'DejaVuSans.ttf', 'family/', '--points', options.points, '--dpi', options.dpi, '--charset', options.charset);
+  const names = readdirSync(work('family')).sort();
+  const shown = await evaluate(`[...document.querySelectorAll('#import-files button')].map((b) => b.textContent)`);
+  check('the page names the family\'s files as import does', JSON.stringify(shown) === JSON.stringify(names),
+    `${shown} against ${names}`);
+  const zip = await downloaded('DejaVuSans-gdos.zip', `document.getElementById('download-family').click()`);
+  const listed = spawnSync('python3', ['-c', `import sys, zipfile
+z = zipfile.ZipFile(sys.argv[1]); assert z.testzip() is None
+for n in z.namelist(): sys.stdout.buffer.write(n.encode() + b" " + z.read(n).hex().encode() + b"\\n")`, join(downloads, 'DejaVuSans-gdos.zip')],
+  { encoding: 'latin1' });
+  const inZip = new Map(listed.stdout.trim().split('\n').map((l) => l.split(' ')));
+  check('the family\'s zip holds import\'s files, byte for byte', zip.length > 0 && names.every((n) =>
+    inZip.get(n) === readFileSync(join(work('family'), n)).toString('hex')), listed.stderr);
+  check('the zip holds the ASSIGN.SYS import --assign prints', inZip.get('ASSIGN.SYS') === Buffer.from(
+    tessor('import', 'DejaVuSans.ttf', 'family/', '--points', options.points, '--dpi', options.dpi,
+      '--charset', options.charset, '--assign').stdout, 'latin1').toString('hex'));
+  // A wrong option: import's own message, in the page.
+  const wrong = await evaluate(`new Promise((done) => { const p = document.getElementById('import-points');
+    const m = document.getElementById('messages'); const before = m.textContent;
+    p.value = '9,0'; p.dispatchEvent(new Event('input'));
+    const wait = () => m.textContent !== before ? done(m.textContent) : setTimeout(wait, 10); wait(); })`);
+  const told = tessor('import', 'DejaVuSans.ttf', 'family/', '--points', '9,0', '--dpi', options.dpi).stderr;
+  check('a wrong size shows import\'s message', wrong === told, `${wrong} against ${told}`);
+
   // A file that is no font: tessor-cli's message, in the page.
   await openFile('notafont.fnt');
   const message = await evaluate(`(() => { const m = document.getElementById('messages');
@@ -131,7 +221,9 @@ try {
   check('a file that is no font shows tessor-cli\'s message', message !== '' &&
     message === tessor('info', 'notafont.fnt').stderr, message);
 
-  const later = browser.events.filter((e) => e.method === 'Network.requestWillBeSent').slice(requestsAtLoad);
+  // The downloads' blob: URLs are the page's own memory, not the network.
+  const later = browser.events.filter((e) => e.method === 'Network.requestWillBeSent').slice(requestsAtLoad)
+    .filter((e) => !e.params.request.url.startsWith('blob:'));
   check('no request after the page has loaded', later.length === 0,
     later.map((e) => e.params.request.url).join(', '));
 } finally {
