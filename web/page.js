@@ -109,7 +109,8 @@
   }
 
   function check() {
-    const files = state.files.filter((e) => e.file.kind() === 'font' || e.file.kind() === 'assign')
+    // Every file but those of other jobs, as check takes a folder's.
+    const files = state.files.filter((e) => !['import', 'keyboard'].includes(e.file.kind()))
       .map((e) => ({ name: e.name, bytes: e.file.bytes() }));
     const result = state.module.checkCollection(files, $('check-dpi').value.trim());
     $('findings').hidden = false;
@@ -339,6 +340,11 @@
     });
     canvas.addEventListener('mouseleave', () => { $('cell').textContent = '\u00a0'; });
   }
+
+  // Whatever goes wrong in a handler is told in the page, not only on the
+  // console.
+  window.addEventListener('error', (e) => showMessages('The page met an error: ' + e.message));
+  window.addEventListener('unhandledrejection', (e) => showMessages('The page met an error: ' + e.reason));
 
   TessorPage().then(start, (error) => {
     $('status').textContent = '';
