@@ -10,9 +10,11 @@
     imported: null, sizes: [], importTimer: 0,
   };
 
-  function showMessages(text) {
+  // A command's messages: notes of a job done, or why it failed.
+  function showMessages(text, failed = true) {
     $('messages').textContent = text;
     $('messages').hidden = text === '';
+    $('messages').classList.toggle('notes', !failed);
   }
 
   function fill(select, items, value = (item) => item, label = (item) => item) {
@@ -96,7 +98,7 @@
     $('keyboard').hidden = kind !== 'keyboard';
     showCollection();
     if (kind === 'font' || kind === 'unknown')
-      showMessages(entry.file.messages());
+      showMessages(entry.file.messages(), entry.file.status() !== 0);
     showFont();
   }
 
@@ -134,7 +136,7 @@
     state.sizes = [];
     const result = entry.file.importAs(importOptions());
     state.imported = result;
-    showMessages(result.messages);
+    showMessages(result.messages, result.status !== 0);
     const zoom = state.module.startZoom(window.devicePixelRatio || 1);
     for (const file of result.files) {
       const size = new state.module.OpenedFile(file.name, file.bytes);
@@ -180,7 +182,7 @@
     const converted = file.conversions();
     messages += converted.messages;
     fileButtons($('keyboard-files'), converted.status === 0 ? converted.files : []);
-    showMessages(messages);
+    showMessages(messages, picture.status !== 0 || converted.status !== 0);
   }
 
   function choose(entry) {
@@ -222,10 +224,18 @@
 
   async function openFiles(files) {
     let last = null;
-    for (const file of files)
-      last = open(file.name, new Uint8Array(await file.arrayBuffer()));
+    const unread = [];
+    for (const file of files) {
+      try {
+        last = open(file.name, new Uint8Array(await file.arrayBuffer()));
+      } catch (error) {
+        unread.push(`${file.name}: the browser could not read it (${error.message})`);
+      }
+    }
     if (last)
       choose(last);
+    if (unread.length)
+      showMessages(unread.join('\n'));
   }
 
   // The files of a dropped folder, and of its folders, where the browser
@@ -283,7 +293,7 @@
     $('check').addEventListener('click', check);
     $('export-save').addEventListener('click', () => {
       const result = state.current.file.exportAs($('export-format').value, $('export-charset').value);
-      showMessages(result.messages);
+      showMessages(result.messages, result.status !== 0);
       for (const file of result.files)
         download(file.name, file.bytes);
     });

@@ -306,7 +306,7 @@ public:
     // The report as `tessor-cli info` prints it, and its messages.
     std::string report() const { return info_.out; }
     std::string messages() const { return info_.err; }
-    std::string bytes() const { return folder_.get(name_); }
+    emscripten::val bytes() const { return Bytes(folder_.get(name_)); }
 
     // --- a GEM or XKR font: the viewer's grid and text -----------------------
     int zoom() const { return zoom_; }

@@ -58,6 +58,8 @@ writeFileSync(work('notafont.fnt'), 'This is no font, only a few words of text, 
 if (tessor('set', 'tiny.fnt', '--points', '10').status !== 0 || !existsSync(work('tiny.fnt')))
   process.exit(1);
 writeFileSync(work('tiny10.fnt'), readFileSync(work('tiny.fnt')));
+// A name of 8-bit characters: the bytes must reach the check unchanged.
+tessor('set', 'tiny10.fnt', '--name', 'tiny é');
 tessor('set', 'tiny.fnt', '--points', '9');
 // A keyboard table of the first form (unshifted, shifted, caps): letters on
 // the main block's keys.
