@@ -171,7 +171,8 @@ try {
   for (const name of ['tiny.fnt', 'tiny10.fnt', 'notafont.fnt'])
     writeFileSync(join(work('collection'), name), readFileSync(work(name)));
   const checked = tessor('check', 'collection');
-  check('the collection check is tessor-cli check\'s', findings === (checked.stdout + checked.stderr).replaceAll('collection/', ''),
+  check('the collection check is tessor-cli check\'s', findings ===
+    Buffer.from(checked.stdout + checked.stderr, 'latin1').toString('utf8').replaceAll('collection/', ''),
     findings);
 
   // A keyboard table: its picture, and its source as tbl2src writes it.
