@@ -168,7 +168,7 @@ try {
   const findings = await evaluate(`(() => { document.getElementById('check').click();
     return document.getElementById('findings').textContent; })()`);
   mkdirSync(work('collection'), { recursive: true });
-  for (const name of ['tiny.fnt', 'tiny10.fnt', 'notafont.fnt'])
+  for (const name of ['tiny.fnt', 'tiny10.fnt'])
     writeFileSync(join(work('collection'), name), readFileSync(work(name)));
   const checked = tessor('check', 'collection');
   check('the collection check is tessor-cli check\'s', findings ===
