@@ -167,7 +167,8 @@ try {
   await openFile('tiny10.fnt');
   const findings = await evaluate(`(() => { document.getElementById('check').click();
     return document.getElementById('findings').textContent; })()`);
-  mkdirSync(work('collection'), { recursive: true });
+  rmSync(work('collection'), { recursive: true, force: true });
+  mkdirSync(work('collection'));
   for (const name of ['tiny.fnt', 'tiny10.fnt'])
     writeFileSync(join(work('collection'), name), readFileSync(work(name)));
   const checked = tessor('check', 'collection');
