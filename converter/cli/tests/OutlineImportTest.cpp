@@ -73,6 +73,11 @@ TEST_F(CliTest, OutlineFamilyFilesShareIdAndNameGrowAndAreAssigned)
                                ", from the name \"DejaVu Sans\""),
               std::string::npos)
         << derived.err;
+    // Several fonts drawn in one call: each note names its font.
+    const CliResult both = run({"import", dejavu + "/DejaVuSans.ttf", dejavu + "/DejaVuSerif.ttf", at("both/"),
+                                "--height", "12"});
+    ASSERT_EQ(both.status, 0) << both.err;
+    EXPECT_NE(both.err.find("note: " + dejavu + "/DejaVuSerif.ttf: font id "), std::string::npos) << both.err;
 }
 
 TEST_F(CliTest, OutlineImportRefusalsWriteNothing)
