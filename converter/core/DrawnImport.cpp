@@ -243,6 +243,9 @@ JobResult ImportDrawn(const ImportJob &job, std::span<const std::uint8_t> bytes,
         return Usage("several sizes are written into a folder: name one last (DIR/)");
     if (job.toFolder && job.to != "gdos")
         return Usage("a folder of sizes holds GDOS fonts; --to xkr writes one file");
+    // GDOS loads no XKR font: an ASSIGN.SYS naming one would serve nothing.
+    if (job.assign && job.to != "gdos")
+        return Usage("--assign lists GDOS fonts; --to xkr writes an XKR font");
 
     options.face_index = job.index;
     if (job.first || job.last)
