@@ -20,6 +20,9 @@
 
 namespace tessor::cli {
 
+// A job's status is the command's exit status.
+static_assert(jobDone == exitDone && jobRefused == exitRefused && jobUsage == exitUsage && jobIoError == exitIoError);
+
 namespace {
 
 void Say(const Environment &env, const std::string &text)
