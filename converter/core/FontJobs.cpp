@@ -302,6 +302,23 @@ JobResult ExportFont(const ExportJob &job)
     return result;
 }
 
+JobResult ChooseByteOrder(const std::string &text, ImportJob &job)
+{
+    if (text != "intel" && text != "motorola")
+        return Usage("--byte-order takes intel or motorola");
+    (text == "intel" ? job.intel : job.motorola) = true;
+    return {};
+}
+
+JobResult ChooseIndex(const std::string &text, ImportJob &job)
+{
+    const auto index = WholeNumber(text, 1);
+    if (!index)
+        return Usage("--index takes a whole number of 1 or more");
+    job.index = static_cast<std::size_t>(*index - 1);
+    return {};
+}
+
 JobResult CheckImport(const ImportJob &job)
 {
     if (job.to != "gdos" && job.to != "xkr")

@@ -103,6 +103,11 @@ JobResult CheckFamilyName(const std::optional<std::string> &family);
 // The font to one file, job.out.
 JobResult ExportFont(const ExportJob &job);
 
+// --byte-order TEXT ("intel" or "motorola") into the job's order, and
+// --index N (from 1) into job.index (from 0); else a usage failure.
+JobResult ChooseByteOrder(const std::string &text, ImportJob &job);
+JobResult ChooseIndex(const std::string &text, ImportJob &job);
+
 // The checks made before an import reads its input: --to, the byte order,
 // the charset, --first and --last, the title, the id.
 JobResult CheckImport(const ImportJob &job);
