@@ -21,7 +21,8 @@
 namespace tessor::cli {
 
 // A job's status is the command's exit status.
-static_assert(jobDone == exitDone && jobRefused == exitRefused && jobUsage == exitUsage && jobIoError == exitIoError);
+static_assert(int{jobDone} == int{exitDone} && int{jobRefused} == int{exitRefused} &&
+              int{jobUsage} == int{exitUsage} && int{jobIoError} == int{exitIoError});
 
 namespace {
 
