@@ -3,6 +3,7 @@
 #include "ByteFiles.h"
 #include "Checks.h"
 #include "Cli.h"
+#include "Interchange.h"
 #include "Reasons.h"
 #include "file_system.h"
 #include "font_files.h"
@@ -82,17 +83,25 @@ int InfoEach(const std::vector<std::string> &fonts, const Environment &env, cons
     return worst;
 }
 
-int MakeFolder(const std::string &folder, const Environment &env)
+std::string MakeFolderProblem(const std::string &folder)
 {
     const std::filesystem::path path = gem::path_from_utf8(folder);
     std::error_code ec;
     if (std::filesystem::is_directory(path, ec))
-        return exitDone;
+        return {};
     std::filesystem::create_directories(path, ec);
     if (!ec && std::filesystem::is_directory(path, ec))
-        return exitDone;
+        return {};
     const int err = ec ? ec.default_error_condition().value() : ENOTDIR;
-    Say(env.err, folder + ": " + gem::error_text(err ? err : EIO));
+    return folder + ": " + gem::error_text(err ? err : EIO);
+}
+
+int MakeFolder(const std::string &folder, const Environment &env)
+{
+    const std::string problem = MakeFolderProblem(folder);
+    if (problem.empty())
+        return exitDone;
+    Say(env.err, problem);
     return exitIoError;
 }
 
@@ -106,14 +115,7 @@ bool IsFolderName(const std::string &out)
 int ExportEach(const std::vector<std::string> &fonts, const std::string &folder, const ExportRequest &base,
                const Environment &env, const FontHintFn &hint)
 {
-    const auto format = interchange::format_named(base.format);
-    if (!format)
-        return UsageError(env,
-                          base.format.empty() ? "exporting into a folder needs --format"
-                                              : "--format takes bdf, psf, fnt, fon, otb, ttf or woff2",
-                          exportUsage);
-    const interchange::charset *charset = nullptr;
-    if (const int status = ChooseCharset(base.charset, exportUsage, env, charset))
+    if (const int status = Told(CheckExport(base, true), env, exportUsage))
         return status;
     if (const int status = MakeFolder(folder, env))
         return status;

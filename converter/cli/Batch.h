@@ -23,6 +23,8 @@ int InfoEach(const std::vector<std::string> &fonts, const Environment &env, cons
 // 0 when `folder` exists or could be made, with the folders above it (as
 // mkdir -p makes them); else its message and status 3.
 int MakeFolder(const std::string &folder, const Environment &env);
+// The same, quietly: empty, or the message of what failed.
+std::string MakeFolderProblem(const std::string &folder);
 
 // Whether OUT names a folder: an existing one, or a name ending in a slash.
 bool IsFolderName(const std::string &out);

@@ -9,9 +9,6 @@
 #include <filesystem>
 #include <system_error>
 
-// Generated at build time from the converter's data file.
-std::span<const std::uint8_t> BuiltInTemplateBytes();
-
 namespace fs = std::filesystem;
 
 namespace tessor::cli {
@@ -67,11 +64,6 @@ std::string TemplateBlocksProblem(std::span<const std::uint8_t> templ)
                    std::to_string(kind.cellWidth) + "x" + std::to_string(kind.cellHeight) + " fonts): " + problem;
     }
     return {};
-}
-
-std::span<const std::uint8_t> BuiltInTemplate()
-{
-    return BuiltInTemplateBytes();
 }
 
 std::uintmax_t NonZeroTail(const std::string &file, std::uintmax_t from)

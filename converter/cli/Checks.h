@@ -3,6 +3,7 @@
 #pragma once
 
 #include "Cli.h"
+#include "FontJobs.h"
 
 #include <cstdint>
 #include <span>
@@ -45,6 +46,6 @@ std::uintmax_t NonZeroTail(const std::string &file, std::uintmax_t from);
 std::string TemplateBlocksProblem(std::span<const std::uint8_t> templ);
 
 // The template built into the program, used when none is found.
-std::span<const std::uint8_t> BuiltInTemplate();
+using tessor::BuiltInTemplate;
 
 }  // namespace tessor::cli

@@ -53,6 +53,16 @@ int Run(const std::vector<std::string> &args, const Environment &env);
 int LoadFont(const std::string &path, const Environment &env, gem::loaded_font &font,
              std::vector<std::uint8_t> *gemFile = nullptr, gem::memory_budget *budget = nullptr);
 
+// The whole font file at `path`, as the viewer's loader reads one (nothing
+// past its image limit); else nothing, its failure told as LoadFont tells
+// it and its status in `status`.
+std::optional<std::vector<std::uint8_t>> ReadFontFile(const std::string &path, const Environment &env, int &status);
+
+// The template that shows an XKR font when one is found as Tessor finds
+// it, checked and read into `templ` (left empty when none is found: the
+// built-in one serves). 0, or the status of the problem told.
+int FoundTemplate(const Environment &env, std::vector<std::uint8_t> &templ);
+
 // Prints "tessor-cli: TEXT" on `err`, each CR LF of the converter's messages
 // as a line feed.
 void Say(std::FILE *err, const std::string &text);

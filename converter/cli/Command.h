@@ -5,6 +5,7 @@
 
 #include "Batch.h"
 #include "Cli.h"
+#include "FontJobs.h"
 
 #include <cstddef>
 #include <functional>
@@ -82,9 +83,9 @@ FontHintFn FontFileHint(const char *command);
 std::function<std::string(const Parsed &)> FontHint(const char *command);
 // A note naming the title characters that a GEM title cannot hold.
 void NoteTitleCharacters(const std::string &utf8, const Environment &env);
-// A whole number of at least `least` in `text`, or nothing.
-std::optional<long long> WholeNumber(const std::string &text, long long least);
-// What a --dpi value must be, for every command that takes one.
-inline constexpr const char *dpiUsage = "--dpi takes dots per inch from 1 to 9999, as 90 or 90x45 (across x down)";
+// A whole number of at least `least` in `text`, or nothing; what a --dpi
+// value must be: the font jobs' own.
+using tessor::WholeNumber;
+using tessor::dpiUsage;
 
 }  // namespace tessor::cli

@@ -26,14 +26,16 @@ Command ExportCommand()
             "            --name FAMILY gives the font written a family name of its own",
             2, {&formatOption, &charsetOption, &familyOption},
             [](const Parsed &args, const Environment &env) {
-                ExportRequest request{args.file(0), args.files.back(), args.value(formatOption)};
+                ExportRequest request;
+                request.font = args.file(0);
+                request.out = args.files.back();
+                request.format = args.value(formatOption);
                 if (args.isSet(charsetOption))
                     request.charset = args.value(charsetOption);
-                if (args.isSet(familyOption)) {
-                    request.name = args.value(familyOption);
-                    if (request.name->empty() || !Utf16OfUtf8(*request.name))
-                        return UsageError(env, "--name takes a family name in UTF-8", exportUsage);
-                }
+                if (args.isSet(familyOption))
+                    request.family = args.value(familyOption);
+                if (const int status = Told(CheckFamilyName(request.family), env, exportUsage))
+                    return status;
                 if (args.files.size() == 2 && !IsFolderName(request.out))
                     return Export(request, env);
                 if (!IsFolderName(request.out))

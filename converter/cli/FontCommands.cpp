@@ -2,6 +2,7 @@
 #include "ByteFiles.h"
 #include "Cli.h"
 #include "Interchange.h"
+#include "FontJobs.h"
 #include "Checks.h"
 #include "Layouts.h"
 
@@ -31,47 +32,6 @@ namespace tessor::cli {
 
 namespace {
 
-// The GEM font that shows an XKR font, as the converter's view command builds
-// it: the template block of its size, then its bitmap. Empty when `path` is
-// not an XKR font (its size and CR LF trailer); unset, with the problem
-// printed and its status in `status`, when the template cannot serve.
-std::optional<std::vector<std::uint8_t>> XkrFontAsGem(const std::string &path, const Environment &env, int &status)
-{
-    const std::int32_t size = GetFileSize(path);
-    const XkrKind *kind = XkrKindOfSize(size);
-    if (!kind)
-        return std::vector<std::uint8_t>();
-    std::vector<std::uint8_t> xkr;
-    try {
-        xkr = ReadByteFile(path, static_cast<std::size_t>(size));
-    } catch (const CommandError &) {
-        return std::vector<std::uint8_t>();  // the loader reports it
-    }
-    if (!HasCrLfTrailer(xkr, size))
-        return std::vector<std::uint8_t>();
-
-    std::vector<std::uint8_t> templ;
-    const std::string found = env.places.templatePath();
-    if (found.empty()) {
-        const auto builtIn = BuiltInTemplate();
-        templ.assign(builtIn.begin(), builtIn.end());
-    } else {
-        if ((status = CheckFiles({{}, {}, found}, env)) != exitDone)
-            return std::nullopt;
-        try {
-            templ = ReadByteFile(found, templateSize);
-        } catch (const CommandError &error) {
-            Say(env.err, "template " + found + ": " + FailureText(error));
-            status = exitIoError;
-            return std::nullopt;
-        }
-    }
-    Sources sources{};
-    sources[static_cast<std::size_t>(Src::Template)] = templ;
-    sources[static_cast<std::size_t>(Src::Input)] = xkr;
-    return Assemble(ViewFontPlan(*kind), sources);
-}
-
 // What the metrics report leaves out: the code range, the byte order, the
 // flags and the file's size, in the report's own layout.
 std::string FontFacts(const std::string &path, const gem::loaded_font &font)
@@ -97,24 +57,64 @@ std::string FontFacts(const std::string &path, const gem::loaded_font &font)
 
 }  // namespace
 
+std::optional<std::vector<std::uint8_t>> ReadFontFile(const std::string &path, const Environment &env, int &status)
+{
+    // Some systems open a directory for reading; none can read a font from it.
+    std::error_code ec;
+    int err = std::filesystem::is_directory(gem::path_from_utf8(path), ec) ? EISDIR : 0;
+    std::vector<std::uint8_t> bytes;
+    if (!err) {
+        errno = 0;
+        const gem::file_handle file(gem::open_file(path, "rb"));
+        err = !file ? (errno ? errno : EIO) : gem::read_bounded(file.get(), gem::MAX_IMAGE_BYTES, bytes);
+    }
+    if (!err)
+        return bytes;
+    Say(env.err, path + ": " + LoadFailureReason(path, err));
+    status = StatusOfError(err);
+    return std::nullopt;
+}
+
+int FoundTemplate(const Environment &env, std::vector<std::uint8_t> &templ)
+{
+    const std::string found = env.places.templatePath();
+    if (found.empty())
+        return exitDone;
+    if (const int status = CheckFiles({{}, {}, found}, env))
+        return status;
+    try {
+        templ = ReadByteFile(found, templateSize);
+    } catch (const CommandError &error) {
+        Say(env.err, "template " + found + ": " + FailureText(error));
+        return exitIoError;
+    }
+    return exitDone;
+}
+
 int LoadFont(const std::string &path, const Environment &env, gem::loaded_font &font, std::vector<std::uint8_t> *gemFile,
              gem::memory_budget *budget)
 {
     int status = exitDone;
-    const std::optional<std::vector<std::uint8_t>> xkr = XkrFontAsGem(path, env, status);
-    if (!xkr)
+    std::optional<std::vector<std::uint8_t>> bytes = ReadFontFile(path, env, status);
+    if (!bytes)
         return status;
+    std::vector<std::uint8_t> templ;
+    const bool xkr = IsXkrFont(*bytes);
+    if (xkr)
+        if (const int found = FoundTemplate(env, templ))
+            return found;
     std::FILE *err = env.err;
     const gem::warning_sink warnings{programName, [err](const std::string &line) {
                                     std::fputs(line.c_str(), err);
                                     std::fflush(err);
                                 }};
-    const int rc = xkr->empty() ? gem::load_font_path(path, warnings, font, budget, gemFile)
-                                : gem::load_font(*xkr, path, warnings, font, budget);
-    if (rc == 0)
-        return exitDone;
-    Say(env.err, path + ": " + LoadFailureReason(path, rc));
-    return StatusOfError(rc);
+    if (const int rc = LoadGemOrXkr(*bytes, path, templ, warnings, font, budget)) {
+        Say(env.err, path + ": " + LoadFailureReason(path, rc));
+        return StatusOfError(rc);
+    }
+    if (gemFile && !xkr)
+        *gemFile = std::move(*bytes);
+    return exitDone;
 }
 
 int Info(const std::string &font, const Environment &env, bool notesNameTheFont)

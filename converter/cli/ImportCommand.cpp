@@ -56,12 +56,9 @@ Command ImportCommand()
                     request.to = args.value(toOption);
                 request.intel = args.isSet(intelOption);
                 request.motorola = args.isSet(motorolaOption);
-                if (args.isSet(byteOrderOption)) {
-                    const std::string &order = args.value(byteOrderOption);
-                    if (order != "intel" && order != "motorola")
-                        return UsageError(env, "--byte-order takes intel or motorola", importUsage);
-                    (order == "intel" ? request.intel : request.motorola) = true;
-                }
+                if (args.isSet(byteOrderOption))
+                    if (const int status = Told(ChooseByteOrder(args.value(byteOrderOption), request), env, importUsage))
+                        return status;
                 if (args.isSet(titleOption))
                     request.title = args.value(titleOption);
                 if (args.isSet(charsetOption))
@@ -70,12 +67,9 @@ Command ImportCommand()
                     request.first = args.value(firstOption);
                 if (args.isSet(lastOption))
                     request.last = args.value(lastOption);
-                if (args.isSet(indexOption)) {
-                    const auto index = WholeNumber(args.value(indexOption), 1);
-                    if (!index)
-                        return UsageError(env, "--index takes a whole number of 1 or more", importUsage);
-                    request.index = static_cast<std::size_t>(*index - 1);
-                }
+                if (args.isSet(indexOption))
+                    if (const int status = Told(ChooseIndex(args.value(indexOption), request), env, importUsage))
+                        return status;
                 for (const auto &[option, field] :
                      {std::pair{&heightOption, &request.height}, std::pair{&pointsOption, &request.points},
                       std::pair{&dpiOption, &request.dpi}, std::pair{&idOption, &request.id},

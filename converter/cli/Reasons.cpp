@@ -2,6 +2,7 @@
 
 #include "ByteFiles.h"
 #include "Cli.h"
+#include "FontJobs.h"
 #include "file_system.h"
 #include "gem_format.h"
 
@@ -31,17 +32,14 @@ int WorseStatus(int a, int b)
 
 std::string LoadFailureReason(const std::string &path, int err)
 {
-    if (err == EFBIG || err == ENOMEM)
-        return "too large for a font the viewer can show";
-    if (err != EINVAL)
-        return gem::error_text(err);
-    std::error_code ec;
-    const std::uintmax_t size = std::filesystem::file_size(gem::path_from_utf8(path), ec);
-    if (!ec && size == 0)
-        return "empty file";
-    if (!ec && size < gem::HEADER_SIZE)
-        return "not a GEM font: " + Thousands(size) + " bytes, shorter than a header (88)";
-    return "not a GEM font: its header fails the format's checks";
+    std::optional<std::uint64_t> size;
+    if (err == EINVAL) {
+        std::error_code ec;
+        const std::uintmax_t bytes = std::filesystem::file_size(gem::path_from_utf8(path), ec);
+        if (!ec)
+            size = bytes;
+    }
+    return LoadFailureText(err, size);
 }
 
 std::string FailureText(const CommandError &error)

@@ -54,4 +54,9 @@ std::u16string FromUtf8(std::string_view text);
 // The same decoding, strictly: nothing when `text` is not valid UTF-8.
 std::optional<std::u16string> Utf16OfUtf8(std::string_view text);
 
+// The note on the characters of a title, given in UTF-8, that a GEM title
+// cannot hold (only Latin-1 comes through): which bytes they are stored as.
+// Empty when there are none.
+std::string TitleCharactersNote(const std::string &utf8);
+
 }  // namespace tessor

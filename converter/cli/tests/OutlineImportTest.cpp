@@ -73,6 +73,11 @@ TEST_F(CliTest, OutlineFamilyFilesShareIdAndNameGrowAndAreAssigned)
                                ", from the name \"DejaVu Sans\""),
               std::string::npos)
         << derived.err;
+    // Several fonts drawn in one call: each note names its font.
+    const CliResult both = run({"import", dejavu + "/DejaVuSans.ttf", dejavu + "/DejaVuSerif.ttf", at("both/"),
+                                "--height", "12"});
+    ASSERT_EQ(both.status, 0) << both.err;
+    EXPECT_NE(both.err.find("note: " + dejavu + "/DejaVuSerif.ttf: font id "), std::string::npos) << both.err;
 }
 
 TEST_F(CliTest, OutlineImportRefusalsWriteNothing)
@@ -156,6 +161,8 @@ TEST_F(CliTest, OutlineImportRefusalsWriteNothing)
          "tessor-cli: --id takes a font id from 0 to 32767"},
         {"several sizes into a file", {"import", sans, out, "--points", "8,10"}, 2,
          "tessor-cli: several sizes are written into a folder: name one last (DIR/)"},
+        {"an ASSIGN.SYS for an XKR font", {"import", sans, out, "--to", "xkr", "--cell", "8x16", "--assign"}, 2,
+         "tessor-cli: --assign lists GDOS fonts; --to xkr writes an XKR font"},
         {"a folder that cannot be made", {"import", sans, out + "/sub/", "--points", "8,10"}, 3,
          "tessor-cli: " + out + "/sub/: Not a directory"},
         {"size options for a bitmap font", {"import", at("pua.bdf"), out, "--height", "10"}, 2,
