@@ -201,7 +201,7 @@
     show();
   }
 
-  function open(name, bytes) {
+  function open(name, bytes, time) {
     // A file of the same name replaces the one opened before.
     const old = state.files.findIndex((e) => e.name === name);
     if (old >= 0) {
@@ -212,7 +212,7 @@
     const file = new state.module.OpenedFile(name, bytes);
     if (file.kind() === 'font' && file.status() === 0)
       file.setZoom(state.module.startZoom(window.devicePixelRatio || 1));
-    const entry = { name, file };
+    const entry = { name, file, time };
     entry.button = document.createElement('button');
     entry.button.textContent = name;
     entry.button.entry = entry;
@@ -227,7 +227,7 @@
     const unread = [];
     for (const file of files) {
       try {
-        last = open(file.name, new Uint8Array(await file.arrayBuffer()));
+        last = open(file.name, new Uint8Array(await file.arrayBuffer()), Math.floor(file.lastModified / 1000));
       } catch (error) {
         unread.push(`${file.name}: the browser could not read it (${error.message})`);
       }
@@ -292,7 +292,8 @@
     $('layer').addEventListener('change', showKeyboard);
     $('check').addEventListener('click', check);
     $('export-save').addEventListener('click', () => {
-      const result = state.current.file.exportAs($('export-format').value, $('export-charset').value);
+      const result = state.current.file.exportAs($('export-format').value, $('export-charset').value,
+        state.current.time);
       showMessages(result.messages, result.status !== 0);
       for (const file of result.files)
         download(file.name, file.bytes);

@@ -6,13 +6,13 @@
 // layout. The page itself only translates events and paints what this
 // hands it.
 #include "Cli.h"
+#include "FontJobs.h"
 #include "KeyPicture.h"
 #include "zip_archive.h"
 
 #include "charset_table.h"
 #include "font_files.h"
 #include "font_sections.h"
-#include "gdos_assign.h"
 #include "gem_loader.h"
 #include "grid_pane.h"
 #include "text_effects.h"
@@ -176,6 +176,35 @@ emscripten::val Outcome(const CommandOutput &run, const Folder &folder, const st
     return value;
 }
 
+// A font job's outcome for the page, worded as tessor-cli words it: the
+// loader's warnings, then the notes of a job done or why it failed; the
+// files it made, each by name; the ASSIGN.SYS for GDOS fonts made.
+emscripten::val JobOutcome(const tessor::JobResult &result)
+{
+    const std::string program = std::string(tessor::cli::programName) + ": ";
+    std::string messages;
+    for (const std::string &line : result.warnings)
+        messages += line;
+    if (result.ok())
+        for (const std::string &note : result.notes)
+            messages += program + "note: " + note + "\n";
+    else
+        messages += program + result.message + "\n";
+    emscripten::val value = emscripten::val::object();
+    value.set("status", result.status);
+    value.set("messages", messages);
+    emscripten::val list = emscripten::val::array();
+    for (const tessor::JobFile &made : result.ok() ? result.files : std::vector<tessor::JobFile>{}) {
+        emscripten::val file = emscripten::val::object();
+        file.set("name", made.name);
+        file.set("bytes", Bytes(std::string(made.bytes.begin(), made.bytes.end())));
+        list.call<void>("push", file);
+    }
+    value.set("files", list);
+    value.set("assign", result.ok() ? result.assign : std::string());
+    return value;
+}
+
 // A picture as the canvas takes it: RGBA, row after row.
 struct Picture {
     std::int64_t width = 0;
@@ -240,19 +269,29 @@ const char *KindName(Kind kind)
     return "unknown";
 }
 
-// Whether the bytes are a font `import` takes: one a rasteriser draws, or a
-// bitmap font of a format the interchange reads.
-bool Importable(const std::string &bytes, const std::string &name)
+// Whether the bytes are a font drawn at chosen sizes (by FreeType), gzipped
+// or not.
+bool Drawn(std::span<const std::uint8_t> bytes, const std::string &name)
 {
-    const std::span<const std::uint8_t> data(reinterpret_cast<const std::uint8_t *>(bytes.data()), bytes.size());
     try {
-        if (interchange::is_rasterised_font(data))
-            return true;
-        if (interchange::is_gzip(data) && interchange::is_rasterised_font(interchange::gunzip_start(data, 16, name)))
-            return true;
+        return interchange::is_rasterised_font(bytes) ||
+               (interchange::is_gzip(bytes) &&
+                interchange::is_rasterised_font(interchange::gunzip_start(bytes, 16, name)));
+    } catch (const interchange::font_error &) {
+        return false;
+    }
+}
+
+// Whether the bytes are a font `import` takes: one drawn at chosen sizes,
+// or a bitmap font of a format the interchange reads.
+bool Importable(std::span<const std::uint8_t> bytes, const std::string &name)
+{
+    if (Drawn(bytes, name))
+        return true;
+    try {
         interchange::notes notes;
         gem::memory_budget budget;
-        interchange::read_font(data, name, 0, notes, &budget);
+        interchange::read_font(bytes, name, 0, notes, &budget);
         return true;
     } catch (const interchange::font_error &) {
         return false;
@@ -277,7 +316,7 @@ public:
         }
         info_ = Command(folder_, {"info", name_});
         if (info_.status != 0) {
-            if (Importable(bytes, name_)) {
+            if (Importable(Contents(), name_)) {
                 kind_ = Kind::importable;
                 info_ = {};
             }
@@ -379,60 +418,54 @@ public:
     }
 
     // The font in another format, as `export` writes it: {status,
-    // messages, files: [{name, bytes}]}.
-    emscripten::val exportAs(const std::string &format, const std::string &charset) const
+    // messages, files: [{name, bytes}]}. `time` (seconds since 1970) dates
+    // an OTB, TrueType or WOFF2 font.
+    emscripten::val exportAs(const std::string &format, const std::string &charset, double time) const
     {
+        const std::vector<std::uint8_t> bytes = Contents();
+        tessor::ExportJob job;
+        job.font = name_;
+        job.bytes = bytes;
         const std::string stem = name_.substr(0, name_.find_last_of('.'));
-        const std::string out = "export/" + (stem.empty() ? name_ : stem) + "." + format;
-        folder_.make("export");
-        return Outcome(Command(folder_, {"export", name_, out, "--format", format, "--charset", charset}), folder_,
-                       "export");
+        job.out = (stem.empty() ? name_ : stem) + "." + format;
+        job.format = format;
+        job.charset = charset;
+        job.time = static_cast<std::int64_t>(time);
+        return JobOutcome(tessor::ExportFont(job));
     }
 
     // --- a font to import ----------------------------------------------------
     // Whether the font is drawn at sizes the user chooses (an outline font),
     // rather than a bitmap font of its own sizes.
-    bool drawn() const
-    {
-        const std::string bytes = folder_.get(name_);
-        const std::span<const std::uint8_t> data(reinterpret_cast<const std::uint8_t *>(bytes.data()), bytes.size());
-        return interchange::is_rasterised_font(data) || interchange::is_gzip(data);
-    }
+    bool drawn() const { return Drawn(Contents(), name_); }
     // The GDOS fonts `import` makes of it with `options` ({points, height,
     // dpi, id, threshold, hinting, charset, title}, each a text as the
     // command takes it, empty for its default): {status, messages,
-    // files: [{name, bytes}], assign: the ASSIGN.SYS for them}.
+    // files: [{name, bytes}], assign: the ASSIGN.SYS for them}. A font drawn
+    // at chosen sizes gives a family, its files named as in a folder.
     emscripten::val importAs(const emscripten::val &options) const
     {
-        const bool family = drawn();
-        const std::string out = family ? "gdos/" : "gdos/" + GdosFile();
-        std::vector<std::string> args{"import", name_, out};
-        folder_.make("gdos");
-        for (const char *option : {"points", "height", "dpi", "id", "threshold", "hinting", "charset", "title"}) {
-            const emscripten::val value = options[option];
-            if (value.isUndefined() || value.isNull())
-                continue;
-            const std::string text = value.as<std::string>();
-            if (!text.empty()) {
-                args.push_back(std::string("--") + option);
-                args.push_back(text);
-            }
-        }
-        if (family)
-            args.push_back("--assign");
-        const CommandOutput run = Command(folder_, args);
-        emscripten::val value = Outcome(run, folder_, "gdos");
-        std::string assign = run.out;
-        // A single font gets the ASSIGN.SYS `import --assign` writes for a family.
-        if (!family && run.status == 0) {
-            interchange::assign_sys listing;
-            listing.path = "C:\\GEMSYS\\";
-            listing.devices.push_back(interchange::screen_device());
-            listing.devices.back().fonts.push_back({GdosFile(), 0});
-            assign = interchange::assign_text(listing);
-        }
-        value.set("assign", run.status == 0 ? assign : std::string());
-        return value;
+        const std::vector<std::uint8_t> bytes = Contents();
+        tessor::ImportJob job;
+        job.in = name_;
+        job.bytes = bytes;
+        job.toFolder = drawn();
+        job.out = job.toFolder ? std::string("./") : GdosFile();
+        const auto option = [&](const char *name) -> std::optional<std::string> {
+            const emscripten::val value = options[name];
+            if (value.isUndefined() || value.isNull() || value.as<std::string>().empty())
+                return std::nullopt;
+            return value.as<std::string>();
+        };
+        job.points = option("points");
+        job.height = option("height");
+        job.dpi = option("dpi");
+        job.id = option("id");
+        job.threshold = option("threshold");
+        job.hinting = option("hinting");
+        job.title = option("title");
+        job.charset = option("charset").value_or(job.charset);
+        return JobOutcome(tessor::ImportFont(job));
     }
 
     // --- a keyboard table ----------------------------------------------------
@@ -477,6 +510,11 @@ public:
     }
 
 private:
+    std::vector<std::uint8_t> Contents() const
+    {
+        const std::string bytes = folder_.get(name_);
+        return std::vector<std::uint8_t>(bytes.begin(), bytes.end());
+    }
     // The text view reads text through the Atari ST charset, as the viewers do.
     static const gem::charset &Charset() { return *gem::find_charset("atarist"); }
     // The GDOS file a bitmap font is imported into: its own name's stem,

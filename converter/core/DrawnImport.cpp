@@ -138,19 +138,6 @@ JobResult ChooseRaster(const ImportJob &job, interchange::raster_options &option
     return {};
 }
 
-// The ASSIGN.SYS that makes GDOS load `files`, written as `assign` writes one.
-std::string AssignSnippet(const std::vector<JobFile> &files)
-{
-    interchange::assign_sys assign;
-    assign.path = "C:\\GEMSYS\\";
-    assign.devices.push_back(interchange::screen_device());
-    for (const JobFile &file : files) {
-        const std::size_t slash = file.name.find_last_of("/\\");
-        assign.devices.back().fonts.push_back({file.name.substr(slash == std::string::npos ? 0 : slash + 1), 0});
-    }
-    return interchange::assign_text(assign);
-}
-
 // The header's name as the collection reads it, each byte a Latin-1 character.
 std::string NameOfBytes(const std::array<std::uint8_t, titleLimit> &bytes)
 {
@@ -218,6 +205,19 @@ JobResult FamilyNames(const std::string &folder, FolderContents &there, const st
 }
 
 }  // namespace
+
+// The ASSIGN.SYS that makes GDOS load `files`, written as `assign` writes one.
+std::string AssignSnippet(const std::vector<JobFile> &files)
+{
+    interchange::assign_sys assign;
+    assign.path = "C:\\GEMSYS\\";
+    assign.devices.push_back(interchange::screen_device());
+    for (const JobFile &file : files) {
+        const std::size_t slash = file.name.find_last_of("/\\");
+        assign.devices.back().fonts.push_back({file.name.substr(slash == std::string::npos ? 0 : slash + 1), 0});
+    }
+    return interchange::assign_text(assign);
+}
 
 JobResult ImportDrawn(const ImportJob &job, std::span<const std::uint8_t> bytes, const FolderReader &folder)
 {

@@ -430,6 +430,8 @@ JobResult ImportFont(const ImportJob &job, const FolderReader &folder)
         return Refused(error.what());
     }
     result.files.push_back({job.out, std::move(bytes)});
+    if (job.to == "gdos")
+        result.assign = AssignSnippet(result.files);
     return result;
 }
 

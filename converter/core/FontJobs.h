@@ -42,7 +42,7 @@ struct JobResult {
     std::vector<std::string> warnings;  // the GEM loader's warning lines, whole, each ending in a line feed
     interchange::notes notes;           // the texts of the "note: " lines, in order; told only on success
     std::vector<JobFile> files;
-    std::string assign;  // for a font drawn to GDOS fonts: the ASSIGN.SYS text that loads the files
+    std::string assign;  // for GDOS fonts made: the ASSIGN.SYS text that loads the files
     bool ok() const { return status == jobDone; }
 };
 

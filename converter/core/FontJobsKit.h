@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace tessor::jobs {
 
@@ -22,6 +23,10 @@ JobResult ChooseId(const ImportJob &job, std::optional<std::int32_t> &id);
 // The byte order a GDOS font is written in: the one asked for, else the one
 // ATARI_GEM_FLAGS records, else Intel's.
 gem::byte_order OrderOf(const ImportJob &job, const interchange::bitmap_font &model);
+
+// The ASSIGN.SYS that makes GDOS load `files` (by their names without a
+// folder), written as `assign` writes one.
+std::string AssignSnippet(const std::vector<JobFile> &files);
 
 // A font that FreeType draws, of `bytes` (ungzipped), to a GDOS or XKR font
 // at one size, or to a GDOS font per size for a folder.

@@ -216,7 +216,8 @@ for n in z.namelist(): sys.stdout.buffer.write(n.encode() + b" " + z.read(n).hex
     p.value = '9,0'; p.dispatchEvent(new Event('input'));
     const wait = () => m.textContent !== before ? done(m.textContent) : setTimeout(wait, 10); wait(); })`);
   const told = tessor('import', 'DejaVuSans.ttf', 'family/', '--points', '9,0', '--dpi', options.dpi).stderr;
-  check('a wrong size shows import\'s message', wrong === told, `${wrong} against ${told}`);
+  // Its first line: the page shows no command line's usage.
+  check('a wrong size shows import\'s message', wrong === told.split('\n')[0] + '\n', `${wrong} against ${told}`);
 
   // A file that is no font: tessor-cli's message, in the page.
   await openFile('notafont.fnt');
