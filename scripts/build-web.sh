@@ -77,7 +77,7 @@ cmake -S . -B "$build" -G Ninja --toolchain "$toolchain" "${launcher[@]}" \
 # the test programs of the cores with "tests" as the first argument.
 targets=(tessor-page tessor-cli)
 if [ "${1:-}" = tests ]; then
-    targets+=(gemfont_tests interchange_tests)
+    targets+=(gemfont_tests interchange_tests tessor_core_tests)
 fi
 cmake --build "$build" --target "${targets[@]}"
 # The module holds FreeType, brotli, woff2 and zlib: their licences go with

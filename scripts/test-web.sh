@@ -15,7 +15,7 @@ build=${BUILD_DIR:-build/web}
 # themselves, saying why. Results and output also go to ctest-junit.xml in
 # each core's build folder.
 status=0
-for dir in viewer interchange; do
+for dir in viewer interchange converter/tests; do
     ctest --test-dir "$build/$dir" --output-on-failure -j2 --output-junit ctest-junit.xml "$@" || status=1
 done
 

@@ -8,6 +8,7 @@
 #endif
 
 #include <cerrno>
+#include <string>
 
 namespace {
 
@@ -22,7 +23,7 @@ TEST(GetFileSizeTest, SizesAndFailures)
     EXPECT_EQ(GetFileSize((dir.path() / "xkr").string()), 4098);
     EXPECT_EQ(GetFileSize((dir.path() / "absent").string()), -1);
     EXPECT_EQ(GetFileSize(dir.str()), -1) << "a directory";
-#ifndef _WIN32
+#if !defined(_WIN32) && !defined(__EMSCRIPTEN__)  // node's file system under emscripten makes no pipes
     ASSERT_EQ(mkfifo((dir.path() / "pipe").c_str(), 0600), 0);
     EXPECT_EQ(GetFileSize((dir.path() / "pipe").string()), -1) << "a pipe, without blocking";
 #endif
@@ -31,7 +32,7 @@ TEST(GetFileSizeTest, SizesAndFailures)
 struct CodeCase {
     int err;
     int code;
-    const char *report;  // what the error report shows
+    std::string report;  // what the error report shows
 };
 
 TEST(IoErrors, CodesAndReportTexts)
@@ -40,7 +41,9 @@ TEST(IoErrors, CodesAndReportTexts)
         {ENOENT, 2, "File not found."},          {ENAMETOOLONG, 3, "Invalid filename."},
         {EMFILE, 4, "Too many open files."},     {EACCES, 5, "File access denied."},
         {EISDIR, 5, "File access denied."},      {ENOSPC, 101, "Disk full."},
-        {EFBIG, 101, "Disk full."},              {EIO, EIO, "I/O error 5."},
+        {EFBIG, 101, "Disk full."},
+        // Any other error is reported by its own number (5 on Linux).
+        {EIO, EIO, "I/O error " + std::to_string(EIO) + "."},
     };
     for (const auto &c : cases) {
         EXPECT_EQ(IoCodeFromErrno(c.err), c.code) << c.err;
