@@ -58,6 +58,18 @@ foreach(line IN LISTS licence_lines)
 endforeach()
 string(STRIP "${LICENSE_TEXT}" LICENSE_TEXT)
 set(LICENSE_TEXT " ${LICENSE_TEXT}")
+# The browser page's module holds FreeType, brotli, woff2 and zlib, whose
+# licences are installed beside it.
+set(WEB_PAGE_COPYRIGHT "")
+if(TESSOR_WEB_PAGE)
+  string(CONCAT WEB_PAGE_COPYRIGHT "\n\nFiles: usr/share/tessor/web/tessor-page.js\n"
+    "Copyright: @LICENSE_COPYRIGHT@; the FreeType Project; the Brotli Authors; Google; Jean-loup Gailly and Mark Adler\n"
+    "License: Expat and FTL and Zlib\n"
+    " Compiled with FreeType (FTL), brotli and woff2 (MIT) and zlib (Zlib); their\n"
+    " licence texts are installed beside it as LICENSE-FreeType.txt,\n"
+    " LICENSE-brotli.txt, LICENSE-woff2.txt and LICENSE-zlib.txt.")
+  string(REPLACE "@LICENSE_COPYRIGHT@" "${LICENSE_COPYRIGHT}" WEB_PAGE_COPYRIGHT "${WEB_PAGE_COPYRIGHT}")
+endif()
 configure_file(${PROJECT_SOURCE_DIR}/packaging/copyright.in ${package_doc}/copyright @ONLY)
 configure_file(${PROJECT_SOURCE_DIR}/converter/app/Tessor.1.in ${package_doc}/Tessor.1 @ONLY)
 add_custom_command(OUTPUT ${package_doc}/changelog.gz
