@@ -8,7 +8,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/build-web.sh tests
-scripts/setup.sh chromium
+scripts/setup.sh chromium fonts-dejavu-core python3
 build=${BUILD_DIR:-build/web}
 
 # The cores' tests under node; a few that need what a browser lacks skip
