@@ -323,20 +323,12 @@ public:
             return;
         }
         kind_ = Kind::gemFont;
-        std::vector<std::uint8_t> gemFile;
-        fs::current_path(folder_.path());
-        char *ignored = nullptr;
-        std::size_t ignoredSize = 0;
-        tessor::cli::Environment env;
-        env.out = env.err = open_memstream(&ignored, &ignoredSize);
         // info has said whatever the loader says of the file.
-        const int status = tessor::cli::LoadFont(name_, env, font_, &gemFile, &budget_);
-        std::fclose(env.err);
-        std::free(ignored);
-        fs::current_path("/");
-        if (status == 0)
-            gem::add_further_sections(gemFile, font_, &budget_);
-        loaded_ = status == 0;
+        const std::vector<std::uint8_t> file = Contents();
+        const gem::warning_sink quiet{tessor::cli::programName, [](const std::string &) {}};
+        loaded_ = tessor::LoadGemOrXkr(file, name_, {}, quiet, font_, &budget_) == 0;
+        if (loaded_ && !tessor::IsXkrFont(file))
+            gem::add_further_sections(file, font_, &budget_);
     }
 
     std::string kind() const { return KindName(kind_); }
