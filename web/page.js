@@ -66,7 +66,7 @@
     if (entry.file.kind() === 'font')
       return entry.file.status() === 0 ? entry.file : null;
     if (entry.file.kind() === 'import')
-      return state.sizes[Number($('import-size').value)] || null;
+      return importedSize(Number($('import-size').value));
     return null;
   }
 
@@ -129,26 +129,31 @@
     };
   }
 
+  // The font of the import's size `i`, opened when it is first shown.
+  function importedSize(i) {
+    const file = state.imported && state.imported.files[i];
+    if (file && !state.sizes[i]) {
+      state.sizes[i] = new state.module.OpenedFile(file.name, file.bytes);
+      state.sizes[i].setZoom(state.module.startZoom(window.devicePixelRatio || 1));
+    }
+    return state.sizes[i] || null;
+  }
+
   function makeImport() {
     const entry = state.current;
     for (const size of state.sizes)
-      size.delete();
+      if (size)
+        size.delete();
     state.sizes = [];
     const result = entry.file.importAs(importOptions());
     state.imported = result;
     showMessages(result.messages, result.status !== 0);
-    const zoom = state.module.startZoom(window.devicePixelRatio || 1);
-    for (const file of result.files) {
-      const size = new state.module.OpenedFile(file.name, file.bytes);
-      size.setZoom(zoom);
-      state.sizes.push(size);
-    }
     const chosen = $('import-size').selectedIndex;
     fill($('import-size'), result.files.map((f, i) => ({ name: f.name, i })), (f) => String(f.i), (f) => f.name);
     if (chosen >= 0 && chosen < result.files.length)
       $('import-size').selectedIndex = chosen;
-    if (state.sizes.length && !$('sample').value)
-      $('sample').value = state.sizes[0].sample();
+    if (result.files.length && !$('sample').value)
+      $('sample').value = importedSize(0).sample();
     $('download-family').disabled = result.status !== 0;
     fileButtons($('import-files'), result.files);
     $('import-assign').textContent = result.assign ? 'ASSIGN.SYS\n' + result.assign : '';

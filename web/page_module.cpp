@@ -28,7 +28,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -89,8 +88,11 @@ public:
     }
     std::string get(const std::string &name) const
     {
-        std::ifstream in(path_ + "/" + name, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
+        std::ifstream in(path_ + "/" + name, std::ios::binary | std::ios::ate);
+        std::string bytes(in ? static_cast<std::size_t>(in.tellg()) : 0, '\0');
+        in.seekg(0);
+        in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        return bytes;
     }
 private:
     std::string path_;
@@ -303,7 +305,7 @@ bool Importable(std::span<const std::uint8_t> bytes, const std::string &name)
 class OpenedFile {
 public:
     OpenedFile(const std::string &name, const std::string &bytes)
-        : name_(FileName(name))
+        : name_(FileName(name)), bytes_(bytes.begin(), bytes.end())
     {
         folder_.put(name_, bytes);
         if (EndsWith(name_, ".tbl") || EndsWith(name_, ".src") || EndsWith(name_, ".kbd")) {
@@ -312,6 +314,12 @@ public:
         }
         if (Lower(name_) == "assign.sys") {
             kind_ = Kind::listing;
+            return;
+        }
+        // A font drawn at chosen sizes is told by its first bytes; a bitmap
+        // font to import only by what `info` makes of it.
+        if (Drawn(Contents(), name_)) {
+            kind_ = Kind::importable;
             return;
         }
         info_ = Command(folder_, {"info", name_});
@@ -324,11 +332,10 @@ public:
         }
         kind_ = Kind::gemFont;
         // info has said whatever the loader says of the file.
-        const std::vector<std::uint8_t> file = Contents();
         const gem::warning_sink quiet{tessor::cli::programName, [](const std::string &) {}};
-        loaded_ = tessor::LoadGemOrXkr(file, name_, {}, quiet, font_, &budget_) == 0;
-        if (loaded_ && !tessor::IsXkrFont(file))
-            gem::add_further_sections(file, font_, &budget_);
+        loaded_ = tessor::LoadGemOrXkr(bytes_, name_, {}, quiet, font_, &budget_) == 0;
+        if (loaded_ && !tessor::IsXkrFont(bytes_))
+            gem::add_further_sections(bytes_, font_, &budget_);
     }
 
     std::string kind() const { return KindName(kind_); }
@@ -337,7 +344,7 @@ public:
     // The report as `tessor-cli info` prints it, and its messages.
     std::string report() const { return info_.out; }
     std::string messages() const { return info_.err; }
-    emscripten::val bytes() const { return Bytes(folder_.get(name_)); }
+    emscripten::val bytes() const { return Bytes(std::string(bytes_.begin(), bytes_.end())); }
 
     // --- a GEM or XKR font: the viewer's grid and text -----------------------
     int zoom() const { return zoom_; }
@@ -414,10 +421,9 @@ public:
     // an OTB, TrueType or WOFF2 font.
     emscripten::val exportAs(const std::string &format, const std::string &charset, double time) const
     {
-        const std::vector<std::uint8_t> bytes = Contents();
         tessor::ExportJob job;
         job.font = name_;
-        job.bytes = bytes;
+        job.bytes = bytes_;
         const std::string stem = name_.substr(0, name_.find_last_of('.'));
         job.out = (stem.empty() ? name_ : stem) + "." + format;
         job.format = format;
@@ -437,10 +443,9 @@ public:
     // at chosen sizes gives a family, its files named as in a folder.
     emscripten::val importAs(const emscripten::val &options) const
     {
-        const std::vector<std::uint8_t> bytes = Contents();
         tessor::ImportJob job;
         job.in = name_;
-        job.bytes = bytes;
+        job.bytes = bytes_;
         job.toFolder = drawn();
         job.out = job.toFolder ? std::string("./") : GdosFile();
         const auto option = [&](const char *name) -> std::optional<std::string> {
@@ -502,11 +507,7 @@ public:
     }
 
 private:
-    std::vector<std::uint8_t> Contents() const
-    {
-        const std::string bytes = folder_.get(name_);
-        return std::vector<std::uint8_t>(bytes.begin(), bytes.end());
-    }
+    const std::vector<std::uint8_t> &Contents() const { return bytes_; }
     // The text view reads text through the Atari ST charset, as the viewers do.
     static const gem::charset &Charset() { return *gem::find_charset("atarist"); }
     // The GDOS file a bitmap font is imported into: its own name's stem,
@@ -521,6 +522,7 @@ private:
     }
 
     std::string name_;
+    std::vector<std::uint8_t> bytes_;  // the file's bytes, also kept in the folder for the commands
     Folder folder_;
     Kind kind_ = Kind::unknown;
     CommandOutput info_;
