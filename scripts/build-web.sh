@@ -22,23 +22,11 @@ zlib_version=1:1.2.13.dfsg-1
 zlib=$deps/zlib
 
 # --- zlib from Debian's source package -----------------------------------
-# The source comes through apt-get source, with deb-src entries made from
-# the Debian archives this machine's apt already uses, kept under
-# build/web-deps: the system's apt setup is left as it is.
+# The source comes through apt-get source, with an apt setup of its own
+# under build/web-deps (scripts/debian-sources.sh).
 if [ ! -f "$zlib/.built-$zlib_version" ]; then
-    apt_dir=$deps/apt
-    mkdir -p "$apt_dir/sources.list.d" "$apt_dir/lists/partial" "$apt_dir/cache/archives/partial"
-    awk 'BEGIN { RS = ""; ORS = "\n\n" }
-         /Types:[^\n]*deb/ && /URIs:[^\n]*\/debian(-security)?\/?(\n|$)/ {
-             sub(/Types:[^\n]*/, "Types: deb-src"); print }' \
-        /etc/apt/sources.list.d/*.sources >"$apt_dir/sources.list.d/debian-src.sources" 2>/dev/null || true
-    if [ -f /etc/apt/sources.list ]; then
-        sed -n 's/^deb \(.*\/debian\(-security\)\?\/\? .*\)/deb-src \1/p' /etc/apt/sources.list \
-            >"$apt_dir/sources.list.d/debian-src.list"
-    fi
-    apt_options=(-o Dir::Etc::SourceList=/dev/null -o Dir::Etc::SourceParts="$apt_dir/sources.list.d"
-                 -o Dir::State::Lists="$apt_dir/lists" -o Dir::Cache="$apt_dir/cache"
-                 -o APT::Sandbox::User=root -o Debug::NoLocking=1)
+    source scripts/debian-sources.sh
+    debian_sources "$deps/apt"
     echo "build-web: fetching Debian's source of zlib $zlib_version"
     apt-get "${apt_options[@]}" update -qq
     rm -rf "$zlib" && mkdir -p "$zlib/fetch"

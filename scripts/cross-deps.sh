@@ -56,19 +56,9 @@ done
 # --- the sources --------------------------------------------------------
 apt_dir=$root/apt
 src=$root/src
-mkdir -p "$apt_dir/sources.list.d" "$apt_dir/lists/partial" "$apt_dir/cache/archives/partial" "$src"
-# Every Debian archive stanza of the system's deb822 sources, as deb-src.
-awk 'BEGIN { RS = ""; ORS = "\n\n" }
-     /Types:[^\n]*deb/ && /debian-archive-keyring|URIs:[^\n]*\/debian(-security)?\/?(\n|$)/ {
-         sub(/Types:[^\n]*/, "Types: deb-src"); print }' \
-    /etc/apt/sources.list.d/*.sources >"$apt_dir/sources.list.d/debian-src.sources" 2>/dev/null || true
-if [ -f /etc/apt/sources.list ]; then
-    sed -n 's/^deb \(.*\/debian\(-security\)\?\/\? .*\)/deb-src \1/p' /etc/apt/sources.list \
-        >"$apt_dir/sources.list.d/debian-src.list"
-fi
-apt_options=(-o Dir::Etc::SourceList=/dev/null -o Dir::Etc::SourceParts="$apt_dir/sources.list.d"
-             -o Dir::State::Lists="$apt_dir/lists" -o Dir::Cache="$apt_dir/cache"
-             -o APT::Sandbox::User=root -o Debug::NoLocking=1)
+mkdir -p "$src"
+source "$(dirname "${BASH_SOURCE[0]}")/debian-sources.sh"
+debian_sources "$apt_dir"
 
 fetch() {  # package version: unpacks into $src/package-version once
     local dir=$src/$1-$2
