@@ -13,7 +13,7 @@ export async function startChromium(binary = 'chromium') {
     '--disable-background-networking', '--disable-component-update', '--disable-sync',
     '--allow-file-access-from-files', '--remote-debugging-port=0', '--window-size=1200,1400',
     `--user-data-dir=${profile}`, 'about:blank',
-  ], { stdio: ['ignore', 'ignore', 'pipe'] });
+  ], { stdio: ['ignore', 'ignore', 'pipe'], detached: true });
   const browserUrl = await new Promise((resolve, reject) => {
     let seen = '';
     const timer = setTimeout(() => reject(new Error('chromium did not start:\n' + seen)), 30000);
@@ -85,7 +85,13 @@ export async function startChromium(binary = 'chromium') {
     async close() {
       socket.close();
       const ended = new Promise((resolve) => chromium.once('exit', resolve));
-      chromium.kill();
+      // Chromium and its helper processes, which may go on writing to the
+      // profile: they are one process group of their own.
+      try {
+        process.kill(-chromium.pid);
+      } catch {
+        chromium.kill();
+      }
       await ended;
       // Its helper processes may still be writing there a moment longer;
       // a profile left in the temporary folder harms nothing.
