@@ -29,6 +29,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     } catch (const interchange::font_error &) {
     }
     write_every_format(font, notes);
-    interchange::write_bdf(font);
+    try {
+        // A small file can describe a large font; past the budget the
+        // writer refuses.
+        interchange::write_bdf(font);
+    } catch (const interchange::font_error &) {
+    }
     return 0;
 }
