@@ -76,6 +76,9 @@
     if (!font)
       return;
     $('export').hidden = state.current.file.kind() !== 'font';
+    const conversion = state.current.file.kind() === 'font' ? state.current.file.conversion() : '';
+    $('convert').hidden = !conversion;
+    $('convert').textContent = 'Convert to ' + conversion;
     $('report').textContent = font.report();
     $('zoom').textContent = 'zoom ' + font.zoom();
     const text = state.view === 'text';
@@ -296,13 +299,15 @@
     fill($('layer'), ['', ...module.layers()], (l) => l, (l) => l || 'all');
     $('layer').addEventListener('change', showKeyboard);
     $('check').addEventListener('click', check);
-    $('export-save').addEventListener('click', () => {
-      const result = state.current.file.exportAs($('export-format').value, $('export-charset').value,
-        state.current.time);
+    // A job's files are downloaded, its messages shown.
+    const handOver = (result) => {
       showMessages(result.messages, result.status !== 0);
       for (const file of result.files)
         download(file.name, file.bytes);
-    });
+    };
+    $('export-save').addEventListener('click', () => handOver(state.current.file.exportAs(
+      $('export-format').value, $('export-charset').value, state.current.time)));
+    $('convert').addEventListener('click', () => handOver(state.current.file.convert()));
 
     $('pick').addEventListener('change', (e) => openFiles(e.target.files));
     document.addEventListener('dragover', (e) => {

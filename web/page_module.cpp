@@ -432,6 +432,26 @@ public:
         return JobOutcome(tessor::ExportFont(job));
     }
 
+    // Tessor's own conversion of the font, by what it becomes: "XKR font"
+    // for a GDOS font, "GDOS font" for an XKR font; empty for no font.
+    std::string conversion() const
+    {
+        if (kind_ != Kind::gemFont || !loaded_)
+            return {};
+        return tessor::IsXkrFont(bytes_) ? "GDOS font" : "XKR font";
+    }
+    // The font converted as `gdos2xkr` or `xkr2gdos` converts it (the XKR
+    // font's GDOS header from the template built into the module):
+    // {status, messages, files: [{name, bytes}]}.
+    emscripten::val convert() const
+    {
+        const bool xkr = tessor::IsXkrFont(bytes_);
+        const std::string stem = name_.substr(0, name_.find_last_of('.'));
+        const std::string out = "converted/" + (stem.empty() ? name_ : stem) + (xkr ? "-gdos.fnt" : "-xkr.fnt");
+        folder_.make("converted");
+        return Outcome(Command(folder_, {xkr ? "xkr2gdos" : "gdos2xkr", name_, out}), folder_, "converted");
+    }
+
     // --- a font to import ----------------------------------------------------
     // Whether the font is drawn at sizes the user chooses (an outline font),
     // rather than a bitmap font of its own sizes.
@@ -652,6 +672,8 @@ EMSCRIPTEN_BINDINGS(tessor_page)
         .function("sample", &OpenedFile::sample)
         .function("text", &OpenedFile::text)
         .function("exportAs", &OpenedFile::exportAs)
+        .function("conversion", &OpenedFile::conversion)
+        .function("convert", &OpenedFile::convert)
         .function("drawn", &OpenedFile::drawn)
         .function("importAs", &OpenedFile::importAs)
         .function("picture", &OpenedFile::picture)

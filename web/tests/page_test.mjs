@@ -1,7 +1,8 @@
 // The page in headless Chromium, opened from the disk: a GEM font made here
 // shows the same grid as `tessor-cli render` and the same text with an
 // effect as `render --text --effects`, and downloads the same BDF as
-// `export`; a TrueType font gives the same GDOS family as `import`; a
+// `export`; a TrueType font gives the same GDOS family as `import`; an XKR
+// font and a GDOS font convert as `xkr2gdos` and `gdos2xkr` convert them; a
 // keyboard table the same source as `tbl2src`; two fonts the same findings
 // as `check`; a file that is no font shows tessor-cli's own message; and the
 // page makes no network request.
@@ -218,6 +219,19 @@ for n in z.namelist(): sys.stdout.buffer.write(n.encode() + b" " + z.read(n).hex
   const told = tessor('import', 'DejaVuSans.ttf', 'family/', '--points', '9,0', '--dpi', options.dpi).stderr;
   // Its first line: the page shows no command line's usage.
   check('a wrong size shows import\'s message', wrong === told.split('\n')[0] + '\n', `${wrong} against ${told}`);
+
+  // Tessor's own conversions: an XKR font to a GDOS font through the
+  // template built into the page, and that GDOS font back to an XKR font.
+  writeFileSync(work('08.qtv'), readFileSync(new URL('../../converter/data/08.qtv', import.meta.url)));
+  tessor('import', 'DejaVuSans.ttf', 'dejavu.fnt', '--to', 'xkr', '--cell', '8x16');
+  for (const [from, to, command] of [['dejavu.fnt', 'dejavu-gdos.fnt', 'xkr2gdos'],
+    ['dejavu-gdos.fnt', 'dejavu-gdos-xkr.fnt', 'gdos2xkr']]) {
+    await openFile(from);
+    const converted = await downloaded(to, `document.getElementById('convert').click()`);
+    const ran = tessor(command, from, to);
+    check(`the page converts ${from} as ${command} does`, ran.status === 0 && converted.equals(readFileSync(work(to))),
+      ran.stderr);
+  }
 
   // A file that is no font: tessor-cli's message, in the page.
   await openFile('notafont.fnt');
