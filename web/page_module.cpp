@@ -424,8 +424,7 @@ public:
         tessor::ExportJob job;
         job.font = name_;
         job.bytes = bytes_;
-        const std::string stem = name_.substr(0, name_.find_last_of('.'));
-        job.out = (stem.empty() ? name_ : stem) + "." + format;
+        job.out = Stem() + "." + format;
         job.format = format;
         job.charset = charset;
         job.time = static_cast<std::int64_t>(time);
@@ -446,8 +445,7 @@ public:
     emscripten::val convert() const
     {
         const bool xkr = tessor::IsXkrFont(bytes_);
-        const std::string stem = name_.substr(0, name_.find_last_of('.'));
-        const std::string out = "converted/" + (stem.empty() ? name_ : stem) + (xkr ? "-gdos.fnt" : "-xkr.fnt");
+        const std::string out = "converted/" + Stem() + (xkr ? "-gdos.fnt" : "-xkr.fnt");
         folder_.make("converted");
         return Outcome(Command(folder_, {xkr ? "xkr2gdos" : "gdos2xkr", name_, out}), folder_, "converted");
     }
@@ -514,7 +512,7 @@ public:
     // English table).
     emscripten::val conversions() const
     {
-        const std::string stem = "converted/" + name_.substr(0, name_.find_last_of('.'));
+        const std::string stem = "converted/" + Stem();
         folder_.make("converted");
         CommandOutput run = EndsWith(name_, ".src") ? Command(folder_, {"src2tbl", name_, stem + ".tbl"})
                                                     : Command(folder_, {"tbl2src", name_, stem + ".src"});
@@ -528,6 +526,12 @@ public:
 
 private:
     const std::vector<std::uint8_t> &Contents() const { return bytes_; }
+    // The file's name without its extension (all of a name that is only one).
+    std::string Stem() const
+    {
+        const std::string stem = name_.substr(0, name_.find_last_of('.'));
+        return stem.empty() ? name_ : stem;
+    }
     // The text view reads text through the Atari ST charset, as the viewers do.
     static const gem::charset &Charset() { return *gem::find_charset("atarist"); }
     // The GDOS file a bitmap font is imported into: its own name's stem,
