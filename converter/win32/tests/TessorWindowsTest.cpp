@@ -189,7 +189,13 @@ TEST_F(TessorWindows, ConvertsGdosToXkrAndAsksBeforeReplacing)
     ask = question();
     ASSERT_NE(ask, nullptr) << "no question the second time";
     PressDialogButton(ask, IDYES);
-    EXPECT_TRUE(WaitFor([&] { return ReadFile(out) != older; }))
+    // Watched by its size, which opens no file: a file held open for
+    // reading cannot be replaced on Windows, and the poll would make the
+    // program's replace fail ("File access denied.").
+    EXPECT_TRUE(WaitFor([&] {
+        std::error_code ec;
+        return fs::file_size(out, ec) != older.size();
+    }))
         << "a message: " << tessor::win32::Utf8(MessageText(tessor->findWindow(dialogClass, appTitle)));
     EXPECT_TRUE(WaitUntilGone(dialog));
     EXPECT_EQ(ReadFile(out), ReferenceXkrFont());
