@@ -57,7 +57,7 @@ done
 apt_dir=$root/apt
 src=$root/src
 mkdir -p "$src"
-source "$(dirname "${BASH_SOURCE[0]}")/debian-sources.sh"
+source "$(dirname "$script")/debian-sources.sh"
 debian_sources "$apt_dir"
 
 fetch() {  # package version: unpacks into $src/package-version once
